@@ -1,0 +1,518 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+thread_local Engine* t_previous = nullptr;
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        Log::error(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::error("routine ended by an unknown exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();
+}
+
+void detail::beginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> until) {
+    Engine& e = Engine::current();
+    w.kind = kind;
+    w.frame = e.frame_;
+    w.until = std::move(until);
+    w.sameFrameOk = false;
+    switch (kind) {
+        case WaitKind::Scaled: w.target = e.time_ + seconds; break;
+        case WaitKind::Realtime: w.target = e.unscaledTime_ + seconds; break;
+        case WaitKind::EndOfFrame: w.sameFrameOk = e.inFrame_ && !e.inEndPass_; break;
+        default: w.target = 0; break;
+    }
+}
+
+WaitAwaiter wait_routine(RoutineHandle h) {
+    return wait_until([h] { return !Engine::current().routineRunning(h); });
+}
+
+// ------------------------------------------------------------------ Engine
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    previous_ = current_;
+    current_ = this;
+    if (config_.dataFolder.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "mirevale-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary data folder");
+        dataPath_ = buf.data();
+        ownsTempFolder_ = true;
+    } else {
+        dataPath_ = config_.dataFolder;
+        std::error_code ec;
+        fs::create_directories(dataPath_, ec);
+        if (ec) Log::error("data folder " + dataPath_ + " cannot be created: " + ec.message());
+    }
+    prefs_ = std::make_unique<Preferences>((fs::path(dataPath_) / config_.prefsFile).string());
+    scene_ = std::make_unique<Scene>(*this);
+    (void)t_previous;
+}
+
+Engine::~Engine() {
+    Engine* restore = previous_;
+    current_ = this;  // teardown callbacks reach this engine
+    inFrame_ = false;
+    scene_.reset();
+    for (auto& s : routines_)
+        if (s.h) s.h.destroy();
+    routines_.clear();
+    invocations_.clear();
+    prefs_.reset();
+    if (ownsTempFolder_) {
+        std::error_code ec;
+        fs::remove_all(dataPath_, ec);
+    }
+    current_ = restore;
+}
+
+Engine& Engine::current() {
+    if (!current_) throw std::logic_error("no engine is running");
+    return *current_;
+}
+
+Engine* Engine::currentOrNull() { return current_; }
+
+void Engine::step(float dt) {
+    if (dt < 0) dt = 0;
+    inFrame_ = true;
+    ++frame_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    unscaledTime_ += dt;
+    if (DeviceClock::isManual()) DeviceClock::advance(dt);
+
+    mainQueue_.drain();
+    runInvocations();
+    runStarts();
+    runHooks(FramePhase::BeforeUpdate);
+    runUpdates(false);
+    runRoutines(false);
+    runUpdates(true);
+    runHooks(FramePhase::Tweens);
+    runRoutines(true);
+    scene_->flushDestroys();
+    compactRoutines();
+    compactBehaviours();
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        buildScene(name);
+    }
+    inFrame_ = false;
+}
+
+void Engine::advance(double seconds, float frame) {
+    if (frame <= 0) frame = 1.0f / 60.0f;
+    double left = seconds;
+    while (left > kTimeEpsilon && !quitRequested_) {
+        float dt = left < frame ? static_cast<float>(left) : frame;
+        step(dt);
+        left -= dt;
+    }
+}
+
+bool Engine::advanceUntil(const std::function<bool()>& pred, double maxSeconds, float frame) {
+    double spent = 0;
+    if (pred()) return true;
+    while (spent < maxSeconds && !quitRequested_) {
+        step(frame);
+        spent += frame;
+        if (pred()) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------- scenes
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+void Engine::loadScene(const std::string& name) {
+    if (inFrame_) pendingLoad_ = name;
+    else buildScene(name);
+}
+
+void Engine::build(const SceneBuilder& fn) {
+    bool was = building_;
+    building_ = true;
+    fn(*scene_);
+    building_ = was;
+    if (!was) wakeAll();
+}
+
+void Engine::wakeAll() {
+    std::vector<GameObject*> roots = scene_->roots_;
+    for (GameObject* r : roots)
+        if (!r->pendingDestroy_) wakeObject(r);
+}
+
+void Engine::buildScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::error("loadScene: no scene named " + name);
+        return;
+    }
+    scene_->unloadAllButKept();
+    compactRoutines();
+    compactBehaviours();
+    scene_->name_ = name;
+    ++sceneLoads_;
+    SceneBuilder builder = it->second;  // a builder may register scenes
+    build(builder);
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    std::vector<Behaviour*> list = behaviours_;
+    for (Behaviour* b : list) {
+        if (!b || !b->awoken_ || !b->gameObject_ || !b->gameObject_->activeInHierarchy()) continue;
+        if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) continue;
+        b->OnApplicationPause(paused);
+    }
+}
+
+void Engine::quit() {
+    std::vector<Behaviour*> list = behaviours_;
+    for (Behaviour* b : list)
+        if (b && b->awoken_ && std::find(behaviours_.begin(), behaviours_.end(), b) != behaviours_.end())
+            b->OnApplicationQuit();
+    quitRequested_ = true;
+}
+
+// ------------------------------------------------------------- hooks
+
+int Engine::addFrameHook(FramePhase phase, std::function<void()> fn) {
+    hooks_.push_back({nextHookId_, phase, std::move(fn)});
+    return nextHookId_++;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::runHooks(FramePhase phase) {
+    for (std::size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase) {
+            auto fn = hooks_[i].fn;  // a hook may remove hooks
+            fn();
+        }
+}
+
+// ------------------------------------------------------------- behaviours
+
+void Engine::registerBehaviour(Behaviour* b) {
+    b->updateSlot_ = static_cast<std::int32_t>(behaviours_.size());
+    behaviours_.push_back(b);
+    toStart_.push_back(b);
+}
+
+void Engine::unregisterBehaviour(Behaviour* b) {
+    if (b->updateSlot_ >= 0 && static_cast<std::size_t>(b->updateSlot_) < behaviours_.size() &&
+        behaviours_[static_cast<std::size_t>(b->updateSlot_)] == b) {
+        behaviours_[static_cast<std::size_t>(b->updateSlot_)] = nullptr;
+        behavioursDirty_ = true;
+    }
+    b->updateSlot_ = -1;
+    for (auto& s : toStart_)
+        if (s == b) s = nullptr;
+    stopRoutinesOf(b);
+    cancelInvoke(b, nullptr);
+}
+
+void Engine::compactBehaviours() {
+    if (!behavioursDirty_) return;
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = static_cast<std::int32_t>(i);
+    behavioursDirty_ = false;
+}
+
+void Engine::wakeObject(GameObject* g) {
+    if (!g->activeInHierarchy_ || g->pendingDestroy_) return;
+    for (std::size_t i = 0; i < g->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        if (!b || b->pendingDestroy_) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled_ && !b->onEnableCalled_ && g->activeInHierarchy_ && !b->pendingDestroy_) {
+            b->onEnableCalled_ = true;
+            b->OnEnable();
+        }
+        if (!g->activeInHierarchy_) return;  // a callback deactivated it
+    }
+    std::vector<GameObject*> kids = g->children_;
+    for (GameObject* c : kids)
+        if (std::find(g->children_.begin(), g->children_.end(), c) != g->children_.end()) wakeObject(c);
+}
+
+void Engine::deactivateObject(GameObject* g) {
+    for (std::size_t i = 0; i < g->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        if (!b) continue;
+        stopRoutinesOf(b);
+        if (b->onEnableCalled_) {
+            b->onEnableCalled_ = false;
+            b->OnDisable();
+        }
+    }
+    std::vector<GameObject*> kids = g->children_;
+    for (GameObject* c : kids)
+        if (!c->activeInHierarchy_) deactivateObject(c);
+}
+
+void Engine::runStarts() {
+    if (toStart_.empty()) return;
+    std::size_t n = toStart_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = toStart_[i];
+        if (!b || b->started_) {
+            toStart_[i] = nullptr;
+            continue;
+        }
+        if (b->awoken_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            toStart_[i] = nullptr;
+            b->Start();
+        }
+    }
+    std::erase(toStart_, nullptr);
+}
+
+void Engine::runUpdates(bool late) {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy_ || !b->gameObject_->activeInHierarchy_) continue;
+        if (late) b->LateUpdate();
+        else b->Update();
+    }
+}
+
+// ------------------------------------------------------------- routines
+
+RoutineHandle Engine::startRoutine(Behaviour* owner, Routine r) {
+    if (!r.valid()) return {};
+    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_ || owner->pendingDestroy_) {
+        Log::error("StartCoroutine: the object " + (owner && owner->gameObject_ ? owner->gameObject_->name : std::string("?")) +
+                   " is inactive; the routine does not run");
+        return {};
+    }
+    Routine::Handle h = r.release();
+    std::uint64_t id = nextRoutineId_++;
+    routines_.push_back({h, owner, owner->token(), id, false});
+    std::size_t index = routines_.size() - 1;
+    h.resume();  // the code before the first wait runs now
+    // The vector may have grown during resume: look the slot up again.
+    if (index < routines_.size() && routines_[index].id == id && h.done()) {
+        routines_[index].dead = true;
+        routinesDirty_ = true;
+    }
+    return {id};
+}
+
+void Engine::stopRoutine(RoutineHandle rh) {
+    for (auto& s : routines_)
+        if (s.id == rh.id && !s.dead) {
+            s.dead = true;
+            routinesDirty_ = true;
+        }
+}
+
+void Engine::stopRoutinesOf(const Behaviour* owner) {
+    for (auto& s : routines_)
+        if (s.owner == owner && !s.dead) {
+            s.dead = true;
+            routinesDirty_ = true;
+        }
+}
+
+bool Engine::routineRunning(RoutineHandle rh) const {
+    if (!rh) return false;
+    for (auto& s : routines_)
+        if (s.id == rh.id) return !s.dead;
+    return false;
+}
+
+std::size_t Engine::runningRoutines() const {
+    std::size_t n = 0;
+    for (auto& s : routines_)
+        if (!s.dead) ++n;
+    return n;
+}
+
+bool Engine::waitOver(const WaitState& w, bool endPass) const {
+    if (w.kind == WaitKind::EndOfFrame) {
+        if (!endPass) return false;
+        return w.frame < frame_ || w.sameFrameOk;
+    }
+    if (endPass) return false;
+    if (w.frame >= frame_) return false;  // never in the frame the wait began
+    switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Scaled: return time_ + kTimeEpsilon >= w.target;
+        case WaitKind::Realtime: return unscaledTime_ + kTimeEpsilon >= w.target;
+        case WaitKind::Until: return !w.until || w.until();
+        default: return true;
+    }
+}
+
+void Engine::runRoutines(bool endPass) {
+    inEndPass_ = endPass;
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
+        if (routines_[i].dead) continue;
+        if (routines_[i].ownerToken.expired()) {
+            routines_[i].dead = true;
+            routinesDirty_ = true;
+            continue;
+        }
+        Routine::Handle h = routines_[i].h;
+        if (!waitOver(h.promise().wait, endPass)) continue;
+        std::uint64_t id = routines_[i].id;
+        h.resume();
+        if (h.done()) {
+            for (auto& s : routines_)
+                if (s.id == id) s.dead = true;
+            routinesDirty_ = true;
+        }
+    }
+    inEndPass_ = false;
+}
+
+void Engine::compactRoutines() {
+    if (!routinesDirty_) return;
+    for (auto& s : routines_)
+        if (s.dead && s.h) {
+            s.h.destroy();
+            s.h = {};
+        }
+    std::erase_if(routines_, [](const RoutineSlot& s) { return s.dead; });
+    routinesDirty_ = false;
+}
+
+// ------------------------------------------------------------- named calls
+
+void Engine::invoke(Behaviour* owner, const std::string& name, double delay, double period, std::function<void()> fn) {
+    if (delay < 0) delay = 0;
+    if (period >= 0 && period < 1e-3) period = 1e-3;  // a zero period would never let the frame end
+    Invocation inv;
+    inv.owner = owner;
+    inv.ownerToken = owner->token();
+    inv.name = name;
+    inv.due = time_ + delay;
+    inv.period = period;
+    inv.fn = std::move(fn);
+    inv.id = nextInvokeId_++;
+    inv.frame = frame_;
+    invocations_.push_back(std::move(inv));
+}
+
+void Engine::cancelInvoke(const Behaviour* owner, const std::string* name) {
+    for (auto& inv : invocations_)
+        if (!inv.cancelled && inv.owner == owner && (!name || inv.name == *name)) {
+            inv.cancelled = true;
+            invocationsDirty_ = true;
+        }
+}
+
+bool Engine::isInvoking(const Behaviour* owner, const std::string* name) const {
+    for (auto& inv : invocations_)
+        if (!inv.cancelled && inv.owner == owner && (!name || inv.name == *name)) return true;
+    return false;
+}
+
+void Engine::runInvocations() {
+    if (invocations_.empty()) return;
+    // Min-heap of due calls by (due time, order of scheduling). Calls scheduled
+    // while dispatching are not in it, so they wait for the next frame.
+    auto later = [this](std::size_t a, std::size_t b) {
+        const Invocation& x = invocations_[a];
+        const Invocation& y = invocations_[b];
+        if (x.due != y.due) return x.due > y.due;
+        return x.id > y.id;
+    };
+    invokeHeap_.clear();
+    const double now = time_ + kTimeEpsilon;
+    for (std::size_t i = 0; i < invocations_.size(); ++i) {
+        const Invocation& inv = invocations_[i];
+        if (!inv.cancelled && inv.due <= now) invokeHeap_.push_back(i);
+    }
+    if (invokeHeap_.empty()) return;
+    std::make_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
+    dispatchingInvokes_ = true;
+    while (!invokeHeap_.empty()) {
+        std::pop_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
+        std::size_t i = invokeHeap_.back();
+        invokeHeap_.pop_back();
+        Invocation& inv = invocations_[i];  // deque: stays valid while calls append
+        if (inv.cancelled) continue;
+        if (inv.ownerToken.expired()) {
+            inv.cancelled = true;
+            invocationsDirty_ = true;
+            continue;
+        }
+        bool repeating = inv.period >= 0;
+        if (!repeating) {
+            inv.cancelled = true;  // IsInvoking is false inside its own callback
+            invocationsDirty_ = true;
+        }
+        inv.fn();
+        Invocation& again = invocations_[i];
+        if (repeating && !again.cancelled) {
+            again.due += again.period;
+            if (again.due <= now) {
+                invokeHeap_.push_back(i);
+                std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
+            }
+        }
+    }
+    dispatchingInvokes_ = false;
+    if (invocationsDirty_) {
+        // Drop finished calls from the front only, so indices of live ones stay
+        // cheap to rebuild; a full sweep when many are dead.
+        std::size_t dead = 0;
+        for (auto& inv : invocations_) dead += inv.cancelled ? 1 : 0;
+        if (dead * 2 >= invocations_.size() || dead > 64) {
+            std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+        }
+        invocationsDirty_ = false;
+    }
+}
+
+}  // namespace engine

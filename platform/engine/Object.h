@@ -1,0 +1,269 @@
+#pragma once
+// Scene objects, components and safe handles.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+class GameObject;
+
+// Base of everything a handle can point at. The token dies with the object, so
+// a handle reads null once the object is gone (destroy is deferred to the end of
+// the frame; `pendingDestroy()` is true from the Destroy call on).
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) : token_(std::make_shared<char>(0)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() = default;
+    bool pendingDestroy() const { return pendingDestroy_; }
+    std::weak_ptr<char> token() const { return token_; }
+
+protected:
+    friend class Scene;
+    friend class Engine;
+    std::shared_ptr<char> token_ = std::make_shared<char>(0);
+    bool pendingDestroy_ = false;
+};
+
+// A non-owning reference that reads null once its object is destroyed.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) : ptr_(p) {
+        if (p) token_ = static_cast<const Object*>(p)->token();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& o) : Handle(o.get()) {}
+    T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Handle& o) const { return get() == o.get(); }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<char> token_;
+};
+
+// The rect transform every object carries. Positions are in the parent's space;
+// for UI the anchored position and the local position are the same point.
+struct Transform {
+    Vector3 localPosition;
+    Vector3 localScale{1, 1, 1};
+    float localRotation = 0;  // degrees about z
+    Vector2 sizeDelta{100, 100};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+
+    Vector2 anchoredPosition() const { return localPosition.xy(); }
+    void setAnchoredPosition(Vector2 p) {
+        localPosition.x = p.x;
+        localPosition.y = p.y;
+    }
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    // A copy for GameObject instantiation; components without it are skipped
+    // (declare ENGINE_CLONEABLE(ClassName) in the class to allow copying).
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+protected:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+};
+
+#define ENGINE_CLONEABLE(Type) \
+    std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); }
+
+// A component with a lifecycle, routines and named calls.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& o);
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Routines
+    RoutineHandle StartCoroutine(Routine r);
+    void StopCoroutine(RoutineHandle h);
+    void StopAllCoroutines();
+    bool IsRunning(RoutineHandle h) const;
+
+    // Named calls (scaled time; they keep running while the object is inactive)
+    void Invoke(const std::string& name, double delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& name, double first, double period, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Whether this class overrides Update/LateUpdate; the engine skips the
+    // others in its per-frame loops. Overridden automatically is not possible
+    // in C++, so the defaults say yes.
+    virtual bool wantsUpdate() const { return true; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Scene;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;  // OnEnable ran and no OnDisable since
+    std::int32_t updateSlot_ = -1;  // index in the engine's behaviour list
+};
+
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform;
+
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+
+    // Hierarchy
+    GameObject* parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool worldPositionStays = false);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* GetChild(int index) const;  // nullptr when out of range
+    const std::vector<GameObject*>& children() const { return children_; }
+    // A direct child by name, or a path "a/b/c" of names below this object.
+    GameObject* Find(const std::string& path) const;
+    // Depth-first search of all descendants by name.
+    GameObject* FindDeep(const std::string& name) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const GameObject* ancestor) const;
+
+    // World placement (translation and scale through the parents; rotation is kept per object).
+    Vector3 position() const;
+    void setPosition(Vector3 world);
+    Vector3 lossyScale() const;
+
+    // Activation
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    // Components
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->pendingDestroy())
+                if (auto p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->pendingDestroy())
+                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto p = GetComponent<T>()) return p;
+        for (auto* ch : children_)
+            if (auto p = ch->GetComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parent_)
+            if (auto p = g->GetComponent<T>()) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool keptAcrossLoads() const;
+
+private:
+    friend class Scene;
+    friend class Engine;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (!c->pendingDestroy())
+                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
+    }
+    void attach(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+    void detachFromParent();
+
+    Scene* scene_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool dontDestroyOnLoad_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "platform/engine/Preferences.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+// Column "kind": 0 int, 1 float, 2 text.
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
+}
+
+Preferences::Preferences(const std::string& path) : path_(path) { open(); }
+
+Preferences::~Preferences() {
+    if (db_) sqlite3_close(db_);
+}
+
+void Preferences::open() {
+    const std::string target = path_.empty() ? ":memory:" : path_;
+    auto tryOpen = [&](std::string& err) -> bool {
+        if (sqlite3_open(target.c_str(), &db_) != SQLITE_OK) {
+            err = db_ ? sqlite3_errmsg(db_) : "cannot open";
+            if (db_) sqlite3_close(db_);
+            db_ = nullptr;
+            return false;
+        }
+        char* msg = nullptr;
+        // WAL with full sync: a write that returned is on disk even if the process dies next.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg) != SQLITE_OK) {
+            err = msg ? msg : "schema";
+            sqlite3_free(msg);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return false;
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+            err = sqlite3_errmsg(db_);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return false;
+        }
+        cache_.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            int kind = sqlite3_column_int(st, 1);
+            if (kind == 0) cache_[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+            else if (kind == 1) cache_[key] = static_cast<float>(sqlite3_column_double(st, 3));
+            else {
+                auto* t = sqlite3_column_text(st, 4);
+                cache_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            err = sqlite3_errmsg(db_);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return false;
+        }
+        return true;
+    };
+    std::string err;
+    if (tryOpen(err)) return;
+    if (path_.empty()) {
+        Log::error("preference store: cannot open an in-memory store: " + err);
+        return;
+    }
+    // Unusable file: keep it for inspection and start a fresh store so the game starts.
+    std::error_code ec;
+    std::string aside = path_ + ".corrupt";
+    fs::rename(path_, aside, ec);
+    fs::remove(path_ + "-wal", ec);
+    fs::remove(path_ + "-shm", ec);
+    Log::error("preference store " + path_ + " could not be read (" + err + "); moved to " + aside +
+               " and started a fresh store");
+    recovered_ = true;
+    std::string err2;
+    if (!tryOpen(err2)) Log::error("preference store: fresh store failed too: " + err2 + "; values stay in memory");
+}
+
+void Preferences::write(const std::string& key, const Value& v) {
+    cache_[key] = v;
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+        return;
+    }
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
+    if (auto* i = std::get_if<int>(&v)) sqlite3_bind_int64(st, 3, *i);
+    else sqlite3_bind_null(st, 3);
+    if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 4, *f);
+    else sqlite3_bind_null(st, 4);
+    if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    else sqlite3_bind_null(st, 5);
+    if (sqlite3_step(st) != SQLITE_DONE) Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(st);
+}
+
+int Preferences::GetInt(const std::string& key, int def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    return def;
+}
+
+float Preferences::GetFloat(const std::string& key, float def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return def;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return def;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { write(key, value); }
+void Preferences::SetFloat(const std::string& key, float value) { write(key, value); }
+void Preferences::SetString(const std::string& key, const std::string& value) { write(key, value); }
+bool Preferences::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
+
+void Preferences::DeleteKey(const std::string& key) {
+    cache_.erase(key);
+    if (!db_) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) return;
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+}
+
+void Preferences::DeleteAll() {
+    cache_.clear();
+    if (db_) sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int def) { return Engine::current().prefs().GetInt(key, def); }
+float PlayerPrefs::GetFloat(const std::string& key, float def) { return Engine::current().prefs().GetFloat(key, def); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+    return Engine::current().prefs().GetString(key, def);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) { Engine::current().prefs().SetInt(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Engine::current().prefs().SetFloat(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Engine::current().prefs().SetString(key, value);
+}
+bool PlayerPrefs::HasKey(const std::string& key) { return Engine::current().prefs().HasKey(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) { Engine::current().prefs().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Engine::current().prefs().DeleteAll(); }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Routines: C++20 coroutines owned by a Behaviour and resumed by the engine.
+//
+//   engine::Routine Foo::Blink() {
+//       co_await engine::wait_seconds(0.5f);      // scaled time; never ends at time scale 0
+//       co_await engine::next_frame();
+//       co_await engine::wait_until([this] { return ready; });
+//   }
+//   StartCoroutine(Blink());
+//
+// The code before the first co_await runs inside StartCoroutine. A wait of 0 or
+// less ends on the next frame. Never write a coroutine lambda with captures: the
+// lambda object dies before the coroutine; use member functions instead.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace engine {
+
+enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, Scaled, Realtime, Until };
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double target = 0;          // time at which a timed wait ends
+    std::uint64_t frame = 0;    // frame in which the wait began: it never ends in that frame
+    std::function<bool()> until;
+    bool sameFrameOk = false;   // an end-of-frame wait begun before the end-of-frame pass
+};
+
+class Routine {
+public:
+    struct promise_type {
+        WaitState wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    Handle release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
+    bool valid() const { return static_cast<bool>(h_); }
+
+private:
+    Handle h_{};
+};
+
+// A reference to a started routine; stays safe to use after the routine ends.
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+namespace detail {
+// Fills in the wait for the current frame and clock; defined in Engine.cpp.
+void beginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> until);
+}
+
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds = 0;
+    std::function<bool()> until;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { detail::beginWait(h.promise().wait, kind, seconds, std::move(until)); }
+    void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter wait_seconds(double s) { return {WaitKind::Scaled, s, {}}; }
+inline WaitAwaiter wait_seconds_realtime(double s) { return {WaitKind::Realtime, s, {}}; }
+inline WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter end_of_frame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline WaitAwaiter wait_until(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+// Waits until another routine has ended (or was stopped).
+WaitAwaiter wait_routine(RoutineHandle h);
+
+}  // namespace engine
