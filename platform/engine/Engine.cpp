@@ -428,91 +428,111 @@ void Engine::compactRoutines() {
 
 // ------------------------------------------------------------- named calls
 
+namespace {
+struct LaterCall {
+    template <class Q>
+    bool operator()(const Q& x, const Q& y) const {
+        if (x.due != y.due) return x.due > y.due;
+        return x.seq > y.seq;
+    }
+};
+}  // namespace
+
 void Engine::invoke(Behaviour* owner, const std::string& name, double delay, double period, std::function<void()> fn) {
     if (delay < 0) delay = 0;
     if (period >= 0 && period < 1e-3) period = 1e-3;  // a zero period would never let the frame end
-    Invocation inv;
+    std::uint32_t slot;
+    // While dispatching, a freed slot may belong to the callback that is running.
+    if (!freeSlots_.empty() && !dispatchingInvokes_) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(invocations_.size());
+        invocations_.emplace_back();
+    }
+    Invocation& inv = invocations_[slot];
     inv.owner = owner;
     inv.ownerToken = owner->token();
     inv.name = name;
     inv.due = time_ + delay;
     inv.period = period;
     inv.fn = std::move(fn);
-    inv.id = nextInvokeId_++;
-    inv.frame = frame_;
-    invocations_.push_back(std::move(inv));
+    inv.live = true;
+    QueuedCall q{inv.due, nextInvokeSeq_++, slot, inv.generation};
+    if (dispatchingInvokes_) {
+        deferredCalls_.push_back(q);  // never in the phase that scheduled it
+    } else {
+        callQueue_.push_back(q);
+        std::push_heap(callQueue_.begin(), callQueue_.end(), LaterCall{});
+    }
+}
+
+void Engine::freeInvocation(std::uint32_t slot) {
+    Invocation& inv = invocations_[slot];
+    if (!inv.live) return;
+    inv.live = false;
+    ++inv.generation;  // its queued firing is now stale
+    inv.owner = nullptr;
+    inv.ownerToken.reset();
+    if (!dispatchingInvokes_) inv.fn = nullptr;  // a running callback must not lose its closure
+    freeSlots_.push_back(slot);
 }
 
 void Engine::cancelInvoke(const Behaviour* owner, const std::string* name) {
-    for (auto& inv : invocations_)
-        if (!inv.cancelled && inv.owner == owner && (!name || inv.name == *name)) {
-            inv.cancelled = true;
-            invocationsDirty_ = true;
-        }
+    for (std::uint32_t i = 0; i < invocations_.size(); ++i) {
+        Invocation& inv = invocations_[i];
+        if (inv.live && inv.owner == owner && (!name || inv.name == *name)) freeInvocation(i);
+    }
 }
 
 bool Engine::isInvoking(const Behaviour* owner, const std::string* name) const {
     for (auto& inv : invocations_)
-        if (!inv.cancelled && inv.owner == owner && (!name || inv.name == *name)) return true;
+        if (inv.live && inv.owner == owner && (!name || inv.name == *name)) return true;
     return false;
 }
 
 void Engine::runInvocations() {
-    if (invocations_.empty()) return;
-    // Min-heap of due calls by (due time, order of scheduling). Calls scheduled
-    // while dispatching are not in it, so they wait for the next frame.
-    auto later = [this](std::size_t a, std::size_t b) {
-        const Invocation& x = invocations_[a];
-        const Invocation& y = invocations_[b];
-        if (x.due != y.due) return x.due > y.due;
-        return x.id > y.id;
-    };
-    invokeHeap_.clear();
     const double now = time_ + kTimeEpsilon;
-    for (std::size_t i = 0; i < invocations_.size(); ++i) {
-        const Invocation& inv = invocations_[i];
-        if (!inv.cancelled && inv.due <= now) invokeHeap_.push_back(i);
-    }
-    if (invokeHeap_.empty()) return;
-    std::make_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
     dispatchingInvokes_ = true;
-    while (!invokeHeap_.empty()) {
-        std::pop_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
-        std::size_t i = invokeHeap_.back();
-        invokeHeap_.pop_back();
-        Invocation& inv = invocations_[i];  // deque: stays valid while calls append
-        if (inv.cancelled) continue;
+    while (!callQueue_.empty() && callQueue_.front().due <= now) {
+        std::pop_heap(callQueue_.begin(), callQueue_.end(), LaterCall{});
+        QueuedCall q = callQueue_.back();
+        callQueue_.pop_back();
+        Invocation& inv = invocations_[q.slot];  // deque: stays valid while calls append
+        if (!inv.live || inv.generation != q.generation) continue;
         if (inv.ownerToken.expired()) {
-            inv.cancelled = true;
-            invocationsDirty_ = true;
+            freeInvocation(q.slot);
             continue;
         }
-        bool repeating = inv.period >= 0;
+        const bool repeating = inv.period >= 0;
+        // Slots are not reused during the phase (new calls wait in deferredCalls_
+        // but take fresh or freed slots), so keep the closure alive by moving it
+        // out only for a one-shot call, which is finished before it runs:
+        // IsInvoking is false inside its own callback.
         if (!repeating) {
-            inv.cancelled = true;  // IsInvoking is false inside its own callback
-            invocationsDirty_ = true;
+            std::function<void()> fn = std::move(inv.fn);
+            freeInvocation(q.slot);
+            fn();
+            continue;
         }
         inv.fn();
-        Invocation& again = invocations_[i];
-        if (repeating && !again.cancelled) {
+        Invocation& again = invocations_[q.slot];
+        if (again.live && again.generation == q.generation) {
             again.due += again.period;
-            if (again.due <= now) {
-                invokeHeap_.push_back(i);
-                std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), later);
-            }
+            QueuedCall next{again.due, nextInvokeSeq_++, q.slot, q.generation};
+            callQueue_.push_back(next);
+            std::push_heap(callQueue_.begin(), callQueue_.end(), LaterCall{});
         }
     }
     dispatchingInvokes_ = false;
-    if (invocationsDirty_) {
-        // Drop finished calls from the front only, so indices of live ones stay
-        // cheap to rebuild; a full sweep when many are dead.
-        std::size_t dead = 0;
-        for (auto& inv : invocations_) dead += inv.cancelled ? 1 : 0;
-        if (dead * 2 >= invocations_.size() || dead > 64) {
-            std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
-        }
-        invocationsDirty_ = false;
+    for (const QueuedCall& q : deferredCalls_) {
+        callQueue_.push_back(q);
+        std::push_heap(callQueue_.begin(), callQueue_.end(), LaterCall{});
     }
+    deferredCalls_.clear();
+    // Closures of calls cancelled during the phase are released now.
+    for (std::uint32_t slot : freeSlots_)
+        if (!invocations_[slot].live) invocations_[slot].fn = nullptr;
 }
 
 }  // namespace engine

@@ -113,16 +113,21 @@ private:
         bool dead = false;
     };
     struct Invocation {
-        Behaviour* owner;
+        Behaviour* owner = nullptr;
         std::weak_ptr<char> ownerToken;
         std::string name;
-        double due;
-        double period;  // < 0: once
+        double due = 0;
+        double period = -1;  // < 0: once
         std::function<void()> fn;
-        std::uint64_t id;
-        std::uint64_t frame;  // frame it was scheduled in
-        bool cancelled = false;
-        bool inPhaseQueue = false;
+        std::uint32_t generation = 0;  // bumped when the slot is freed
+        bool live = false;
+    };
+    // A pending firing: slot index and the generation it was queued for.
+    struct QueuedCall {
+        double due;
+        std::uint64_t seq;
+        std::uint32_t slot;
+        std::uint32_t generation;
     };
     struct Hook {
         int id;
@@ -163,11 +168,13 @@ private:
     std::uint64_t nextRoutineId_ = 1;
     bool routinesDirty_ = false;
 
-    std::deque<Invocation> invocations_;
-    std::vector<std::size_t> invokeHeap_;
-    std::uint64_t nextInvokeId_ = 1;
-    bool invocationsDirty_ = false;
+    std::deque<Invocation> invocations_;   // slots; a deque keeps references stable while calls append
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<QueuedCall> callQueue_;     // min-heap by (due, seq)
+    std::vector<QueuedCall> deferredCalls_; // scheduled while dispatching: queued after the phase
+    std::uint64_t nextInvokeSeq_ = 1;
     bool dispatchingInvokes_ = false;
+    void freeInvocation(std::uint32_t slot);
 
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> toStart_;

@@ -8,15 +8,20 @@ void MainQueue::post(Task task) {
 }
 
 std::size_t MainQueue::drain() {
-    std::deque<Task> batch;
+    if (draining_) return 0;  // a task that pumps the queue waits for the next frame
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        batch.swap(tasks_);
+        if (tasks_.empty()) return 0;
+        batch_.swap(tasks_);
     }
-    for (auto& t : batch) {
+    draining_ = true;
+    for (auto& t : batch_) {
         if (t) t();
     }
-    return batch.size();
+    draining_ = false;
+    std::size_t n = batch_.size();
+    batch_.clear();
+    return n;
 }
 
 std::size_t MainQueue::pending() const {

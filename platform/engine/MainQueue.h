@@ -1,7 +1,7 @@
 #pragma once
 // A queue that any thread posts callbacks to and the main thread drains at the
 // start of each frame. Everything the game sees runs on the main thread.
-#include <deque>
+#include <vector>
 #include <functional>
 #include <mutex>
 
@@ -23,7 +23,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<Task> tasks_;
+    std::vector<Task> tasks_;
+    std::vector<Task> batch_;  // reused so a quiet frame allocates nothing
+    bool draining_ = false;
 };
 
 }  // namespace engine

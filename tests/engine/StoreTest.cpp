@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "mv-test-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+TEST(PreferenceStore, ValuesHaveDefaultsAndTypesDoNotLeak) {
+    Engine e;
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalCoin", 200), 200);
+    PlayerPrefs::SetInt("TotalCoin", 150);
+    PlayerPrefs::SetFloat("f", 1.5f);
+    PlayerPrefs::SetString("s", "YES");
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalCoin", 200), 150);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("f"), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("s"), "YES");
+    EXPECT_EQ(PlayerPrefs::GetInt("s", 7), 7);  // a text read as a number gives the default
+    PlayerPrefs::DeleteKey("f");
+    EXPECT_FALSE(PlayerPrefs::HasKey("f"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("TotalCoin"));
+}
+
+TEST(PreferenceStore, ReopenedStoreKeepsEveryWrite) {
+    TempDir dir;
+    {
+        Engine e(EngineConfig{dir.path.string()});
+        PlayerPrefs::SetInt("LEVELREACHED", 4);
+        PlayerPrefs::SetString("name", "it's \"quoted\"; DROP TABLE prefs;");
+    }
+    Engine e(EngineConfig{dir.path.string()});
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVELREACHED"), 4);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "it's \"quoted\"; DROP TABLE prefs;");
+}
+
+TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    TempDir dir;
+    {
+        std::ofstream out(dir.path / "prefs.sqlite", std::ios::binary);
+        out << "this is not a database, just garbage bytes..................................";
+    }
+    LogCapture log;
+    Engine e(EngineConfig{dir.path.string()});
+    EXPECT_TRUE(e.prefs().recoveredFromCorruption());
+    EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite.corrupt"));
+    EXPECT_TRUE(log.contains("moved to"));
+    PlayerPrefs::SetInt("x", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+TEST(PreferenceStore, SurvivesAWriterKilledInTheMiddleOfWrites) {
+    TempDir dir;
+    std::string progress = (dir.path / "progress").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Child: write increasing values, recording each one only after the write returned.
+        Preferences p((dir.path / "prefs.sqlite").string());
+        for (int i = 1;; ++i) {
+            p.SetInt("counter", i);
+            p.SetString("k" + std::to_string(i % 50), std::string(100, char('a' + i % 26)));
+            std::ofstream(progress, std::ios::trunc) << i << std::flush;
+        }
+    }
+    // Let it write for a while, then kill it without warning.
+    for (int waited = 0; waited < 200; ++waited) {
+        usleep(10000);
+        std::ifstream in(progress);
+        int n = 0;
+        if (in >> n && n > 50) break;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    int lastReturned = 0;
+    std::ifstream(progress) >> lastReturned;
+    ASSERT_GT(lastReturned, 0);
+    Preferences reopened((dir.path / "prefs.sqlite").string());
+    EXPECT_FALSE(reopened.recoveredFromCorruption());
+    // Every write that returned is there (the one in flight may be too).
+    EXPECT_GE(reopened.GetInt("counter"), lastReturned);
+    EXPECT_LE(reopened.GetInt("counter"), lastReturned + 1);
+}
+
+TEST(DateTimeText, RoundTripsTheFixedFormAndRejectsGarbage) {
+    DateTime t = DateTime::fromCivil(2026, 2, 28, 23, 59, 58);
+    EXPECT_EQ(t.text(), "02/28/2026 23:59:58");
+    EXPECT_EQ(DateTime::parse(t.text()), t);
+    EXPECT_EQ(t.addSeconds(3).text(), "03/01/2026 00:00:01");
+    struct Bad {
+        const char* text;
+    } bad[] = {{""}, {"tomorrow"}, {"13/01/2026 00:00:00"}, {"02/30/2026 10:00:00"}, {"02/28/2026 24:00:00"},
+               {"28.02.2026 10:00:00"}};
+    for (auto& b : bad) EXPECT_FALSE(DateTime::parse(b.text).has_value()) << b.text;
+    EXPECT_EQ(DateTime::parse("2026-02-28T23:59:58Z"), t);
+}
+
+TEST(DeviceClockTest, ManualClockFollowsEngineFrames) {
+    Engine e;
+    DeviceClock::set(DateTime::fromCivil(2026, 1, 1, 12, 0, 0), 3600);
+    e.advance(90, 0.5f);
+    EXPECT_EQ(DeviceClock::nowUtc().text(), "01/01/2026 12:01:30");
+    EXPECT_EQ(DeviceClock::nowLocal().text(), "01/01/2026 13:01:30");
+    DeviceClock::reset();
+}
+
+TEST(RandomTest, SeedFixesDrawsAndRangesHoldTheirBounds) {
+    Random::seed(42);
+    int a = Random::RangeInclusive(1, 6);
+    Random::seed(42);
+    EXPECT_EQ(Random::RangeInclusive(1, 6), a);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::RangeInclusive(-15, 15);
+        EXPECT_TRUE(v >= -15 && v <= 15);
+        int h = Random::Range(0, 3);
+        EXPECT_TRUE(h >= 0 && h < 3);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    std::vector<int> empty;
+    EXPECT_THROW(Random::pick(empty), std::out_of_range);
+}
+
+struct Rec {
+    std::string ID;
+    int Level = 1;
+    bool ChatEnabled = true;
+    std::vector<int> stars;
+};
+ENGINE_JSON_RECORD(Rec, ID, Level, ChatEnabled, stars)
+
+TEST(JsonRecords, WriteInDeclarationOrderAndReadTolerantly) {
+    Rec r{"abc", 3, false, {1, 2}};
+    EXPECT_EQ(toJsonText(r), R"({"ID":"abc","Level":3,"ChatEnabled":false,"stars":[1,2]})");
+    auto back = fromJsonText<Rec>(R"({"Level":"oops","unknown":1,"ID":"x"})");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ID, "x");
+    EXPECT_EQ(back->Level, 1);         // wrong type keeps the default
+    EXPECT_TRUE(back->ChatEnabled);    // missing keeps the default
+    std::string err;
+    EXPECT_FALSE(fromJsonText<Rec>("{not json", &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(fromJsonText<Rec>("[1,2]"));
+}
+
+TEST(SettingsFile, TypedReadsWithDefaultsAndErrorsNamingFileAndField) {
+    TempDir dir;
+    auto path = (dir.path / "settings.json").string();
+    std::ofstream(path) << R"({"GameManager": {"isDebugEnabled": true, "lives": "five"}})";
+    Settings s = Settings::load(path);
+    auto gm = s.section("GameManager");
+    EXPECT_TRUE(gm.getBool("isDebugEnabled", false));
+    EXPECT_EQ(gm.getInt("missing", 9), 9);
+    try {
+        gm.getInt("lives", 5);
+        FAIL() << "expected an error";
+    } catch (const SettingsError& e) {
+        EXPECT_NE(std::string(e.what()).find("settings.json"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("GameManager.lives"), std::string::npos);
+    }
+    EXPECT_THROW(Settings::load((dir.path / "none.json").string()), SettingsError);
+    std::ofstream(path, std::ios::trunc) << "{broken";
+    EXPECT_THROW(Settings::load(path), SettingsError);
+}
+
+TEST(LogSwitch, OffWritesNothing) {
+    LogCapture cap;
+    Log::info("one");
+    Log::setEnabled(false);
+    Log::info("two");
+    Log::setEnabled(true);
+    EXPECT_EQ(cap.lines(), std::vector<std::string>{"one"});
+}
+
+}  // namespace
