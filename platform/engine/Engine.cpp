@@ -221,15 +221,24 @@ int Engine::addFrameHook(FramePhase phase, std::function<void()> fn) {
 }
 
 void Engine::removeFrameHook(int id) {
+    if (runningHooks_) {
+        // The running hook may be the one removed: drop it after the pass.
+        for (auto& h : hooks_)
+            if (h.id == id) h.removed = true;
+        return;
+    }
     std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
 }
 
 void Engine::runHooks(FramePhase phase) {
-    for (std::size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) {
-            auto fn = hooks_[i].fn;  // a hook may remove hooks
-            fn();
-        }
+    runningHooks_ = true;
+    // Hooks added during the pass run from the next pass; a deque keeps the
+    // running hook in place while others are added.
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (hooks_[i].phase == phase && !hooks_[i].removed) hooks_[i].fn();
+    runningHooks_ = false;
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
 }
 
 // ------------------------------------------------------------- behaviours

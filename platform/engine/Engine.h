@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/MainQueue.h"
@@ -86,6 +87,25 @@ public:
     int addFrameHook(FramePhase phase, std::function<void()> fn);
     void removeFrameHook(int id);
 
+    // Engine-wide state of the other engine parts (tweens, input, audio log,
+    // HTTP workers): made on first use as T(Engine&), ended after the scene.
+    template <class T>
+    T& system() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it == systems_.end()) {
+            auto made = std::make_shared<T>(*this);
+            T* raw = made.get();
+            systems_.emplace(std::type_index(typeid(T)), std::move(made));
+            return *raw;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // --- used by Behaviour and Scene ---
     RoutineHandle startRoutine(Behaviour* owner, Routine r);
     void stopRoutine(RoutineHandle h);
@@ -133,6 +153,7 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
 
     void runInvocations();
@@ -180,12 +201,16 @@ private:
     std::vector<Behaviour*> toStart_;
     bool behavioursDirty_ = false;
 
-    std::vector<Hook> hooks_;
+    std::deque<Hook> hooks_;
+    bool runningHooks_ = false;
     int nextHookId_ = 1;
 
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingLoad_;
     int sceneLoads_ = 0;
+    // Declared last: ended first after the destructor's body, while the hooks
+    // and the main queue still exist.
+    std::map<std::type_index, std::shared_ptr<void>> systems_;
     friend class Scene;
     friend void detail::beginWait(WaitState&, WaitKind, double, std::function<bool()>);
 };

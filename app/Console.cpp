@@ -1,0 +1,213 @@
+#include "app/Console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+void walk(const engine::GameObject* g, const std::function<void(const engine::GameObject*)>& fn) {
+    if (!g->activeInHierarchy()) return;
+    fn(g);
+    for (auto* c : g->children()) walk(c, fn);
+}
+
+void walkScene(const engine::Scene& s, const std::function<void(const engine::GameObject*)>& fn) {
+    for (auto* r : s.roots()) walk(r, fn);
+}
+
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+engine::Button* findButton(const engine::Scene& s, const std::string& name) {
+    engine::Button* found = nullptr;
+    walkScene(s, [&](const engine::GameObject* g) {
+        if (found || g->name != name) return;
+        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) found = b;
+    });
+    return found;
+}
+
+engine::InputField* findField(const engine::Scene& s, const std::string& name) {
+    engine::InputField* found = nullptr;
+    walkScene(s, [&](const engine::GameObject* g) {
+        if (found || g->name != name) return;
+        if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) found = f;
+    });
+    return found;
+}
+
+}  // namespace
+
+bool isVisible(const engine::GameObject* g) {
+    if (!g || !g->activeInHierarchy()) return false;
+    for (const engine::GameObject* p = g; p; p = p->parent())
+        if (auto* cg = p->GetComponent<engine::CanvasGroup>(); cg && cg->alpha <= 0.01f) return false;
+    return true;
+}
+
+ScreenRect screenRectOf(const engine::GameObject* g) {
+    engine::Vector3 pos = g->position();
+    engine::Vector3 scale = g->lossyScale();
+    float w = g->transform.sizeDelta.x * std::fabs(scale.x);
+    float h = g->transform.sizeDelta.y * std::fabs(scale.y);
+    return {pos.x - w * g->transform.pivot.x, pos.y - h * g->transform.pivot.y, w, h};
+}
+
+Console::Console(engine::Engine& engine) : engine_(engine) {}
+
+std::string Console::help() {
+    return "commands:\n"
+           "  look              the visible panels, their texts and the buttons you can press\n"
+           "  press NAME        press the button NAME\n"
+           "  tap X Y           tap the screen at pixel X, Y (origin bottom-left)\n"
+           "  type NAME TEXT    type TEXT into the input field NAME\n"
+           "  wait SECONDS      let the game run\n"
+           "  shot FILE.png     write what is shown to a picture\n"
+           "  help              this list\n"
+           "  quit              leave the game\n";
+}
+
+std::string Console::look() const {
+    std::ostringstream out;
+    std::vector<std::string> panels, buttons;
+    out << "texts:\n";
+    walkScene(engine_.scene(), [&](const engine::GameObject* g) {
+        if (!isVisible(g)) return;
+        if (g->parent() && !g->parent()->parent() && g->childCount() > 0) panels.push_back(g->name);
+        if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled()) {
+            std::string shown = t->visibleText();
+            if (!shown.empty()) out << "  " << g->name << ": " << shown << "\n";
+        }
+        if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled())
+            out << "  " << g->name << " (input): " << f->text() << "\n";
+        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable())
+            buttons.push_back(g->name);
+    });
+    std::ostringstream head;
+    head << "panels:";
+    for (auto& p : panels) head << " " << p;
+    head << "\n" << out.str() << "buttons:";
+    for (auto& b : buttons) head << " " << b;
+    head << "\n";
+    return head.str();
+}
+
+Console::Result Console::execute(const std::string& rawLine) {
+    Result r;
+    std::string line = trim(rawLine);
+    if (line.empty()) return r;
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    if (cmd == "help") {
+        r.output = help();
+    } else if (cmd == "quit" || cmd == "exit") {
+        r.quit = true;
+    } else if (cmd == "look") {
+        r.output = look();
+    } else if (cmd == "press") {
+        std::string name = trim(line.substr(cmd.size()));
+        auto* b = name.empty() ? nullptr : findButton(engine_.scene(), name);
+        if (!b) r.output = "no button named \"" + name + "\" is shown; try look\n";
+        else if (!b->click()) r.output = "\"" + name + "\" cannot be pressed now\n";
+        else r.output = "pressed " + name + "\n";
+    } else if (cmd == "tap") {
+        float x = 0, y = 0;
+        if (!(in >> x >> y)) {
+            r.output = "usage: tap X Y\n";
+        } else {
+            engine::Input::tap({x, y});
+            r.output = "tapped " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
+        }
+    } else if (cmd == "type") {
+        std::string name;
+        in >> name;
+        std::string text;
+        std::getline(in, text);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        auto* f = name.empty() ? nullptr : findField(engine_.scene(), name);
+        if (!f) {
+            r.output = "no input field named \"" + name + "\" is shown; try look\n";
+        } else {
+            f->ActivateInputField();
+            f->type(text);
+            f->DeactivateInputField();
+            r.output = name + " now reads \"" + f->text() + "\"\n";
+        }
+    } else if (cmd == "wait") {
+        double s = 0;
+        if (!(in >> s) || s < 0 || s > 3600) r.output = "usage: wait SECONDS (0 to 3600)\n";
+        else r.waitSeconds = s;
+    } else if (cmd == "shot") {
+        std::string path = trim(line.substr(cmd.size()));
+        std::string err;
+        if (path.empty()) r.output = "usage: shot FILE.png\n";
+        else if (!screenshot(path, &err)) r.output = "could not write " + path + ": " + err + "\n";
+        else r.output = "wrote " + path + "\n";
+    } else {
+        r.output = "unknown command \"" + cmd + "\"; type help\n";
+    }
+    return r;
+}
+
+bool Console::screenshot(const std::string& path, std::string* error) const {
+    const int W = engine::Screen::width(), H = engine::Screen::height();
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4, 0);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i + 3] = 255;
+    auto blend = [&](int x, int y, engine::Color c) {
+        if (x < 0 || y < 0 || x >= W || y >= H || c.a <= 0) return;
+        std::size_t i = (static_cast<std::size_t>(H - 1 - y) * W + x) * 4;  // rows top first
+        float a = std::min(1.0f, c.a);
+        px[i] = static_cast<std::uint8_t>(px[i] * (1 - a) + 255 * c.r * a);
+        px[i + 1] = static_cast<std::uint8_t>(px[i + 1] * (1 - a) + 255 * c.g * a);
+        px[i + 2] = static_cast<std::uint8_t>(px[i + 2] * (1 - a) + 255 * c.b * a);
+    };
+    walkScene(engine_.scene(), [&](const engine::GameObject* g) {
+        if (!isVisible(g)) return;
+        const engine::Graphic* graphic = g->GetComponent<engine::Image>();
+        engine::TexturePtr tex;
+        engine::Rect src{0, 0, 0, 0};
+        if (auto* img = dynamic_cast<const engine::Image*>(graphic); img && img->sprite && !img->sprite->destroyed()) {
+            tex = img->sprite->texture();
+            src = img->sprite->rect();
+        } else if (auto* raw = g->GetComponent<engine::RawImage>()) {
+            graphic = raw;
+            tex = raw->texture;
+            if (tex) src = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+        }
+        if (!graphic || !graphic->isActiveAndEnabled()) return;
+        ScreenRect r = screenRectOf(g);
+        float alpha = graphic->visibleAlpha();
+        int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+        int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+        for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(W, x1); ++x) {
+                engine::Color c = graphic->color;
+                if (tex && !tex->destroyed() && src.width > 0 && src.height > 0) {
+                    float u = (x - r.x) / std::max(1.0f, r.w), v = (y - r.y) / std::max(1.0f, r.h);
+                    int tx = static_cast<int>(src.x + u * src.width);
+                    int ty = static_cast<int>(src.y + v * src.height);  // from the bottom
+                    engine::Color t = tex->GetPixel(tx, tex->height() - 1 - ty);
+                    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+                }
+                c.a *= alpha;
+                blend(x, y, c);
+            }
+    });
+    if (!engine::writePng(path, W, H, px)) {
+        if (error) *error = "the file cannot be written";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The terminal console: reads what the scene shows and drives it the way a
+// player would (press a button, tap a point, type into a field), between
+// frames of the running game.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+class Console {
+public:
+    explicit Console(engine::Engine& engine);
+
+    struct Result {
+        std::string output;
+        double waitSeconds = 0;  // game time to let pass before the next command
+        bool quit = false;
+    };
+    // One command line; unknown commands and names get a clear message and change nothing.
+    Result execute(const std::string& line);
+
+    // What `look` prints.
+    std::string look() const;
+    static std::string help();
+
+    // Writes the visible pictures and images at their rect positions to a PNG.
+    bool screenshot(const std::string& path, std::string* error) const;
+
+private:
+    engine::Engine& engine_;
+};
+
+// Whether an object is seen: active, and no fading group above it is transparent.
+bool isVisible(const engine::GameObject* g);
+// The screen rectangle of an object's rect (the canvas is in screen pixels).
+struct ScreenRect {
+    float x, y, w, h;
+};
+ScreenRect screenRectOf(const engine::GameObject* g);

@@ -1,0 +1,78 @@
+#include "game/backend/Install.h"
+
+#include "game/backend/InternetCheckingManager.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/backend/PlayPabUiController.h"
+#include "game/backend/PlayfabBootstrapper.h"
+#include "game/backend/SaveData.h"
+#include "platform/engine/UI.h"
+
+namespace {
+engine::GameObject* panel(engine::Scene& scene, engine::GameObject* parent, const char* name, bool active) {
+    auto* g = scene.CreateObject(name, parent);
+    g->SetActive(active);
+    return g;
+}
+
+engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const char* name) {
+    return scene.CreateObject(name, parent)->AddComponent<engine::Button>();
+}
+}  // namespace
+
+void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
+    // The controller goes first so that the session finds it when it wakes;
+    // the credential record before the session, which reads the file on waking.
+    auto* uiObj = scene.CreateObject("PlayPabUiController");
+    auto* ui = uiObj->AddComponent<PlayPabUiController>();
+    ui->applySettings(settings.section("PlayPabUiController"));
+
+    auto* login = panel(scene, uiObj, "LoginPanel", false);
+    ui->loginPanel = login;
+    auto* userField = scene.CreateObject("Username", login)->AddComponent<engine::InputField>();
+    auto* passField = scene.CreateObject("Password", login)->AddComponent<engine::InputField>();
+    ui->username = userField;
+    ui->password = passField;
+    button(scene, login, "LoginButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithPlayfab();
+    });
+    button(scene, login, "GuestButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithDevice();
+    });
+
+    ui->loadingScreenForAllOther = panel(scene, uiObj, "LoadingScreenForAllOther", false);
+    auto* success = panel(scene, uiObj, "FacebookLoginSuccessPopup", false);
+    ui->facebookLoginSuccessPopup = success;
+    button(scene, success, "ContinueButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookLoginSuccessContinueBttunClick();
+    });
+    auto* failed = panel(scene, uiObj, "FacebookLoginFailedPopup", false);
+    ui->facebookLoginFailedPopup = failed;
+    button(scene, failed, "TryAgainButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookLoginFailedTryAgainButtonClick();
+    });
+    auto* logout = panel(scene, uiObj, "FacebookLogOutPopup", false);
+    ui->facebookLogOutPopup = logout;
+    button(scene, logout, "YesButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebbokLogoutYesBuutonClick();
+    });
+    auto* disconnected = panel(scene, uiObj, "FacebookDisconnectedPopup", false);
+    ui->facebookDisconnectedPopup = disconnected;
+    button(scene, disconnected, "ContinueButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookDisconnectedContinueButtonClick();
+    });
+
+    auto* sessionObj = scene.CreateObject("PlayFabManager");
+    sessionObj->AddComponent<SaveData>();
+    auto* session = sessionObj->AddComponent<PlayFabManager>();
+    session->applySettings(settings.section("PlayFabManager"));
+    session->uiController = ui;
+
+    auto* netObj = scene.CreateObject("InternetCheckingManager");
+    netObj->AddComponent<InternetCheckingManager>()->applySettings(settings.section("InternetCheckingManager"));
+
+    auto boot = settings.section("PlayfabBootstrapper");
+    if (boot.getBool("placeBootstrapper", false)) {
+        auto* b = scene.CreateObject("PlayfabBootstrapper")->AddComponent<PlayfabBootstrapper>();
+        b->titleId = boot.getString("titleId", "");
+    }
+}

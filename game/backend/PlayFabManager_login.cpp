@@ -1,0 +1,417 @@
+#include <utility>
+
+#include "game/backend/GF_SaveLoad.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/backend/PlayPabUiController.h"
+#include "game/backend/SaveData.h"
+#include "platform/backend/Client.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/SecureStorage.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+#include "platform/social/Social.h"
+
+using engine::Log;
+using engine::PlayerPrefs;
+
+PlayFabManager* PlayFabManager::Instance = nullptr;
+
+namespace {
+constexpr const char* kLoginType = "Login_Type";
+
+backend::Client* client() {
+    auto* c = backend::Client::currentOrNull();
+    if (!c) Log::error("PlayFabManager: no back-end client");
+    return c;
+}
+
+// Replies may arrive after the session component is gone; they are dropped then.
+template <class Fn>
+auto guarded(PlayFabManager* self, Fn fn) {
+    return [h = engine::Handle<PlayFabManager>(self), fn = std::move(fn)](const auto& reply) {
+        if (auto* p = h.get()) fn(*p, reply);
+    };
+}
+}  // namespace
+
+void PlayFabManager::applySettings(const engine::Settings& section) {
+    PlayFabTitleId = section.getString("PlayFabTitleId", PlayFabTitleId);
+    NoFacebookLogging = section.getBool("NoFacebookLogging", NoFacebookLogging);
+    PhotonAppId = section.getString("PhotonAppId", PhotonAppId);
+}
+
+void PlayFabManager::Awake() {
+    Instance = this;
+    moveLegacySocialCredentials();
+    GF_SaveLoad::LoadProgress();
+}
+
+void PlayFabManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+PlayPabUiController* PlayFabManager::controller() {
+    if (!uiController) uiController = PlayPabUiController::Instance;
+    return uiController.get();
+}
+
+// ---- protected storage of the social credentials ----
+
+std::optional<std::string> PlayFabManager::storedSocialCredential(const char* name) {
+    auto value = device::SecureStorage::forCurrentEngine().get(name);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+}
+
+void PlayFabManager::storeSocialCredential(const char* name, const std::string& value) {
+    device::SecureStorage::forCurrentEngine().set(name, value);
+}
+
+void PlayFabManager::moveLegacySocialCredentials() {
+    for (const char* name : {kFacebookToken, kFacebookId}) {
+        if (!PlayerPrefs::HasKey(name)) continue;
+        std::string plain = PlayerPrefs::GetString(name, "");
+        try {
+            if (!plain.empty() && !storedSocialCredential(name)) storeSocialCredential(name, plain);
+            PlayerPrefs::DeleteKey(name);
+        } catch (const std::exception& e) {
+            // Keep the plain entry: losing the credential is worse than one more start with it.
+            Log::error(std::string("the social credential could not be moved to protected storage: ") + e.what());
+        }
+    }
+}
+
+// ---- choosing the login ----
+
+void PlayFabManager::SessionManagement() {
+    if (auto* c = client()) c->setTitleId(PlayFabTitleId);
+    sessionManagementString = PlayerPrefs::HasKey(kLoginType) ? PlayerPrefs::GetString(kLoginType, "") : "";
+    if (!PlayerPrefs::HasKey(kLoginType)) {
+        LoginGuest();
+        return;
+    }
+    const std::string& kind = sessionManagementString;
+    if (kind == "Facebook") {
+        if (NoFacebookLogging) LoginGuest();
+        else if (storedSocialCredential(kFacebookToken)) LoginWithFacebook();
+        else FaceBook_Login();
+    } else if (kind == "Guest") {
+        LoginGuest();
+    } else if (kind == "LoginWithPlayfab") {
+        username = SaveData::Current().Username;
+        if (username.empty() || password.empty()) {
+            // The stored pair is gone (the file was removed or could not be
+            // read): rather than send an empty login, open the device account.
+            Log::warning("SessionManagement: no stored user name and password; using the device login");
+            LoginGuest();
+            return;
+        }
+        LoginWithPlayFab(username, password);
+    }
+}
+
+void PlayFabManager::LoginWithDevice() {
+    bool has = PlayerPrefs::HasKey(kLoginType);
+    std::string kind = PlayerPrefs::GetString(kLoginType, "");
+    if (has && kind == "Facebook") {
+        if (NoFacebookLogging) LoginGuest();
+        else FaceBook_Login();
+    } else if (!has || kind == "Guest") {
+        LoginGuest();
+    }
+}
+
+// ---- device login ----
+
+void PlayFabManager::LoginGuest() {
+    auto* c = client();
+    if (!c) return;
+    Log::info("Title id is : " + c->titleId());
+    backend::LoginWithAndroidDeviceIdRequest req;
+    req.androidDevice = device::DeviceInfo::deviceModel();
+    req.androidDeviceId = ReturnDeviceId();
+    req.os = device::DeviceInfo::operatingSystem();
+    req.createAccount = true;
+    c->loginWithAndroidDeviceId(
+        req, guarded(this, [](PlayFabManager& self, const backend::LoginResult& r) { self.DeviceLoginSuccess(r); }),
+        [](const backend::Error& e) { Log::error("Error logging in player with custom ID: " + e.message); });
+}
+
+void PlayFabManager::DeviceLoginSuccess(const backend::LoginResult& result) {
+    PlayFabUserId = result.playerId;
+    PlayerPrefs::SetString(kLoginType, "Guest");
+    if (result.newlyCreated) {
+        sendDataOnAccountRegisteration();
+        SetPlayerAvatar("1");
+    } else {
+        getDataOnAccountLogin();
+    }
+    DeviceLoginCalls();
+}
+
+std::string PlayFabManager::ReturnDeviceId() const { return device::DeviceInfo::deviceUniqueIdentifier(); }
+
+// ---- user-name login and registration ----
+
+void PlayFabManager::LoginWithPlayFab(const std::string& user, const std::string& pass) {
+    const SaveData& stored = SaveData::Current();
+    bool storedPair = stored.hasCompletePair() && GF_SaveLoad::CheckIfFileExists();
+    std::string u = storedPair ? stored.Username : user;
+    std::string p = storedPair ? stored.Password : pass;
+    Log::info(std::string("LoginWithPlayFab: path ") + (storedPair ? "2" : "3") + ", user name " + u);
+    username = u;
+    password = p;
+    auto* c = client();
+    if (!c) return;
+    c->setTitleId(PlayFabTitleId);
+    if (u.empty() || p.empty()) {
+        Log::warning("LoginWithPlayFab: a user name and a password are both needed");
+        return;
+    }
+    backend::LoginWithUsernameRequest req;
+    req.username = u;
+    req.password = p;
+    req.titleId = PlayFabTitleId;
+    c->loginWithUsername(req,
+                         guarded(this,
+                                 [storedPair, u, p](PlayFabManager& self, const backend::LoginResult& r) {
+                                     self.usernameLoginSucceeded(r, storedPair, u, p);
+                                 }),
+                         guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.OnLoginFail(e); }));
+}
+
+void PlayFabManager::usernameLoginSucceeded(const backend::LoginResult& result, bool storedPair,
+                                            const std::string& user, const std::string& pass) {
+    // The login kind and the credential file are kept only now that the
+    // back-end accepted the pair: a mistyped name or password on the panel
+    // leaves the device's earlier login as it was.
+    PlayerPrefs::SetString(kLoginType, "LoginWithPlayfab");
+    try {
+        if (!storedPair) {
+            SaveData& record = SaveData::Current();
+            record.Username = user;
+            record.Password = pass;
+            record.hashOfSaveData.clear();
+            GF_SaveLoad::SaveProgress();
+        } else if (GF_SaveLoad::loadedLegacyForm()) {
+            GF_SaveLoad::SaveProgress();
+        }
+    } catch (const std::exception& e) {
+        Log::error(std::string("the credential file could not be written: ") + e.what());
+    }
+    OnLoginSuccess(result);
+}
+
+void PlayFabManager::OnLoginSuccess(const backend::LoginResult& result) {
+    PlayFabUserId = result.playerId;
+    if (first_login) {
+        sendDataOnAccountRegisteration();
+        first_login = false;
+        if (PlayerPrefs::GetString(kLoginType, "") == "Facebook") SetUserNameOnPlayFab();
+        else SetPlayerAvatar("2");
+    } else {
+        getDataOnAccountLogin();
+    }
+    OnLoginCalls();
+}
+
+void PlayFabManager::OnLoginFail(const backend::Error& error) {
+    Log::info("i show result here " + std::to_string(error.code));
+    if (error.code == backend::ErrorCode::AccountNotFound || error.name == "AccountNotFound") {
+        RegisterAccount();
+        return;
+    }
+    // Any other refusal (wrong password, name taken, no connection): the
+    // session stays signed out and nothing stored is touched.
+    Log::warning("user-name login failed: " + error.report());
+}
+
+void PlayFabManager::RegisterAccount() {
+    auto* c = client();
+    if (!c) return;
+    backend::RegisterUserRequest req;
+    req.username = username;
+    req.password = password;
+    req.titleId = PlayFabTitleId;
+    req.requireBothUsernameAndEmail = false;
+    c->registerUser(req,
+                    guarded(this,
+                            [](PlayFabManager& self, const backend::RegisterUserResult&) {
+                                self.first_login = true;
+                                self.LoginWithPlayFab(self.username, self.password);
+                            }),
+                    guarded(this, [](PlayFabManager& self, const backend::Error& e) {
+                        // A second AccountNotFound here would loop register and login.
+                        if (e.code == backend::ErrorCode::AccountNotFound) {
+                            Log::warning("registration failed: " + e.report());
+                            return;
+                        }
+                        self.OnLoginFail(e);
+                    }));
+}
+
+// ---- new accounts and returning accounts ----
+
+void PlayFabManager::sendDataOnAccountRegisteration() {
+    auto* c = client();
+    if (!c) return;
+    backend::GetAccountInfoRequest req;
+    req.playerId = PlayFabUserId;
+    c->getAccountInfo(req,
+                      guarded(this,
+                              [](PlayFabManager& self, const backend::AccountInfo& info) {
+                                  const std::string& id = info.titlePlayerId;
+                                  self.currentMember = Key(id, id, 1, 0, 64, 0, kTitlePlayerAccount, kTitlePlayerAccount);
+                                  self.UpdateUserReadOnlyData(engine::toJsonText(*self.currentMember.MemberPersonalData));
+                              }),
+                      guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.failUpdate(e); }));
+}
+
+void PlayFabManager::getDataOnAccountLogin() {
+    GetUserReadOnlyData();
+    GetGameDataApiCall();
+}
+
+void PlayFabManager::failUpdate(const backend::Error& error) { Log::error("Updated data fail " + error.report()); }
+
+// ---- social-network login and linking ----
+
+void PlayFabManager::LinkWithFacebookOrLogin() { LoginWithFacebook(); }
+
+void PlayFabManager::FaceBook_Login() {
+    if (neighbours.FBLogin) neighbours.FBLogin();
+    else Log::warning("FaceBook_Login: the social login manager is not in the scene");
+}
+
+void PlayFabManager::LoginWithFacebook() {
+    auto token = storedSocialCredential(kFacebookToken);
+    if (!storedSocialCredential(kFacebookId) || !token) {
+        FaceBook_Login();
+        return;
+    }
+    auto* c = client();
+    if (!c) return;
+    backend::LoginWithSocialTokenRequest req;
+    req.accessToken = *token;
+    req.titleId = PlayFabTitleId;
+    req.createAccount = false;
+    c->loginWithSocialToken(
+        req, guarded(this, [](PlayFabManager& self, const backend::LoginResult& r) { self.socialLoginResult(r); }),
+        guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.socialLoginError(e); }));
+}
+
+void PlayFabManager::socialLoginResult(const backend::LoginResult& result) {
+    socialRetryCount = 0;
+    if (auto* ui = controller()) ui->isFacebookLoggedIn = true;
+    if (!result.newlyCreated) {
+        OnLoginSuccess(result);
+        return;
+    }
+    first_login = true;
+    PlayerPrefs::SetString(kLoginType, "Facebook");
+    auto* c = client();
+    auto current = social::Sdk::instance().CurrentAccessToken();
+    if (!c || !current) {
+        Log::warning("the new social account could not be linked: no access token");
+        return;
+    }
+    backend::LinkSocialAccountRequest link;
+    link.accessToken = current->TokenString;
+    link.forceLink = true;
+    c->linkSocialAccount(
+        link,
+        guarded(this, [result](PlayFabManager& self, const backend::EmptyResult&) { self.OnLoginSuccess(result); }),
+        guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.FailedlLinking(e); }));
+}
+
+void PlayFabManager::socialLoginError(const backend::Error& error) {
+    Log::error("Error logging in player with facebook ID: " + error.message + "\n" + error.report());
+    Log::error(std::to_string(error.code));
+    if (error.code == backend::ErrorCode::SocialNetworkError) {
+        if (++socialRetryCount <= kMaxSocialRetries) {
+            FaceBook_Login();
+            return;
+        }
+        // The social network keeps failing: stop and let the player choose.
+        Log::warning("the social network keeps failing; the social login stops here");
+        socialRetryCount = 0;
+        if (auto* ui = controller()) {
+            setActiveIf(ui->loadingScreenForAllOther, false);
+            setActiveIf(ui->facebookLoginFailedPopup, true);
+        }
+    } else if (error.code == backend::ErrorCode::AccountNotFound) {
+        LinkWithFacebook();
+    }
+}
+
+void PlayFabManager::LinkWithFacebook() {
+    auto token = storedSocialCredential(kFacebookToken);
+    auto* c = client();
+    if (!c) return;
+    if (!token) {
+        Log::warning("LinkWithFacebook: no social access token stored");
+        return;
+    }
+    backend::LinkSocialAccountRequest req;
+    req.accessToken = *token;
+    req.forceLink = true;
+    c->linkSocialAccount(req,
+                         guarded(this,
+                                 [](PlayFabManager& self, const backend::EmptyResult&) {
+                                     if (auto* ui = self.controller()) ui->isFacebookLoggedIn = true;
+                                     self.UnlinkDevices();
+                                     self.OnFacebookLinkingSuccess();
+                                 }),
+                         guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.FailedlLinking(e); }));
+}
+
+void PlayFabManager::UnlinkDevices() {
+    auto* c = client();
+    if (!c) return;
+    backend::UnlinkAndroidDeviceIdRequest req;
+    req.androidDeviceId = ReturnDeviceId();
+    c->unlinkAndroidDeviceId(
+        req, [](const backend::EmptyResult&) { Log::info("the device id no longer opens this account"); },
+        guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.FailedlLinking(e); }));
+}
+
+void PlayFabManager::OnFacebookLinkingSuccess() {
+    if (auto* ui = controller()) {
+        setActiveIf(ui->facebookLoginSuccessPopup, true);
+        setActiveIf(ui->loadingScreenForAllOther, false);
+    }
+}
+
+void PlayFabManager::FailedlLinking(const backend::Error& error) { Log::error("linking failed: " + error.report()); }
+
+void PlayFabManager::SuccessfulLinking(const backend::EmptyResult&) { first_login = true; }
+
+std::string PlayFabManager::IsFacebookSignOut() const { return PlayerPrefs::GetString("IsFacebookSignOut", ""); }
+void PlayFabManager::IsFacebookSignOut(const std::string& value) { PlayerPrefs::SetString("IsFacebookSignOut", value); }
+
+// ---- sign-out ----
+
+void PlayFabManager::signOut() {
+    GF_SaveLoad::DeleteProgress();
+    PlayerPrefs::DeleteAll();
+    // The social credentials were preference entries once; the wipe covers
+    // them where they live now.
+    try {
+        device::SecureStorage store = device::SecureStorage::forCurrentEngine();
+        store.remove(kFacebookToken);
+        store.remove(kFacebookId);
+    } catch (const std::exception& e) {
+        Log::error(std::string("the social credentials could not be removed: ") + e.what());
+    }
+    currentMember = Key();
+    if (neighbours.ClanClearData) neighbours.ClanClearData();
+    if (neighbours.TradeClearData) neighbours.TradeClearData();
+    PlayFabUserId.clear();
+    username.clear();
+    password.clear();
+    if (auto* ui = controller()) ui->OnSignOut();
+    SpinWheels = Timers = Lives = Energies = Coins = Hints = 0;
+    if (neighbours.InboxSignOut) neighbours.InboxSignOut();
+    if (auto* c = backend::Client::currentOrNull()) c->signOut();
+    if (neighbours.LogoutFromFacebook) neighbours.LogoutFromFacebook();
+}

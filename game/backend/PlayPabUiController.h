@@ -1,0 +1,130 @@
+#pragma once
+// The controller of the online screens: the login panel and its popups here;
+// other subsystems add the members of their own screens (team, inbox, lives,
+// profile) in their own PlayPabUiController_*.cpp files. The newest instance
+// wins.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/UI.h"
+
+class PlayPabUiController : public engine::Behaviour {
+public:
+    static PlayPabUiController* Instance;
+
+    // ---- login panel (PlayPabUiController_login.cpp) ----
+    bool IsEditorOrNot = false;                          // developer login-panel mode, a scene setting
+    engine::Handle<engine::GameObject> loginPanel;
+    engine::Handle<engine::InputField> username;
+    engine::Handle<engine::InputField> password;
+    engine::Handle<engine::GameObject> loadingScreenForAllOther;
+    engine::Handle<engine::GameObject> facebookLoginSuccessPopup;
+    engine::Handle<engine::GameObject> facebookLoginFailedPopup;
+    engine::Handle<engine::GameObject> facebookLogOutPopup;
+    engine::Handle<engine::GameObject> facebookDisconnectedPopup;
+    bool isFacebookLoggedIn = false;                     // the social login or link succeeded
+    bool isFacebookLoginRequestFromSetting = false;      // the social login began on the settings screen
+
+    // "DeviceLoginFirstTime": 1 once a login has completed on this device.
+    static int DeviceLoginFirstTime();
+    static void DeviceLoginFirstTime(int value);
+
+    // Steps other subsystems run when the controller starts (validators, badge picker).
+    std::vector<std::function<void()>> startSteps;
+
+    void applySettings(const engine::Settings& section);
+
+    // Buttons of the login panel and its popups.
+    void LoginWithPlayfab();
+    void LoginWithDevice();
+    void FacebookLoginSuccessContinueBttunClick();
+    void FacebookLoginFailedTryAgainButtonClick();
+    void FacebbokLogoutYesBuutonClick();
+    void FacebookDisconnectedContinueButtonClick();
+
+    // ---- opponent search and star tournament entry points (game/rankings/PlayPabUiController_rankings.cpp) ----
+    static int IsStarTournamnetStarted();  // "IsStarTournamnetStarted", 0: not joined
+    static void IsStarTournamnetStarted(int value);
+    bool isPersonalTournamentStarted = false;
+    engine::Handle<engine::GameObject> starTournamentInfoPopup;
+    void SearchForPlayers();
+    void StopMatchingFindCorutine();
+    void AddStarOnPersonalTournament(int noOfStar);
+    void ShowStarTournamentInfoPopup();
+    struct RankingsNeighbours {
+        std::function<void(engine::SpritePtr, const std::string&)> Matched;  // MatchingScreenManager.Matched
+        std::function<void()> StartOpponentSearch;  // the matchmaking over the rating leaderboard
+        std::function<void()> StopOpponentSearch;   // its picture download and delayed game start
+    } rankings;
+
+    // ---- team screens and name checks (game/teams/PlayPabUiController_teams.cpp) ----
+    std::vector<std::string> specialAndSymbolCharacterList;  // a scene setting
+    engine::Color yellowTabColor{1.0f, 0.82f, 0.0f, 1.0f};
+    engine::Handle<engine::GameObject> nameNoticeAnimation;  // shown briefly when a character is refused
+    std::vector<engine::SpritePtr> badgeSprites;
+    engine::Handle<engine::GameObject> badgeIconTemplate;    // carries a Button and an Image
+    engine::Handle<engine::GameObject> badgeIconParent;
+    int selectedBadgeIndex = 0;
+    engine::Handle<engine::GameObject> createAndJoinTabRow;
+    engine::Handle<engine::GameObject> chatAndMyTeamButtonObj;
+    engine::Handle<engine::GameObject> createTeamScreen;
+    engine::Handle<engine::GameObject> joinTeamScreen;
+    engine::Handle<engine::GameObject> myTeamScreen;
+    engine::Handle<engine::GameObject> chatSreen;
+    engine::Handle<engine::GameObject> teamCommanLoaderObj;
+    bool isTeamChangePending = false;
+    char32_t nameValidation(char32_t c, int index);
+    bool CheckSpecialCharAndSymbolsInString(const std::string& name) const;
+    void CreateBadgeIcon();
+    void TeamInfoChangeTabAndScreen();
+    void TeamInfoChangeTabAndScreenAfterLeave();
+    void TeamButtonClick();
+    struct TeamsNeighbours {
+        std::function<void(engine::GameObject*, int)> SetSelectionOnMyTeb;  // TabGroup.SetSelectionOnMyTeb on a tab row
+        std::function<void()> ApplyToPendingTeam;                            // the team change the player chose
+    } teams;
+
+    // ---- profile, name panel, message strip and level display (PlayPabUiController_progress.cpp) ----
+    engine::Handle<engine::GameObject> setUserNamePanel;
+    engine::Handle<engine::InputField> newUserName;
+    engine::Handle<engine::Image> FacebookProfile;
+    engine::Handle<engine::GameObject> showAnyMsgObj;
+    engine::Handle<engine::Text> showAnyMsgText;
+    engine::Handle<engine::Text> LevelText;
+    engine::Handle<engine::Text> ExpText;
+    engine::Handle<engine::Text> requiredExpText;
+    engine::Handle<engine::Image> ExpBar;
+    void UpdateLevelSystemUI(const std::string& level, int exp, int requiredExp);
+    void DisplayMyFbProfilePic(engine::SpritePtr picture);
+    void setUsernameFromButton();
+    void showError(const std::string& message);
+    void showSetUserNamePanelForAndroidUser();
+    void TurnOffSetUserNamePanelForAndroidUser();
+    void ShowAnyMsgWithText(const std::string& message);
+    void WaitToFalseShowAnyMsgObj();
+    struct ProfileNeighbours {
+        // BadWordFinderManager.GetBadWords(name, ""): true when the name holds a bad word.
+        std::function<bool(const std::string&)> GetBadWords;
+        // EditProfileScript: has a social picture, stores and lists one, avatar count, selects the social picture.
+        std::function<bool()> HasSocialPicture;
+        std::function<void(engine::SpritePtr)> AddSocialPicture;
+        std::function<void()> SelectSocialPicture;
+    } profile;
+
+    void OnSignOut() {}
+    void UpdateCurrency() {}
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    bool wantsUpdate() const override { return false; }
+};
+
+// Shows or hides a scene object that may be absent.
+inline void setActiveIf(const engine::Handle<engine::GameObject>& obj, bool on) {
+    if (auto* g = obj.get()) g->SetActive(on);
+}

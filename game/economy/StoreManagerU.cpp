@@ -1,0 +1,149 @@
+#include "game/economy/StoreManagerU.h"
+
+#include <cstdlib>
+
+#include "game/common/ServerFunction.h"
+#include "game/economy/LifeManager.h"
+#include "game/play/GameManager.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/UI.h"
+
+using engine::Log;
+using engine::PlayerPrefs;
+
+StoreManagerU* StoreManagerU::Instance = nullptr;
+
+std::string StoreManagerU::UnlimitedLifeString() { return PlayerPrefs::GetString("UnlimitedLifeData", ""); }
+void StoreManagerU::UnlimitedLifeString(const std::string& value) { PlayerPrefs::SetString("UnlimitedLifeData", value); }
+
+void StoreManagerU::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void StoreManagerU::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+namespace {
+// Whole hours from text; nullopt when the text is not a whole number.
+std::optional<long> wholeNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return v;
+}
+}  // namespace
+
+void StoreManagerU::CheckForUnlimitedLife() {
+    std::string text = UnlimitedLifeString();
+    if (text.empty()) return;
+    Log::info(text);
+    std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return;
+    std::string hoursText = text.substr(eq + 1);
+    hoursText = hoursText.substr(0, hoursText.find('='));
+    auto start = engine::DateTime::parse(text.substr(0, eq));
+    auto hours = wholeNumber(hoursText);
+    if (!start || !hours) {
+        Log::warning("unlimited lives text does not read: " + text);
+        return;
+    }
+    double since = engine::secondsBetween(engine::DeviceClock::nowLocal(), *start);
+    if (since >= double(*hours) * 3600.0) {
+        UnlimitedLifeString("");
+        if (LifeManager::Instance) LifeManager::Instance->UpdateLife();
+    } else {
+        CancelInvoke();
+    }
+}
+
+void StoreManagerU::AddUnlimitedHours(int hours) {
+    std::string text = UnlimitedLifeString();
+    std::size_t eq = text.find('=');
+    auto had = eq == std::string::npos ? std::nullopt : wholeNumber(text.substr(eq + 1));
+    if (text.empty() || !had) {
+        UnlimitedLifeString(engine::DeviceClock::nowLocal().text() + "=" + std::to_string(hours));
+    } else {
+        UnlimitedLifeString(text.substr(0, eq) + "=" + std::to_string(*had + hours));
+    }
+    if (LifeManager::Instance) LifeManager::Instance->UpdateLife();
+    CheckForUnlimitedLife();
+}
+
+void StoreManagerU::OpenShopPopup() {
+    if (auto* g = ShopPopup.get()) g->SetActive(true);
+    if (auto* g = bigStoreContainer.get()) {
+        // Off and on again a moment later, so the list lays itself out anew.
+        if (auto* fitter = g->GetComponent<engine::ContentSizeFitter>()) {
+            fitter->setEnabled(false);
+            engine::Handle<engine::ContentSizeFitter> f(fitter);
+            Invoke("EnableStoreFitter", 0.1, [f] {
+                if (auto* p = f.get()) p->setEnabled(true);
+            });
+        }
+    }
+    if (neighbours.StopModeMusic) neighbours.StopModeMusic();
+    Log::info("IsShopPanelOpen");
+    if (GameManager::Instance) GameManager::Instance->IsPanelShow = true;
+    if (neighbours.SetIsOpenShop) neighbours.SetIsOpenShop(true);
+}
+
+void StoreManagerU::getIAPItems() {
+    if (neighbours.LoadLimitedOfferItems) neighbours.LoadLimitedOfferItems();
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "getStoreItems", std::nullopt,
+        [self](const backend::FunctionReply& r) {
+            if (auto* s = self.get())
+                if (s->neighbours.OnStoreItems) s->neighbours.OnStoreItems(r);
+        },
+        ServerFunction::LogFailure("getStoreItems"));
+}
+
+void StoreManagerU::bonusLifeReply(const std::string& name, const backend::FunctionReply& reply) {
+    auto timer = ServerFunction::Parse<BonusLifeTimer>(reply, name);
+    if (!timer) return;
+    if (neighbours.SetBonusLifeTimer) neighbours.SetBonusLifeTimer(*timer);
+    if (neighbours.Bonus_Life_timer_init) neighbours.Bonus_Life_timer_init();
+}
+
+void StoreManagerU::CheckIfBonusLifeExpired() {
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "CheckIfExpired", std::nullopt,
+        [self](const backend::FunctionReply& r) {
+            if (auto* s = self.get()) s->bonusLifeReply("CheckIfExpired", r);
+        },
+        ServerFunction::LogFailure("CheckIfExpired"));
+}
+
+void StoreManagerU::ExpireBonusLife() {
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "ExpireBonusLife", std::nullopt,
+        [self](const backend::FunctionReply& r) {
+            if (auto* s = self.get()) s->bonusLifeReply("ExpireBonusLife", r);
+        },
+        ServerFunction::LogFailure("ExpireBonusLife"));
+}
+
+void StoreManagerU::getVipTime() {
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "getVipTime", std::nullopt,
+        [self](const backend::FunctionReply& r) {
+            auto* s = self.get();
+            if (!s) return;
+            if (auto vip = ServerFunction::Parse<VipTimer>(r, "getVipTime"))
+                if (s->neighbours.SetVipTimer) s->neighbours.SetVipTimer(*vip);
+        },
+        ServerFunction::LogFailure("getVipTime"));
+}
+
+void StoreManagerU::RegisterUserLoginTimeStamp() {
+    ServerFunction::Legacy("RegisterUserLoginTimeStamp", std::nullopt, nullptr,
+                           ServerFunction::LogFailure("RegisterUserLoginTimeStamp"));
+}

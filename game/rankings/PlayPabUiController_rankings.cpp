@@ -1,0 +1,59 @@
+// The opponent search and star tournament entry points of the online screens' controller.
+#include "game/backend/InternetCheckingManager.h"
+#include "game/backend/PlayPabUiController.h"
+#include "game/play/GameManager.h"
+#include "game/rankings/TournamentSystem.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+
+using engine::Log;
+
+int PlayPabUiController::IsStarTournamnetStarted() {
+    return engine::PlayerPrefs::GetInt("IsStarTournamnetStarted", 0);
+}
+void PlayPabUiController::IsStarTournamnetStarted(int value) {
+    engine::PlayerPrefs::SetInt("IsStarTournamnetStarted", value);
+}
+
+void PlayPabUiController::SearchForPlayers() {
+    engine::Handle<PlayPabUiController> self(this);
+    auto onResult = [self](bool connected) {
+        PlayPabUiController* c = self.get();
+        if (!c) return;
+        if (!connected) {
+            Log::info("No internet connection MatchMaking ");
+            if (c->rankings.Matched) c->rankings.Matched(nullptr, "");
+            return;
+        }
+        Log::info(std::string("Has internet connection MatchMaking: ") + (connected ? "True" : "False"));
+        if (c->rankings.StopOpponentSearch) c->rankings.StopOpponentSearch();
+        if (c->rankings.StartOpponentSearch) c->rankings.StartOpponentSearch();
+    };
+    InternetCheckingManager* net = InternetCheckingManager::Instance;
+    if (net && net->_connectionTester)
+        net->_connectionTester->TestInternet(onResult);
+    else
+        onResult(false);  // no connection test in this scene: play against a placeholder
+}
+
+void PlayPabUiController::StopMatchingFindCorutine() {
+    if (rankings.StopOpponentSearch) rankings.StopOpponentSearch();
+}
+
+void PlayPabUiController::AddStarOnPersonalTournament(int noOfStar) {
+    if (!isPersonalTournamentStarted) {
+        Log::info("not avilable personal tournament.......");
+        return;
+    }
+    Log::info("add star on personal tournamnet........:" + std::to_string(noOfStar));
+    CancelInvoke("StarTournamentRefereshEvery10Sec");
+    if (TournamentSystem::Instace) TournamentSystem::Instace->AddValueToPersonalTournament(noOfStar);
+}
+
+void PlayPabUiController::ShowStarTournamentInfoPopup() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->isStarTurnamentEnable) return;
+    if (gm->LevelReached() < gm->starTournamentEnableAfterLevel) return;
+    if (engine::PlayerPrefs::GetInt("IsStarTournamnetStarted", 0) != 0) return;
+    if (auto* g = starTournamentInfoPopup.get()) g->SetActive(true);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The tournament client: the personal star tournament's end time and table,
+// the star additions and the team event. The newest instance wins (static
+// field spelled Instace).
+#include <functional>
+#include <string>
+
+#include "game/rankings/RankingsRecords.h"
+#include "platform/backend/Error.h"
+#include "platform/backend/Types.h"
+#include "platform/engine/Object.h"
+
+class TournamentSystem : public engine::Behaviour {
+public:
+    static TournamentSystem* Instace;
+
+    int personalTournamentEndTimeInSeconds = 0;
+    Tournament personalTournament;
+    TeamEvent teamEvent;
+
+    void GetPersonalTournamentEndTime();
+    void getPersonalTournament();
+    void AddValueToPersonalTournament(int starsToAdd);
+    void GetTeamEvent();
+
+    void CloudScriptSuccess(const backend::FunctionReply& result);
+    void CloudScriptFailure(const backend::Error& error);
+
+    struct Neighbours {
+        std::function<void(int)> StartTournamentCountdown;  // the countdown of the tournament screens
+        std::function<void()> RedrawTournament;             // the personal table's list
+        std::function<void(bool)> ShowLeaderboardLoader;
+        std::function<std::string()> MyGroupId;             // the player's team id, empty without a team
+        std::function<void()> RedrawTeamEvent;
+    } neighbours;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    bool wantsUpdate() const override { return false; }
+
+private:
+    void send(const std::string& name, std::optional<engine::Json> args);
+};

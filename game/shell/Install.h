@@ -1,0 +1,8 @@
+#pragma once
+// The scene installer of the app shell: creates the shell's objects and
+// components from the scene settings and wires their references.
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+
+// Sound and music ("SoundManager" section) and the toast banner ("NotificationHandler").
+void InstallShell(engine::Scene& scene, const engine::Settings& settings);

@@ -1,0 +1,195 @@
+// Shared flags, the home refresh, panel commands, the push hint reward, the
+// store return, retries and the fade routines.
+#include <algorithm>
+
+#include "game/economy/LifeManager.h"
+#include "game/economy/StoreManagerU.h"
+#include "game/play/GameManager.h"
+#include "game/play/GamePlayManager.h"
+#include "game/shell/IronSourceAdManager.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Preferences.h"
+
+using engine::Log;
+using engine::PlayerPrefs;
+
+namespace {
+// Push notifications whose hint reward was already paid, kept across runs so
+// that opening the same push twice pays once.
+constexpr const char* kPaidPushRewardsKey = "PaidPushHintRewards";
+}  // namespace
+
+int UiManager::userSpentCoinsForLevelClear() { return PlayerPrefs::GetInt("userSpentCoinsForLevelClear", 0); }
+void UiManager::userSpentCoinsForLevelClear(int value) { PlayerPrefs::SetInt("userSpentCoinsForLevelClear", value); }
+float UiManager::totalTimeToClearThisLevel() { return PlayerPrefs::GetFloat("totalTimeToClearThisLevel", 0); }
+void UiManager::totalTimeToClearThisLevel(float value) { PlayerPrefs::SetFloat("totalTimeToClearThisLevel", value); }
+
+void UiManager::UpdateAllDataScreen() {
+    StartInitialize();
+    // The home counters and chests refresh themselves from the same store when
+    // their screen is built; nothing else to notify here.
+}
+
+void UiManager::StartInitialize() {
+    UpdateLevelButtonText();
+    auto* gm = GameManager::Instance;
+    int level = gm ? gm->LevelReached() : 0;
+    if (auto* b = routleBtn.get()) b->SetActive(gm && level >= gm->enableSpinAfterLevel);
+    if (auto* b = winStreckBtn.get()) b->SetActive(gm && gm->isWinStreakEnable && level >= gm->winStreakEnableAfterLevel);
+    if (auto* s = SoundManager::Instance)
+        if (auto* src = s->Sound.get()) src->Stop();
+}
+
+void UiManager::UpdateLevelButtonText() {
+    Log::info("Update from here");
+    int level = GameManager::Instance ? GameManager::Instance->LevelReached() : 0;
+    auto write = [](engine::Text* t, const std::string& caption) {
+        if (t && t->text != caption) t->text = caption;
+    };
+    write(levelBtnText.get(), "Level " + std::to_string(level + 1));
+    write(PrevBtnText.get(), "Level " + std::to_string(level));
+    write(NextBtnText.get(), "Level " + std::to_string(level + 2));
+}
+
+void UiManager::PanelAnimation(engine::GameObject* Panel, bool IsEnable, float, float) {
+    if (Panel) Panel->SetActive(IsEnable);
+}
+
+engine::Routine UiManager::DelayPanelHide(float, engine::Handle<engine::GameObject> Panel, bool IsTrue) {
+    co_await engine::wait_seconds(0);
+    if (auto* p = Panel.get()) p->SetActive(IsTrue);
+}
+
+void UiManager::SetTheNoOfHintOfOneSignalNotification(int noOfHints, const std::string& notificationId) {
+    if (noOfHints <= 0 || noOfHints > kMaxPushHintReward) {
+        Log::warning("push hint reward of " + std::to_string(noOfHints) + " refused (allowed 1 to " +
+                     std::to_string(kMaxPushHintReward) + ")");
+        return;
+    }
+    if (!notificationId.empty()) {
+        auto paid = engine::parseJson(PlayerPrefs::GetString(kPaidPushRewardsKey, "[]"));
+        engine::Json list = paid && paid->is_array() ? *paid : engine::Json::array();
+        for (auto& id : list)
+            if (id.is_string() && id.get<std::string>() == notificationId) {
+                Log::info("push hint reward " + notificationId + " was already paid");
+                return;
+            }
+        list.push_back(notificationId);
+        PlayerPrefs::SetString(kPaidPushRewardsKey, list.dump());
+    }
+    if (auto* s = OneSignalNotificationRewardScreen.get()) s->SetActive(true);
+    rewardNoOfHints = noOfHints;
+    if (auto* t = oneSignalNoOfHintGet.get()) t->text = "x" + std::to_string(noOfHints) + " HINTS";
+    auto* cover = splaceLoadingScreen.get();
+    if (!cover || !cover->activeSelf()) OneSignalHintNotificationRewardPopupEnable();
+}
+
+void UiManager::OneSignalHintNotificationRewardPopupEnable() {
+    auto* screen = OneSignalNotificationRewardScreen.get();
+    if (screen && screen->activeSelf())
+        if (auto* popup = oneSignalNotificationRewardPopup.get()) popup->SetActive(true);
+}
+
+void UiManager::Update() {
+    if (!engine::Input::GetMouseButtonUp(0)) return;
+    auto* cam = engine::Camera::main();
+    if (!cam) return;
+    engine::Vector3 world = cam->ScreenToWorldPoint(engine::Vector3(engine::Input::mousePosition()));
+    auto hit = engine::Physics2D::Raycast(world.xy(), engine::Vector2{0, 0});
+    if (hit && hit.name() == "GetHintRewardClaim") OneSignalNotificationRewardClaimBtnClick();
+}
+
+void UiManager::OneSignalNotificationRewardClaimBtnClick() {
+    if (auto* s = OneSignalNotificationRewardScreen.get()) s->SetActive(false);
+    if (auto* p = oneSignalNotificationRewardPopup.get()) p->SetActive(false);
+    int hints = rewardNoOfHints;
+    rewardNoOfHints = 0;  // a second tap on the same reward pays nothing
+    GameManager::TotalHint(GameManager::TotalHint() + hints);
+    if (GameManager::Instance) GameManager::Instance->SaveUserData();
+    SpinFirstShowCheck(false, false);
+}
+
+void UiManager::BackToLevel(bool withPack) {
+    if (!IsOpenShop) return;
+    if (IsGamePLayArea) {
+        IsGamePLayArea = false;
+        if (auto* s = SoundManager::Instance)
+            if (auto* src = s->bGAndModeBgSoundAS.get()) src->Play();
+    }
+    if (withPack)
+        if (auto* gpm = currentModeGamePlayManager()) (void)gpm;  // LEAD-TODO: gpm->SetStorePurchessData() once the boosters land
+    if (auto* store = StoreManagerU::Instance)
+        if (auto* popup = store->ShopPopup.get()) popup->SetActive(false);
+    if (GameManager::Instance) GameManager::Instance->IsPanelShow = false;
+    IsOpenShop = false;
+}
+
+void UiManager::BackTolvlGetPack() { BackToLevel(true); }
+void UiManager::BackTolvlGetOnlyCoin() { BackToLevel(false); }
+
+void UiManager::PauseScreenRetry() {
+    if (GameManager::TotalLife() <= 0) {
+        if (auto* life = LifeManager::Instance) life->OpenPanel();
+        return;
+    }
+    if (auto* gpm = currentModeGamePlayManager()) gpm->LvlFailScreenRetry();
+}
+
+void UiManager::PlayOnAmountAi() {
+    if (GameManager::TotalLife() <= 0) {
+        if (auto* life = LifeManager::Instance) life->OpenPanel();
+        return;
+    }
+    if (auto* gpm = currentModeGamePlayManager()) gpm->LvlFailScreenRetry();
+    if (auto* life = LifeManager::Instance) life->LifeReduce();
+}
+
+void UiManager::TimeUpWatchVideoAdButtonClick() {
+    Log::info("vedio open for time ups");
+    if (auto* ads = IronSourceAdManager::Instance) ads->ShowRewardVideo("Add30Secound");
+}
+
+void UiManager::WatchToAdd60Sec() {}
+
+void UiManager::HideCheatingObject() {
+    for (auto& h : CheatingObjList)
+        if (auto* g = h.get()) g->SetActive(false);
+}
+
+engine::Routine UiManager::WaitAndPrintD(engine::Handle<engine::GameObject> PanelAlhpa,
+                                         engine::Handle<engine::GameObject> HidePanel) {
+    auto* obj = PanelAlhpa.get();
+    auto* group = obj ? obj->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!group) co_return;
+    engine::Handle<engine::CanvasGroup> g(group);
+    float alpha = g->alpha;
+    while (alpha > 0) {
+        alpha -= engine::Time::deltaTime() * 3;
+        co_await engine::wait_seconds(engine::Time::deltaTime());
+        if (!g) co_return;
+        g->alpha = alpha;
+    }
+    if (auto* h = HidePanel.get()) h->SetActive(false);
+}
+
+engine::Routine UiManager::WaitAndPrintU(engine::Handle<engine::GameObject> PanelAlhpa, float speed) {
+    auto* obj = PanelAlhpa.get();
+    auto* group = obj ? obj->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!group) co_return;
+    engine::Handle<engine::CanvasGroup> g(group);
+    float alpha = g->alpha;
+    while (alpha < 1) {
+        alpha += engine::Time::deltaTime() * speed;
+        co_await engine::wait_seconds(engine::Time::deltaTime());
+        if (!g) co_return;
+        g->alpha = alpha;
+    }
+}
+
+void UiManager::EnableSpinScreen() {}

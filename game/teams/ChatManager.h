@@ -1,0 +1,76 @@
+#pragma once
+// The team chat: connects the chat service for the player's team channel,
+// keeps the downloaded history and posts team notices. Implements the chat
+// client's listener; the client is serviced each frame. The newest instance
+// wins.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/common/Key.h"
+#include "platform/backend/Types.h"
+#include "platform/chat/Chat.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/Object.h"
+
+struct MessageItem {
+    std::string senderName;
+    std::string senderPlayfabId;
+    std::string message;
+    std::string messageTimestampstr;
+    bool islifeRequest = false;
+    MessageItem() = default;
+    MessageItem(bool lifeRequest, std::string sender, std::string text, std::string senderId);
+    std::string MakeJson() const;
+};
+ENGINE_JSON_RECORD(MessageItem, senderName, senderPlayfabId, message, messageTimestampstr, islifeRequest)
+
+struct MessageList {
+    std::vector<MessageItem> Messages;
+};
+ENGINE_JSON_RECORD(MessageList, Messages)
+
+struct GroupUpdateType {
+    enum class UpdateType { Joined = 0, Left = 1, Kicked = 2 };
+};
+
+class ChatManager : public engine::Behaviour, public chat::ChatListener {
+public:
+    static ChatManager* Instance;
+
+    std::unique_ptr<chat::ChatClient> chatClient;
+    std::string GroupName;  // the team's channel: its group id
+    MessageList DownloadedMessages;
+    std::string chatVersion = "1.0";
+
+    void AuthenticateWithPlayfab(const std::string& token);
+    void OnChatEnabled();
+    void OnChatDisabled();
+    void Unsubscribe();
+    void GroupUpdate(const std::string& groupUsername, GroupUpdateType::UpdateType updateType);
+    void OnHistory(const backend::FunctionReply& reply);
+
+    struct Neighbours {
+        std::function<const Key*()> CurrentMember;       // PlayFabManager.currentMember
+        std::function<std::string()> PhotonAppId;        // PlayFabManager.PhotonAppId
+        std::function<std::string()> PlayFabUserId;      // PlayFabManager.PlayFabUserId
+        std::function<void()> ClearAllChatMsg;           // the chat screen's bubbles
+        std::function<void()> ShowAllPreviousMsgs;       // redraws the history
+        std::function<void()> GetLifeRequests;           // PlayPabUiController.GetLifeRequests
+    } neighbours;
+
+    // ---- chat::ChatListener ----
+    void OnConnected() override;
+    void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
+                       const std::vector<std::string>& messages) override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void downloadHistory();
+    bool chatOn() const;
+};

@@ -1,0 +1,200 @@
+#include "platform/backend/Types.h"
+
+namespace backend {
+
+namespace {
+
+// Encoding of one value; records go through their own toJson/fromJson.
+Json enc(const std::string& v) { return v; }
+Json enc(int v) { return v; }
+Json enc(bool v) { return v; }
+Json enc(const engine::DateTime& v) { return v.text(); }
+Json enc(Permission p) { return p == Permission::Public ? "Public" : "Private"; }
+Json enc(const Json& v) { return v; }
+template <class T>
+auto enc(const T& v) -> decltype(toJson(v)) {
+    return toJson(v);
+}
+template <class T>
+Json enc(const std::vector<T>& v) {
+    Json j = Json::array();
+    for (const auto& e : v) j.push_back(enc(e));
+    return j;
+}
+template <class T>
+Json enc(const std::map<std::string, T>& v) {
+    Json j = Json::object();
+    for (const auto& [k, e] : v) j[k] = enc(e);
+    return j;
+}
+
+// Decoding: a value of the wrong type leaves the field as it was.
+void dec(const Json& j, std::string& v) {
+    if (j.is_string()) v = j.get<std::string>();
+}
+void dec(const Json& j, int& v) {
+    if (j.is_number_integer()) v = j.get<int>();
+}
+void dec(const Json& j, bool& v) {
+    if (j.is_boolean()) v = j.get<bool>();
+}
+void dec(const Json& j, engine::DateTime& v) {
+    if (!j.is_string()) return;
+    if (auto t = engine::DateTime::parse(j.get<std::string>())) v = *t;
+}
+void dec(const Json& j, Permission& p) {
+    if (j.is_string()) p = j.get<std::string>() == "Public" ? Permission::Public : Permission::Private;
+}
+void dec(const Json& j, Json& v) { v = j; }
+template <class T>
+auto dec(const Json& j, T& v) -> decltype(fromJson(j, v)) {
+    fromJson(j, v);
+}
+template <class T>
+void dec(const Json& j, std::vector<T>& v) {
+    if (!j.is_array()) return;
+    v.clear();
+    for (const auto& e : j) {
+        T item{};
+        dec(e, item);
+        v.push_back(std::move(item));
+    }
+}
+template <class T>
+void dec(const Json& j, std::map<std::string, T>& v) {
+    if (!j.is_object()) return;
+    v.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        T item{};
+        dec(*it, item);
+        v.emplace(it.key(), std::move(item));
+    }
+}
+
+struct Writer {
+    Json& j;
+    template <class T>
+    void operator()(const char* key, const T& v) {
+        j[key] = enc(v);
+    }
+    template <class T>
+    void operator()(const char* key, const std::optional<T>& v) {
+        if (v) j[key] = enc(*v);
+    }
+};
+
+struct Reader {
+    const Json& j;
+    template <class T>
+    void operator()(const char* key, T& v) {
+        auto it = j.find(key);
+        if (it != j.end() && !it->is_null()) dec(*it, v);
+    }
+    template <class T>
+    void operator()(const char* key, std::optional<T>& v) {
+        auto it = j.find(key);
+        if (it == j.end() || it->is_null()) return;
+        T value{};
+        dec(*it, value);
+        v = std::move(value);
+    }
+};
+
+}  // namespace
+
+#define BACKEND_RECORD(T, ...)                                          \
+    template <class V, class F>                                         \
+    static void visit(V& v, F&& f, T*) {                                \
+        (void)v;                                                        \
+        (void)f;                                                        \
+        __VA_ARGS__                                                     \
+    }                                                                   \
+    Json toJson(const T& v) {                                           \
+        Json j = Json::object();                                        \
+        visit(v, Writer{j}, static_cast<T*>(nullptr));                  \
+        return j;                                                       \
+    }                                                                   \
+    void fromJson(const Json& j, T& v) {                                \
+        if (j.is_object()) visit(v, Reader{j}, static_cast<T*>(nullptr)); \
+    }
+
+BACKEND_RECORD(LoginWithAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);
+               f("androidDevice", v.androidDevice); f("os", v.os); f("createAccount", v.createAccount);
+               f("titleId", v.titleId);)
+BACKEND_RECORD(LoginWithCustomIdRequest, f("customId", v.customId); f("createAccount", v.createAccount);
+               f("titleId", v.titleId);)
+BACKEND_RECORD(LoginWithUsernameRequest, f("username", v.username); f("password", v.password);
+               f("titleId", v.titleId);)
+BACKEND_RECORD(LoginWithSocialTokenRequest, f("accessToken", v.accessToken); f("createAccount", v.createAccount);
+               f("titleId", v.titleId);)
+BACKEND_RECORD(LoginResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
+               f("newlyCreated", v.newlyCreated); f("titlePlayerId", v.titlePlayerId); f("entityType", v.entityType);)
+BACKEND_RECORD(RegisterUserRequest, f("username", v.username); f("password", v.password); f("email", v.email);
+               f("requireBothUsernameAndEmail", v.requireBothUsernameAndEmail); f("displayName", v.displayName);
+               f("titleId", v.titleId);)
+BACKEND_RECORD(RegisterUserResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
+               f("username", v.username); f("titlePlayerId", v.titlePlayerId);)
+BACKEND_RECORD(LinkSocialAccountRequest, f("accessToken", v.accessToken); f("forceLink", v.forceLink);)
+BACKEND_RECORD(UnlinkSocialAccountRequest, )
+BACKEND_RECORD(UnlinkAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);)
+BACKEND_RECORD(EmptyResult, )
+BACKEND_RECORD(GetAccountInfoRequest, f("playerId", v.playerId);)
+BACKEND_RECORD(AccountInfo, f("playerId", v.playerId); f("titlePlayerId", v.titlePlayerId); f("username", v.username);
+               f("displayName", v.displayName); f("avatarUrl", v.avatarUrl); f("created", v.created);)
+BACKEND_RECORD(UpdateDisplayNameRequest, f("displayName", v.displayName);)
+BACKEND_RECORD(UpdateDisplayNameResult, f("displayName", v.displayName);)
+BACKEND_RECORD(UpdateAvatarUrlRequest, f("imageUrl", v.imageUrl);)
+BACKEND_RECORD(GetUserDataRequest, f("playerId", v.playerId); f("keys", v.keys);)
+BACKEND_RECORD(UserDataRecord, f("value", v.value); f("permission", v.permission); f("lastUpdated", v.lastUpdated);)
+BACKEND_RECORD(GetUserDataResult, f("data", v.data);)
+BACKEND_RECORD(UpdateUserDataRequest, f("data", v.data); f("keysToRemove", v.keysToRemove);
+               f("permission", v.permission);)
+BACKEND_RECORD(GetTitleDataRequest, f("keys", v.keys);)
+BACKEND_RECORD(GetTitleDataResult, f("data", v.data);)
+BACKEND_RECORD(GetCatalogItemsRequest, f("catalogVersion", v.catalogVersion);)
+BACKEND_RECORD(CatalogItem, f("itemId", v.itemId); f("itemClass", v.itemClass); f("catalogVersion", v.catalogVersion);
+               f("displayName", v.displayName); f("description", v.description);
+               f("virtualCurrencyPrices", v.virtualCurrencyPrices); f("customData", v.customData); f("tags", v.tags);
+               f("consumableUsageCount", v.consumableUsageCount);)
+BACKEND_RECORD(GetCatalogItemsResult, f("catalog", v.catalog);)
+BACKEND_RECORD(GetUserInventoryRequest, )
+BACKEND_RECORD(ItemInstance, f("itemInstanceId", v.itemInstanceId); f("itemId", v.itemId); f("itemClass", v.itemClass);
+               f("catalogVersion", v.catalogVersion); f("displayName", v.displayName);
+               f("remainingUses", v.remainingUses); f("customData", v.customData); f("purchaseDate", v.purchaseDate);)
+BACKEND_RECORD(VirtualCurrencyRechargeTime, f("secondsToRecharge", v.secondsToRecharge);
+               f("rechargeTime", v.rechargeTime); f("rechargeMax", v.rechargeMax);)
+BACKEND_RECORD(GetUserInventoryResult, f("inventory", v.inventory); f("virtualCurrency", v.virtualCurrency);
+               f("virtualCurrencyRechargeTimes", v.virtualCurrencyRechargeTimes);)
+BACKEND_RECORD(GetTimeRequest, )
+BACKEND_RECORD(GetTimeResult, f("time", v.time);)
+BACKEND_RECORD(ProfileConstraints, f("showDisplayName", v.showDisplayName); f("showAvatarUrl", v.showAvatarUrl);
+               f("showStatistics", v.showStatistics); f("showLinkedAccounts", v.showLinkedAccounts);)
+BACKEND_RECORD(GetLeaderboardAroundPlayerRequest, f("statisticName", v.statisticName);
+               f("maxResultsCount", v.maxResultsCount); f("profileConstraints", v.profileConstraints);)
+BACKEND_RECORD(StatisticValue, f("statisticName", v.statisticName); f("value", v.value);)
+BACKEND_RECORD(LinkedAccount, f("platform", v.platform); f("platformUserId", v.platformUserId);)
+BACKEND_RECORD(PlayerProfile, f("playerId", v.playerId); f("displayName", v.displayName); f("avatarUrl", v.avatarUrl);
+               f("statistics", v.statistics); f("linkedAccounts", v.linkedAccounts);)
+BACKEND_RECORD(PlayerLeaderboardEntry, f("playerId", v.playerId); f("displayName", v.displayName);
+               f("position", v.position); f("statValue", v.statValue); f("profile", v.profile);)
+BACKEND_RECORD(GetLeaderboardAroundPlayerResult, f("leaderboard", v.leaderboard);)
+BACKEND_RECORD(UpdatePlayerStatisticsRequest, f("statistics", v.statistics);)
+BACKEND_RECORD(GetChatTokenRequest, f("appId", v.appId);)
+BACKEND_RECORD(GetChatTokenResult, f("token", v.token);)
+BACKEND_RECORD(ExecuteLegacyFunctionRequest, f("functionName", v.functionName);
+               f("functionParameter", v.functionParameter); f("generatePlayStreamEvent", v.generatePlayStreamEvent);
+               f("specificRevision", v.specificRevision);)
+BACKEND_RECORD(ExecuteEntityFunctionRequest, f("functionName", v.functionName);
+               f("functionParameter", v.functionParameter); f("generatePlayStreamEvent", v.generatePlayStreamEvent);)
+BACKEND_RECORD(FunctionReply, f("functionName", v.functionName); f("functionResult", v.functionResult);
+               f("errorMessage", v.errorMessage);)
+
+#undef BACKEND_RECORD
+
+std::optional<std::string> FunctionReply::resultText() const {
+    if (!functionResult) return std::nullopt;
+    if (functionResult->is_string()) return functionResult->get<std::string>();
+    return functionResult->dump();
+}
+
+}  // namespace backend

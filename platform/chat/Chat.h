@@ -1,0 +1,84 @@
+#pragma once
+// The hosted chat service's client as the game uses it: connect to an app with
+// a region, a version and custom authentication, subscribe to channels,
+// publish, service the connection each frame. This stand-in keeps a record of
+// what was asked (never the authentication token) and lets a test script the
+// connection answer and deliver messages. Listener calls arrive from
+// Service(), as the platform's do.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace chat {
+
+enum class ConnectionProtocol { Udp, Tcp };
+enum class ChatState { Disconnected, Connecting, ConnectedToFrontEnd, Disconnecting };
+
+struct AuthenticationValues {
+    std::string UserId;
+    std::map<std::string, std::string> parameters;  // custom authentication: "username", "token"
+    void AddAuthParameter(const std::string& key, const std::string& value) { parameters[key] = value; }
+};
+
+class ChatListener {
+public:
+    virtual ~ChatListener() = default;
+    virtual void OnConnected() {}
+    virtual void OnDisconnected() {}
+    virtual void OnChatStateChange(ChatState) {}
+    virtual void OnSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {}
+    virtual void OnUnsubscribed(const std::vector<std::string>& /*channels*/) {}
+    virtual void OnGetMessages(const std::string& /*channel*/, const std::vector<std::string>& /*senders*/,
+                               const std::vector<std::string>& /*messages*/) {}
+    virtual void OnStatusUpdate(const std::string& /*user*/, int /*status*/, bool /*gotMessage*/,
+                                const std::string& /*message*/) {}
+};
+
+// What the service does next; a test fills it.
+struct Script {
+    bool connectSucceeds = true;
+};
+
+class ChatClient {
+public:
+    ChatClient(ChatListener& listener, ConnectionProtocol protocol);
+    ~ChatClient();
+    ChatClient(const ChatClient&) = delete;
+    ChatClient& operator=(const ChatClient&) = delete;
+
+    std::string ChatRegion = "EU";
+    ConnectionProtocol protocol() const { return protocol_; }
+    ChatState State() const { return state_; }
+    bool CanChat() const { return state_ == ChatState::ConnectedToFrontEnd; }
+    const std::string& UserId() const { return userId_; }
+
+    bool Connect(const std::string& appId, const std::string& appVersion, const AuthenticationValues& auth);
+    void Service();
+    bool Subscribe(const std::vector<std::string>& channels);
+    bool Unsubscribe(const std::vector<std::string>& channels);
+    bool PublishMessage(const std::string& channel, const std::string& message);
+    void SetOnlineStatus(int status);
+    void Disconnect();
+    const std::vector<std::string>& subscribedChannels() const { return channels_; }
+
+    // ---- for tests and the console ----
+    static Script& script();
+    // Every call of every client, in order: "Connect <app> <version> region=EU user=<id> username=<name>",
+    // "Subscribe <ch>", "Publish <ch> <msg>", "Unsubscribe <ch>", "Disconnect". Tokens are never recorded.
+    static const std::vector<std::string>& calls();
+    static void resetRecord();
+    // A message from another member, delivered at the next Service().
+    void deliver(const std::string& channel, const std::string& sender, const std::string& message);
+
+private:
+    ChatListener& listener_;
+    ConnectionProtocol protocol_;
+    ChatState state_ = ChatState::Disconnected;
+    std::string userId_;
+    std::vector<std::string> channels_;
+    std::deque<std::function<void()>> pending_;
+};
+
+}  // namespace chat

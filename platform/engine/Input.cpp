@@ -1,0 +1,234 @@
+#include "platform/engine/Input.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/UI.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kPointers = 2;
+constexpr int kKeys = static_cast<int>(KeyCode::Count);
+
+struct InputState {
+    enum class Kind : std::uint8_t { Down, Move, Up, Scroll, KeyDown, KeyUp };
+    struct Queued {
+        Kind kind;
+        int pointer;
+        Vector2 pos;
+        float value;
+        KeyCode key;
+        int delayFrames;
+    };
+    struct Pointer {
+        bool held = false, down = false, up = false;
+        Vector2 pos, framePos;
+        Vector2 delta;
+    };
+
+    explicit InputState(Engine& e) : engine(e) {
+        queue.reserve(16);
+        later.reserve(16);
+        touches.reserve(kPointers);
+        hook = e.addFrameHook(FramePhase::BeforeUpdate, [this] { frame(); });
+    }
+    ~InputState() { engine.removeFrameHook(hook); }
+    InputState(const InputState&) = delete;
+    InputState& operator=(const InputState&) = delete;
+
+    Engine& engine;
+    int hook;
+    bool touchMode = false;
+    std::array<Pointer, kPointers> pointers{};
+    std::array<bool, kKeys> held{}, down{}, up{};
+    Vector2 scroll;
+    std::vector<Queued> queue, later;
+    std::vector<Touch> touches;
+
+    void frame() {
+        for (auto& p : pointers) {
+            p.down = p.up = false;
+            p.framePos = p.pos;
+            p.delta = {};
+        }
+        down.fill(false);
+        up.fill(false);
+        scroll = {};
+        later.clear();
+        for (auto& q : queue) {
+            if (q.delayFrames > 0) {
+                Queued next = q;
+                --next.delayFrames;
+                later.push_back(next);
+                continue;
+            }
+            applyEvent(q);
+        }
+        queue.swap(later);
+        touches.clear();
+        for (int i = 0; i < kPointers; ++i) {
+            Pointer& p = pointers[static_cast<std::size_t>(i)];
+            if (!touchMode || !(p.held || p.up)) continue;
+            Touch t;
+            t.fingerId = i;
+            t.position = p.pos;
+            t.deltaPosition = p.delta;
+            t.phase = p.down ? TouchPhase::Began
+                             : p.up ? TouchPhase::Ended
+                                    : (p.delta.x != 0 || p.delta.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;
+            touches.push_back(t);
+        }
+    }
+
+    void applyEvent(const Queued& q) {
+        Pointer* p = (q.pointer >= 0 && q.pointer < kPointers) ? &pointers[static_cast<std::size_t>(q.pointer)] : nullptr;
+        switch (q.kind) {
+            case Kind::Down:
+                if (!p) break;
+                p->delta = p->delta + (q.pos - p->pos);
+                p->pos = q.pos;
+                if (!p->held) p->down = true;
+                p->held = true;
+                break;
+            case Kind::Move:
+                if (!p) break;
+                p->delta = p->delta + (q.pos - p->pos);
+                p->pos = q.pos;
+                break;
+            case Kind::Up:
+                if (!p) break;
+                p->delta = p->delta + (q.pos - p->pos);
+                p->pos = q.pos;
+                if (p->held) p->up = true;
+                p->held = false;
+                break;
+            case Kind::Scroll: scroll.y += q.value; break;
+            case Kind::KeyDown: {
+                auto k = static_cast<std::size_t>(q.key);
+                if (k >= held.size()) break;
+                if (!held[k]) down[k] = true;
+                held[k] = true;
+                break;
+            }
+            case Kind::KeyUp: {
+                auto k = static_cast<std::size_t>(q.key);
+                if (k >= held.size()) break;
+                if (held[k]) up[k] = true;
+                held[k] = false;
+                break;
+            }
+        }
+    }
+
+    void push(Kind k, int pointer, Vector2 pos, float value = 0, KeyCode key = KeyCode::None, int delay = 0) {
+        queue.push_back({k, pointer, pos, value, key, delay});
+    }
+};
+
+InputState& state() { return Engine::current().system<InputState>(); }
+
+std::size_t keyIndex(KeyCode k) { return static_cast<std::size_t>(k); }
+
+const InputState::Pointer& pointer(int i) {
+    static const InputState::Pointer none{};
+    if (i < 0 || i >= kPointers) return none;
+    return state().pointers[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+KeyCode keyFromName(const std::string& n) {
+    static const char* names[] = {
+        "None", "Escape", "Return", "Space", "Backspace", "Delete", "Tab", "LeftArrow", "RightArrow", "UpArrow",
+        "DownArrow", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+        "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
+        "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+        "F11", "F12"};
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<std::size_t>(KeyCode::Count));
+    for (std::size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
+        if (n == names[i]) return static_cast<KeyCode>(i);
+    return KeyCode::None;
+}
+
+// Mouse button 0 is pointer 0; the other buttons are never pressed here.
+bool Input::GetMouseButtonDown(int b) { return b == 0 && pointer(0).down; }
+bool Input::GetMouseButton(int b) { return b == 0 && pointer(0).held; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && pointer(0).up; }
+Vector2 Input::mousePosition() { return pointer(0).pos; }
+Vector2 Input::mouseScrollDelta() { return state().scroll; }
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+Touch Input::GetTouch(int index) {
+    auto& t = state().touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) return {};
+    return t[static_cast<std::size_t>(index)];
+}
+bool Input::touchSupported() { return state().touchMode; }
+bool Input::GetKeyDown(KeyCode k) { return keyIndex(k) < kKeys && state().down[keyIndex(k)]; }
+bool Input::GetKey(KeyCode k) { return keyIndex(k) < kKeys && state().held[keyIndex(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return keyIndex(k) < kKeys && state().up[keyIndex(k)]; }
+bool Input::anyKeyDown() {
+    auto& s = state();
+    return std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; }) || s.pointers[0].down;
+}
+
+void Input::setTouchMode(bool on) { state().touchMode = on; }
+void Input::pointerDown(Vector2 p, int i) { state().push(InputState::Kind::Down, i, p); }
+void Input::pointerMove(Vector2 p, int i) { state().push(InputState::Kind::Move, i, p); }
+void Input::pointerUp(Vector2 p, int i) { state().push(InputState::Kind::Up, i, p); }
+void Input::scroll(float steps) { state().push(InputState::Kind::Scroll, 0, {}, steps); }
+void Input::keyDown(KeyCode k) { state().push(InputState::Kind::KeyDown, 0, {}, 0, k); }
+void Input::keyUp(KeyCode k) { state().push(InputState::Kind::KeyUp, 0, {}, 0, k); }
+void Input::tap(Vector2 p) {
+    auto& s = state();
+    s.push(InputState::Kind::Down, 0, p);
+    s.push(InputState::Kind::Up, 0, p, 0, KeyCode::None, 1);
+}
+void Input::pressKey(KeyCode k) {
+    auto& s = state();
+    s.push(InputState::Kind::KeyDown, 0, {}, 0, k);
+    s.push(InputState::Kind::KeyUp, 0, {}, 0, k, 1);
+}
+void Input::reset() {
+    auto& s = state();
+    s.queue.clear();
+    s.pointers = {};
+    s.held.fill(false);
+    s.down.fill(false);
+    s.up.fill(false);
+    s.scroll = {};
+    s.touches.clear();
+}
+
+// ------------------------------------------------------------------ camera
+
+Camera* Camera::main() {
+    Engine* e = Engine::currentOrNull();
+    if (!e) return nullptr;
+    auto cams = e->scene().FindObjectsOfType<Camera>();
+    for (auto* c : cams)
+        if (c->enabled() && c->gameObject()->tag == "MainCamera") return c;
+    for (auto* c : cams)
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+float Camera::aspect() const { return float(Screen::width()) / float(Screen::height()); }
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    const float upp = 2.0f * orthographicSize / float(Screen::height());
+    Vector3 c = gameObject()->position();
+    return {c.x + (s.x - float(Screen::width()) / 2) * upp, c.y + (s.y - float(Screen::height()) / 2) * upp, c.z + s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
+    const float upp = 2.0f * orthographicSize / float(Screen::height());
+    Vector3 c = gameObject()->position();
+    if (upp == 0) return {};
+    return {(w.x - c.x) / upp + float(Screen::width()) / 2, (w.y - c.y) / upp + float(Screen::height()) / 2, w.z - c.z};
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The social-network SDK as the game uses it: initialise, log in with read
+// permissions, the logged-in state with its access token and user id, log out,
+// graph requests and app activation. This stand-in answers from a script that
+// tests and the console fill; answers arrive on the main thread on a later
+// frame, never inside the call. It keeps a record of what was asked, without
+// the access token.
+//
+//   auto& sdk = social::Sdk::instance();
+//   sdk.script().nextLogin = social::Script::Login::Succeed;
+//   sdk.script().token = "EAAB...";  sdk.script().userId = "1029384756";
+//   sdk.script().graph["me?fields=first_name,last_name"] = R"({"first_name":"Ada","last_name":"Lo"})";
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Json.h"
+
+namespace social {
+
+struct AccessToken {
+    std::string TokenString;
+    std::string UserId;
+    std::vector<std::string> Permissions;
+};
+
+struct LoginResult {
+    bool Cancelled = false;
+    std::string Error;                       // empty on success and on cancel
+    std::optional<AccessToken> Token;        // set on success
+    bool ok() const { return !Cancelled && Error.empty() && Token.has_value(); }
+};
+
+struct GraphResult {
+    std::string Error;                       // empty on success
+    std::string RawResult;                   // the reply text
+    engine::Json ResultDictionary;           // the reply as JSON (null when not JSON)
+};
+
+struct Script {
+    enum class Login { Succeed, Cancel, Fail };
+    Login nextLogin = Login::Succeed;
+    std::string failMessage = "The user denied the request";
+    std::string token = "social-test-token";
+    std::string userId = "100000000000001";
+    bool initSucceeds = true;
+    // Graph query -> reply text; a query without a reply answers an error.
+    std::map<std::string, std::string> graph;
+};
+
+class Sdk {
+public:
+    static Sdk& instance();
+
+    void Init(std::function<void()> onInitComplete);
+    bool IsInitialized() const { return initialized_; }
+    void ActivateApp();
+    void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                  std::function<void(const LoginResult&)> callback);
+    bool IsLoggedIn() const { return token_.has_value(); }
+    std::optional<AccessToken> CurrentAccessToken() const { return token_; }
+    // Logging out takes effect on a later frame, as the platform's does.
+    void LogOut();
+    void API(const std::string& query, std::function<void(const GraphResult&)> callback);
+
+    Script& script() { return script_; }
+    // What was asked, in order: "Init", "ActivateApp", "LogIn public_profile,email", "LogOut", "API <query>".
+    const std::vector<std::string>& calls() const { return calls_; }
+    // Logged in at once, as if an earlier session were still valid.
+    void setLoggedIn(const AccessToken& token);
+    void reset();
+
+private:
+    void post(std::function<void()> fn);
+    Script script_;
+    std::vector<std::string> calls_;
+    std::optional<AccessToken> token_;
+    bool initialized_ = false;
+};
+
+}  // namespace social

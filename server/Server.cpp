@@ -1,0 +1,531 @@
+#include "server/Server.h"
+
+#include <algorithm>
+
+#include "server/Crypto.h"
+
+namespace server {
+
+using engine::DateTime;
+using engine::Json;
+
+ServerConfig ServerConfig::inDataFolder(const std::string& dataFolder, const std::string& fileName) {
+    ServerConfig c;
+    c.databasePath = dataFolder.empty() ? fileName : dataFolder + "/" + fileName;
+    return c;
+}
+
+Response Response::failure(ErrorCode code, const std::string& message) {
+    Response r;
+    r.ok = false;
+    r.errorCode = static_cast<int>(code);
+    r.errorName = server::errorName(code);
+    r.errorMessage = message;
+    return r;
+}
+
+FunctionResult FunctionResult::json(Json value) {
+    FunctionResult r;
+    r.value_ = std::move(value);
+    r.isText_ = false;
+    r.empty_ = false;
+    return r;
+}
+
+FunctionResult FunctionResult::text(std::string value) {
+    FunctionResult r;
+    r.value_ = Json(std::move(value));
+    r.isText_ = true;
+    r.empty_ = false;
+    return r;
+}
+
+FunctionResult FunctionResult::none() { return FunctionResult(); }
+
+namespace {
+
+// Tolerant readers of request bodies: a missing or mistyped field is its default.
+std::string str(const Json& b, const char* key) {
+    auto it = b.find(key);
+    return (it != b.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+bool flag(const Json& b, const char* key) {
+    auto it = b.find(key);
+    return it != b.end() && it->is_boolean() && it->get<bool>();
+}
+std::optional<int> integer(const Json& b, const char* key) {
+    auto it = b.find(key);
+    if (it != b.end() && it->is_number_integer()) return it->get<int>();
+    return std::nullopt;
+}
+std::vector<std::string> strings(const Json& b, const char* key) {
+    std::vector<std::string> out;
+    auto it = b.find(key);
+    if (it == b.end() || !it->is_array()) return out;
+    for (auto& e : *it)
+        if (e.is_string()) out.push_back(e.get<std::string>());
+    return out;
+}
+
+void require(bool ok, const std::string& message) {
+    if (!ok) throw ApiError(ErrorCode::InvalidParams, message);
+}
+
+bool printable(const std::string& s) {
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+Json dataJson(const DataMap& m) {
+    Json j = Json::object();
+    for (auto& [k, r] : m)
+        j[k] = Json{{"value", r.value}, {"permission", permissionName(r.permission)}, {"lastUpdated", r.lastUpdated.text()}};
+    return j;
+}
+
+const char* kDataKeyLimitMessage = "data keys must be 1 to 128 characters";
+
+}  // namespace
+
+// ---- the built-in APIs ----------------------------------------------------------------
+
+class Server::Apis {
+public:
+    using Fn = Json (Apis::*)(const std::string& playerId, const Json& body);
+    struct Api {
+        Fn fn;
+        bool needsSession;
+    };
+
+    explicit Apis(Server& s) : s_(s) {
+        table_ = {
+            {"LoginWithAndroidDeviceId", {&Apis::loginDevice, false}},
+            {"LoginWithCustomId", {&Apis::loginCustom, false}},
+            {"LoginWithUsername", {&Apis::loginUsername, false}},
+            {"LoginWithSocialToken", {&Apis::loginSocial, false}},
+            {"RegisterUser", {&Apis::registerUser, false}},
+            {"LinkSocialAccount", {&Apis::linkSocial, true}},
+            {"UnlinkSocialAccount", {&Apis::unlinkSocial, true}},
+            {"UnlinkAndroidDeviceId", {&Apis::unlinkDevice, true}},
+            {"GetAccountInfo", {&Apis::accountInfo, true}},
+            {"UpdateDisplayName", {&Apis::updateDisplayName, true}},
+            {"UpdateAvatarUrl", {&Apis::updateAvatarUrl, true}},
+            {"GetUserData", {&Apis::getUserData, true}},
+            {"UpdateUserData", {&Apis::updateUserData, true}},
+            {"GetUserReadOnlyData", {&Apis::getReadOnlyData, true}},
+            {"GetTitleData", {&Apis::getTitleData, true}},
+            {"GetCatalogItems", {&Apis::getCatalog, true}},
+            {"GetUserInventory", {&Apis::getInventory, true}},
+            {"GetTime", {&Apis::getTime, true}},
+            {"GetLeaderboardAroundPlayer", {&Apis::leaderboardAround, true}},
+            {"UpdatePlayerStatistics", {&Apis::updateStatistics, true}},
+            {"GetChatToken", {&Apis::chatToken, true}},
+            {"ExecuteLegacyFunction", {&Apis::executeLegacy, true}},
+            {"ExecuteEntityFunction", {&Apis::executeEntity, true}},
+        };
+    }
+
+    const Api* find(const std::string& name) const {
+        auto it = table_.find(name);
+        return it == table_.end() ? nullptr : &it->second;
+    }
+
+    Json call(const Api& api, const std::string& playerId, const Json& body) { return (this->*api.fn)(playerId, body); }
+
+private:
+    Store& store() { return *s_.store_; }
+
+    void checkTitle(const Json& body) {
+        std::string t = str(body, "titleId");
+        if (!s_.config_.titleId.empty() && !t.empty() && t != s_.config_.titleId)
+            throw ApiError(ErrorCode::InvalidTitleId, "Unknown title " + t);
+    }
+
+    Json session(const Player& p, bool created) {
+        return Json{{"playerId", p.playerId},
+                    {"sessionTicket", store().createSession(p.playerId)},
+                    {"newlyCreated", created},
+                    {"titlePlayerId", p.titlePlayerId},
+                    {"entityType", "title_player_account"}};
+    }
+
+    // Opens the account of an identity, or makes one when asked to; else AccountNotFound.
+    Json loginIdentity(IdentityKind kind, const std::string& id, bool create) {
+        if (auto pid = store().findIdentity(kind, id)) {
+            auto p = store().findPlayer(*pid);
+            if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+            return session(*p, false);
+        }
+        if (!create) throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
+        Player p = store().createPlayer();
+        store().linkIdentity(kind, id, p.playerId);
+        return session(p, true);
+    }
+
+    std::string verifySocial(const std::string& token) {
+        require(!token.empty(), "accessToken is required");
+        std::optional<std::string> id;
+        try {
+            id = s_.socialVerifier_ ? s_.socialVerifier_(token) : std::nullopt;
+        } catch (...) {
+            id.reset();
+        }
+        if (!id || id->empty()) throw ApiError(ErrorCode::SocialNetworkError, "The social network rejected the token");
+        return *id;
+    }
+
+    Json loginDevice(const std::string&, const Json& b) {
+        checkTitle(b);
+        std::string id = str(b, "androidDeviceId");
+        require(!id.empty() && id.size() <= 256, "androidDeviceId is required");
+        return loginIdentity(IdentityKind::Device, id, flag(b, "createAccount"));
+    }
+
+    Json loginCustom(const std::string&, const Json& b) {
+        checkTitle(b);
+        std::string id = str(b, "customId");
+        require(!id.empty() && id.size() <= 256, "customId is required");
+        return loginIdentity(IdentityKind::Custom, id, flag(b, "createAccount"));
+    }
+
+    Json loginUsername(const std::string&, const Json& b) {
+        checkTitle(b);
+        std::string name = str(b, "username"), password = str(b, "password");
+        require(!name.empty() && !password.empty(), "username and password are required");
+        std::string pid = store().checkPassword(name, password);
+        auto p = store().findPlayer(pid);
+        if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        return session(*p, false);
+    }
+
+    Json loginSocial(const std::string&, const Json& b) {
+        checkTitle(b);
+        std::string socialId = verifySocial(str(b, "accessToken"));
+        return loginIdentity(IdentityKind::Social, socialId, flag(b, "createAccount"));
+    }
+
+    Json registerUser(const std::string&, const Json& b) {
+        checkTitle(b);
+        std::string name = str(b, "username"), password = str(b, "password"), email = str(b, "email");
+        require(!name.empty() && name.size() <= 64 && printable(name), "username must be 1 to 64 printable characters");
+        require(!password.empty() && password.size() <= 128, "password must be 1 to 128 characters");
+        require(!flag(b, "requireBothUsernameAndEmail") || !email.empty(), "email is required");
+        if (store().findIdentity(IdentityKind::Username, name))
+            throw ApiError(ErrorCode::UsernameNotAvailable, "Username not available");
+        Player p = store().createPlayer();
+        store().setPassword(name, p.playerId, password, std::max(1, s_.config_.passwordIterations));
+        std::string display = str(b, "displayName");
+        if (!display.empty()) store().setDisplayName(p.playerId, display);
+        Json s = session(p, true);
+        return Json{{"playerId", p.playerId},
+                    {"sessionTicket", s["sessionTicket"]},
+                    {"username", name},
+                    {"titlePlayerId", p.titlePlayerId}};
+    }
+
+    Json linkSocial(const std::string& pid, const Json& b) {
+        std::string socialId = verifySocial(str(b, "accessToken"));
+        bool force = flag(b, "forceLink");
+        auto owner = store().findIdentity(IdentityKind::Social, socialId);
+        if (owner && *owner == pid) return Json::object();
+        if (owner && !force)
+            throw ApiError(ErrorCode::LinkedIdentifierAlreadyClaimed, "This social account is linked to another account");
+        auto mine = store().identitiesOf(pid, IdentityKind::Social);
+        if (!mine.empty() && !force) throw ApiError(ErrorCode::AccountAlreadyLinked, "A social account is already linked");
+        for (auto& old : mine) store().unlinkIdentity(IdentityKind::Social, old);
+        store().linkIdentity(IdentityKind::Social, socialId, pid);
+        return Json::object();
+    }
+
+    Json unlinkSocial(const std::string& pid, const Json&) {
+        auto mine = store().identitiesOf(pid, IdentityKind::Social);
+        if (mine.empty()) throw ApiError(ErrorCode::AccountNotLinked, "No social account is linked");
+        for (auto& id : mine) store().unlinkIdentity(IdentityKind::Social, id);
+        return Json::object();
+    }
+
+    Json unlinkDevice(const std::string& pid, const Json& b) {
+        std::string id = str(b, "androidDeviceId");
+        require(!id.empty(), "androidDeviceId is required");
+        auto owner = store().findIdentity(IdentityKind::Device, id);
+        if (!owner || *owner != pid) throw ApiError(ErrorCode::AccountNotLinked, "This device is not linked to the account");
+        store().unlinkIdentity(IdentityKind::Device, id);
+        return Json::object();
+    }
+
+    Json accountInfo(const std::string& pid, const Json& b) {
+        std::string target = str(b, "playerId");
+        bool own = target.empty() || target == pid;
+        auto p = store().findPlayer(own ? pid : target);
+        if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        Json j{{"playerId", p->playerId}, {"titlePlayerId", p->titlePlayerId}};
+        if (own) j["username"] = p->username;
+        if (p->displayName) j["displayName"] = *p->displayName;
+        if (p->avatarUrl) j["avatarUrl"] = *p->avatarUrl;
+        j["created"] = p->created.text();
+        return j;
+    }
+
+    Json updateDisplayName(const std::string& pid, const Json& b) {
+        std::string name = str(b, "displayName");
+        require(!name.empty() && name.size() <= 64 && printable(name), "displayName must be 1 to 64 printable characters");
+        store().setDisplayName(pid, name);
+        return Json{{"displayName", name}};
+    }
+
+    Json updateAvatarUrl(const std::string& pid, const Json& b) {
+        std::string url = str(b, "imageUrl");
+        require(url.size() <= 2048 && printable(url), "imageUrl is not valid");
+        store().setAvatarUrl(pid, url);
+        return Json::object();
+    }
+
+    Json readData(const std::string& pid, const Json& b, DataSpace space) {
+        std::string target = str(b, "playerId");
+        bool own = target.empty() || target == pid;
+        if (!own && !store().findPlayer(target)) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        DataMap m = store().getData(own ? pid : target, space, strings(b, "keys"));
+        if (!own)
+            for (auto it = m.begin(); it != m.end();)
+                it = it->second.permission == Permission::Public ? std::next(it) : m.erase(it);
+        return Json{{"data", dataJson(m)}};
+    }
+
+    Json getUserData(const std::string& pid, const Json& b) { return readData(pid, b, DataSpace::User); }
+    Json getReadOnlyData(const std::string& pid, const Json& b) { return readData(pid, b, DataSpace::ReadOnly); }
+
+    Json updateUserData(const std::string& pid, const Json& b) {
+        Permission perm = Permission::Private;
+        std::string ptext = str(b, "permission");
+        if (!ptext.empty()) {
+            auto p = parsePermission(ptext);
+            require(p.has_value(), "permission must be Public or Private");
+            perm = *p;
+        }
+        auto data = b.find("data");
+        if (data != b.end() && !data->is_null()) {
+            require(data->is_object(), "data must be an object");
+            for (auto it = data->begin(); it != data->end(); ++it) {
+                require(!it.key().empty() && it.key().size() <= 128, kDataKeyLimitMessage);
+                require(it->is_string(), "data values must be text");
+            }
+            for (auto it = data->begin(); it != data->end(); ++it)
+                store().setData(pid, DataSpace::User, it.key(), it->get<std::string>(), perm);
+        }
+        for (auto& k : strings(b, "keysToRemove")) store().removeData(pid, DataSpace::User, k);
+        return Json::object();
+    }
+
+    Json getTitleData(const std::string&, const Json& b) {
+        Json d = Json::object();
+        for (auto& [k, v] : store().titleData(strings(b, "keys"))) d[k] = v;
+        return Json{{"data", d}};
+    }
+
+    Json getCatalog(const std::string&, const Json& b) {
+        std::string version = str(b, "catalogVersion");
+        Json items = Json::array();
+        for (auto& c : store().catalog(version)) {
+            Json prices = Json::object();
+            for (auto& [code, n] : c.virtualCurrencyPrices) prices[code] = n;
+            items.push_back(Json{{"itemId", c.itemId},
+                                 {"itemClass", c.itemClass},
+                                 {"catalogVersion", c.catalogVersion},
+                                 {"displayName", c.displayName},
+                                 {"description", c.description},
+                                 {"virtualCurrencyPrices", prices},
+                                 {"customData", c.customData},
+                                 {"tags", c.tags},
+                                 {"consumableUsageCount", c.consumableUsageCount}});
+        }
+        return Json{{"catalog", items}};
+    }
+
+    Json getInventory(const std::string& pid, const Json&) {
+        Json items = Json::array();
+        for (auto& it : store().inventory(pid)) {
+            Json j{{"itemInstanceId", it.itemInstanceId}, {"itemId", it.itemId},     {"itemClass", it.itemClass},
+                   {"catalogVersion", it.catalogVersion}, {"displayName", it.displayName}};
+            if (it.remainingUses) j["remainingUses"] = *it.remainingUses;
+            Json cd = Json::object();
+            for (auto& [k, v] : it.customData) cd[k] = v;
+            j["customData"] = cd;
+            j["purchaseDate"] = it.purchaseDate.text();
+            items.push_back(std::move(j));
+        }
+        Json vc = Json::object();
+        for (auto& [code, n] : store().balances(pid)) vc[code] = n;
+        Json rt = Json::object();
+        for (auto& [code, r] : store().rechargeTimes(pid))
+            rt[code] = Json{{"secondsToRecharge", r.secondsToRecharge},
+                            {"rechargeTime", r.rechargeTime.text()},
+                            {"rechargeMax", r.rechargeMax}};
+        return Json{{"inventory", items}, {"virtualCurrency", vc}, {"virtualCurrencyRechargeTimes", rt}};
+    }
+
+    Json getTime(const std::string&, const Json&) { return Json{{"time", s_.clock_.now().text()}}; }
+
+    Json leaderboardAround(const std::string& pid, const Json& b) {
+        std::string name = str(b, "statisticName");
+        require(!name.empty(), "statisticName is required");
+        int max = integer(b, "maxResultsCount").value_or(10);
+        require(max >= 1 && max <= 100, "maxResultsCount must be 1 to 100");
+        const Json* pc = nullptr;
+        auto pcIt = b.find("profileConstraints");
+        if (pcIt != b.end() && pcIt->is_object()) pc = &*pcIt;
+        Json list = Json::array();
+        for (auto& e : store().leaderboardAroundPlayer(name, pid, max)) {
+            Json j{{"playerId", e.playerId}, {"displayName", e.displayName}, {"position", e.position}, {"statValue", e.value}};
+            if (pc) {
+                auto p = store().findPlayer(e.playerId);
+                Json prof{{"playerId", e.playerId}};
+                if (flag(*pc, "showDisplayName")) prof["displayName"] = p && p->displayName ? *p->displayName : "";
+                if (flag(*pc, "showAvatarUrl")) prof["avatarUrl"] = p && p->avatarUrl ? *p->avatarUrl : "";
+                if (flag(*pc, "showStatistics")) {
+                    Json st = Json::array();
+                    for (auto& sv : store().statistics(e.playerId))
+                        st.push_back(Json{{"statisticName", sv.name}, {"value", sv.value}});
+                    prof["statistics"] = st;
+                }
+                if (flag(*pc, "showLinkedAccounts")) {
+                    // Platform names only: linked ids are credentials of other players.
+                    Json la = Json::array();
+                    static const std::pair<IdentityKind, const char*> kinds[] = {
+                        {IdentityKind::Device, "AndroidDevice"}, {IdentityKind::Custom, "Custom"},
+                        {IdentityKind::Username, "Username"}, {IdentityKind::Social, "Social"}};
+                    for (auto& [kind, label] : kinds)
+                        if (!store().identitiesOf(e.playerId, kind).empty())
+                            la.push_back(Json{{"platform", label}, {"platformUserId", ""}});
+                    prof["linkedAccounts"] = la;
+                }
+                j["profile"] = prof;
+            }
+            list.push_back(std::move(j));
+        }
+        return Json{{"leaderboard", list}};
+    }
+
+    Json updateStatistics(const std::string& pid, const Json& b) {
+        auto it = b.find("statistics");
+        require(it != b.end() && it->is_array() && !it->empty(), "statistics are required");
+        for (auto& s : *it) {
+            require(s.is_object() && !str(s, "statisticName").empty() && integer(s, "value").has_value(),
+                    "each statistic needs statisticName and an integer value");
+        }
+        for (auto& s : *it) store().setStatistic(pid, str(s, "statisticName"), *integer(s, "value"));
+        return Json::object();
+    }
+
+    Json chatToken(const std::string& pid, const Json& b) {
+        return Json{{"token", store().createChatToken(pid, str(b, "appId"))}};
+    }
+
+    Json execute(const std::string& pid, const Json& b, bool entity) {
+        std::string name = str(b, "functionName");
+        require(!name.empty(), "functionName is required");
+        auto fit = s_.functions_.find(name);
+        if (fit == s_.functions_.end()) throw ApiError(ErrorCode::FunctionNotFound, "No server function named " + name);
+        auto player = store().findPlayer(pid);
+        if (!player) throw ApiError(ErrorCode::NotAuthorized, "Account not found");
+        Json args = Json::object();
+        auto ait = b.find("functionParameter");
+        if (ait != b.end() && !ait->is_null()) args = *ait;
+        FunctionContext ctx{pid, player->titlePlayerId, store(), s_.clock_, s_.clock_.now(), name, entity,
+                            flag(b, "generatePlayStreamEvent"), entity ? std::nullopt : integer(b, "specificRevision")};
+        Json reply{{"functionName", name}};
+        FunctionHandler handler = fit->second;  // a handler may register functions
+        try {
+            Store::Transaction inner(store());
+            FunctionResult r = handler(ctx, args);
+            inner.commit();
+            if (!r.empty()) reply["functionResult"] = r.value();
+        } catch (const std::exception& e) {
+            reply["errorMessage"] = e.what();
+            return reply;
+        } catch (...) {
+            reply["errorMessage"] = "the function failed";
+            return reply;
+        }
+        if (ctx.generateEvent) s_.events_.push_back({name, pid, ctx.now});
+        return reply;
+    }
+
+    Json executeLegacy(const std::string& pid, const Json& b) { return execute(pid, b, false); }
+    Json executeEntity(const std::string& pid, const Json& b) { return execute(pid, b, true); }
+
+    Server& s_;
+    std::map<std::string, Api> table_;
+};
+
+// ---- the server ------------------------------------------------------------------------------
+
+Server::Server(ServerConfig config) : config_(std::move(config)) {
+    store_ = std::make_unique<Store>(config_.databasePath, clock_);
+    if (!config_.seedFiles.empty()) store_->applySeed(TitleSeed::load(config_.seedFiles));
+    socialVerifier_ = [this](const std::string& token) -> std::optional<std::string> {
+        auto it = socialTokens_.find(token);
+        if (it == socialTokens_.end()) return std::nullopt;
+        return it->second;
+    };
+    apis_ = std::make_unique<Apis>(*this);
+}
+
+Server::~Server() = default;
+
+Response Server::handle(const Request& request) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const Apis::Api* api = apis_->find(request.api);
+    if (!api) return Response::failure(ErrorCode::UnknownApi, "Unknown API " + request.api);
+    try {
+        static const Json kEmpty = Json::object();
+        if (!request.body.is_object() && !request.body.is_null())
+            return Response::failure(ErrorCode::InvalidParams, "The request body must be an object");
+        const Json& body = request.body.is_object() ? request.body : kEmpty;
+        Store::Transaction tx(*store_);
+        std::string playerId;
+        if (api->needsSession) {
+            auto pid = store_->sessionPlayer(request.sessionTicket);
+            if (!pid) return Response::failure(ErrorCode::NotAuthorized, "Not logged in");
+            playerId = *pid;
+        }
+        Response r;
+        r.body = apis_->call(*api, playerId, body);
+        tx.commit();
+        return r;
+    } catch (const ApiError& e) {
+        return Response::failure(e.code(), e.what());
+    } catch (const std::exception& e) {
+        return Response::failure(ErrorCode::InternalServerError, e.what());
+    }
+}
+
+void Server::registerFunction(const std::string& name, FunctionHandler handler) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    functions_[name] = std::move(handler);
+}
+
+bool Server::hasFunction(const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return functions_.count(name) > 0;
+}
+
+void Server::setSocialTokenVerifier(SocialTokenVerifier verifier) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    socialVerifier_ = std::move(verifier);
+}
+
+void Server::registerSocialToken(const std::string& token, const std::string& socialUserId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    socialTokens_[token] = socialUserId;
+}
+
+std::optional<std::string> Server::verifyChatToken(const std::string& token, const std::string& appId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return store_->chatTokenPlayer(token, appId);
+}
+
+std::vector<EmittedEvent> Server::events() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return events_;
+}
+
+}  // namespace server

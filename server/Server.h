@@ -1,0 +1,164 @@
+#pragma once
+// The hosted back-end stand-in: accounts and logins, sessions, player and
+// title data, catalog, inventory, currencies, leaderboards, groups and a
+// registry of server functions, over one SQLite store.
+//
+// Usage:
+//   server::ServerConfig cfg;
+//   cfg.databasePath = dataFolder + "/backend.sqlite";   // or ServerConfig::inDataFolder(dataFolder)
+//   cfg.seedFiles = {root + "/server/data/title_seed.json"};
+//   server::Server srv(cfg);
+//   srv.registerFunction("GetPlayerCountry", [](server::FunctionContext& ctx, const engine::Json& args) {
+//       auto data = ctx.store.getData(ctx.playerId, server::DataSpace::ReadOnly, {"Country"});
+//       return server::FunctionResult::text(data.count("Country") ? data["Country"].value : "US");
+//   });
+//   srv.clock().set(engine::DateTime::fromCivil(2024, 1, 1));   // tests fix server time
+//   srv.withStore([](server::Store& s) { s.setTitleData("pvpArenaKey", "{}"); });
+//
+// Requests arrive through handle() (the transports call it, from any thread;
+// calls are serialised). The caller's identity always comes from the session
+// ticket, never from the request body.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Json.h"
+#include "server/Errors.h"
+#include "server/ServerClock.h"
+#include "server/Store.h"
+
+namespace server {
+
+struct ServerConfig {
+    std::string databasePath = ":memory:";
+    std::vector<std::string> seedFiles;   // merged in order; missing list: no seed
+    std::string titleId;                  // empty: any title id is accepted
+    int passwordIterations = 100000;      // PBKDF2-HMAC-SHA256 rounds for new passwords
+    // The embedded default: the database in the app's data folder.
+    static ServerConfig inDataFolder(const std::string& dataFolder, const std::string& fileName = "backend.sqlite");
+};
+
+// One request as it arrives over any transport.
+struct Request {
+    std::string api;            // "GetUserData", "ExecuteEntityFunction", ...
+    std::string sessionTicket;  // empty for the logins
+    engine::Json body = engine::Json::object();
+};
+
+struct Response {
+    bool ok = true;
+    engine::Json body = engine::Json::object();
+    int errorCode = 0;
+    std::string errorName;
+    std::string errorMessage;
+    static Response failure(ErrorCode code, const std::string& message);
+};
+
+// What a server function answers: JSON, or a plain text ("True", "Wrong Input", "42").
+class FunctionResult {
+public:
+    static FunctionResult json(engine::Json value);
+    static FunctionResult text(std::string value);
+    static FunctionResult none();   // succeeded with no result
+    bool isText() const { return isText_; }
+    bool empty() const { return empty_; }
+    const engine::Json& value() const { return value_; }  // a JSON string when isText()
+
+private:
+    engine::Json value_;
+    bool isText_ = false;
+    bool empty_ = true;
+};
+
+// What a handler sees of its call.
+struct FunctionContext {
+    std::string playerId;        // the caller's master account, from the session
+    std::string titlePlayerId;   // the caller's title player account (entity)
+    Store& store;                // inside the call's transaction
+    const ServerClock& clock;
+    engine::DateTime now;        // server time when the call began
+    std::string functionName;
+    bool entityCall = false;     // entity form (true) or legacy form
+    bool generateEvent = false;  // the stream-event flag of the request
+    std::optional<int> revision; // a pinned script revision, when the caller gave one
+};
+
+using FunctionHandler = std::function<FunctionResult(FunctionContext&, const engine::Json& args)>;
+
+// Verifies a social-network access token; the social user id when valid.
+using SocialTokenVerifier = std::function<std::optional<std::string>(const std::string& token)>;
+
+// An event a call asked to emit (the stream-event flag).
+struct EmittedEvent {
+    std::string name;
+    std::string playerId;
+    engine::DateTime time;
+};
+
+class Server {
+public:
+    explicit Server(ServerConfig config = {});  // throws std::runtime_error when storage or seed fails
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Serves one request; thread-safe. Never throws.
+    Response handle(const Request& request);
+
+    // Server functions, by name. Registering a name again replaces its handler.
+    // The handler runs inside one transaction; a FunctionFailure (or any other
+    // exception) rolls it back and the reply has no result.
+    void registerFunction(const std::string& name, FunctionHandler handler);
+    bool hasFunction(const std::string& name) const;
+
+    // Runs fn against the store in one transaction, serialised with requests
+    // (tests and tools use it to inspect or prepare state).
+    template <class Fn>
+    auto withStore(Fn&& fn) -> decltype(fn(std::declval<Store&>()));
+
+    ServerClock& clock() { return clock_; }
+    const ServerConfig& config() const { return config_; }
+
+    // The social network's token check; by default the tokens registered below.
+    void setSocialTokenVerifier(SocialTokenVerifier verifier);
+    void registerSocialToken(const std::string& token, const std::string& socialUserId);
+
+    // For the chat broker: the player a chat token was issued to, for that app id.
+    std::optional<std::string> verifyChatToken(const std::string& token, const std::string& appId);
+
+    std::vector<EmittedEvent> events() const;
+
+private:
+    class Apis;
+    friend class Apis;
+
+    ServerConfig config_;
+    ServerClock clock_;
+    mutable std::recursive_mutex mutex_;
+    std::unique_ptr<Store> store_;
+    std::map<std::string, FunctionHandler> functions_;
+    SocialTokenVerifier socialVerifier_;
+    std::map<std::string, std::string> socialTokens_;
+    std::vector<EmittedEvent> events_;
+    std::unique_ptr<Apis> apis_;
+};
+
+template <class Fn>
+auto Server::withStore(Fn&& fn) -> decltype(fn(std::declval<Store&>())) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Store::Transaction tx(*store_);
+    if constexpr (std::is_void_v<decltype(fn(std::declval<Store&>()))>) {
+        fn(*store_);
+        tx.commit();
+    } else {
+        auto result = fn(*store_);
+        tx.commit();
+        return result;
+    }
+}
+
+}  // namespace server
