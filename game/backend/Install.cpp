@@ -1,5 +1,8 @@
 #include "game/backend/Install.h"
 
+#include "game/backend/DataHandler.h"
+#include "game/backend/SessionWiring.h"
+
 #include "game/backend/InternetCheckingManager.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
@@ -61,11 +64,36 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookDisconnectedContinueButtonClick();
     });
 
+    // Profile picture, set-name panel, message strip and level display.
+    ui->FacebookProfile = scene.CreateObject("FacebookProfile", uiObj)->AddComponent<engine::Image>();
+    auto* namePanel = panel(scene, uiObj, "SetUserNamePanel", false);
+    ui->setUserNamePanel = namePanel;
+    ui->newUserName = scene.CreateObject("NewUserName", namePanel)->AddComponent<engine::InputField>();
+    button(scene, namePanel, "SetUserNameButton")->onClick.add([] {
+        if (PlayPabUiController::Instance) PlayPabUiController::Instance->setUsernameFromButton();
+    });
+    auto* strip = panel(scene, uiObj, "ShowAnyMsgObj", false);
+    ui->showAnyMsgObj = strip;
+    ui->showAnyMsgText = scene.CreateObject("ShowAnyMsgText", strip)->AddComponent<engine::Text>();
+    auto* levelDisplay = scene.CreateObject("LevelSystem", uiObj);
+    ui->LevelText = scene.CreateObject("LevelText", levelDisplay)->AddComponent<engine::Text>();
+    ui->ExpText = scene.CreateObject("ExpText", levelDisplay)->AddComponent<engine::Text>();
+    ui->requiredExpText = scene.CreateObject("RequiredExpText", levelDisplay)->AddComponent<engine::Text>();
+    auto* bar = scene.CreateObject("ExpBar", levelDisplay)->AddComponent<engine::Image>();
+    bar->type = engine::ImageType::Filled;
+    ui->ExpBar = bar;
+    WireProfileNeighbours(*ui);
+
     auto* sessionObj = scene.CreateObject("PlayFabManager");
     sessionObj->AddComponent<SaveData>();
     auto* session = sessionObj->AddComponent<PlayFabManager>();
     session->applySettings(settings.section("PlayFabManager"));
+    session->applyProfileSettings(settings.section("PlayFabManager"));
     session->uiController = ui;
+    session->EnterUserNamePanel = panel(scene, uiObj, "EnterUserNamePanel", false);
+    WireSessionNeighbours(*session);
+
+    scene.CreateObject("DataHandler")->AddComponent<DataHandler>();
 
     auto* netObj = scene.CreateObject("InternetCheckingManager");
     netObj->AddComponent<InternetCheckingManager>()->applySettings(settings.section("InternetCheckingManager"));

@@ -227,6 +227,8 @@ public:
     engine::Handle<engine::GameObject> EnterUserNamePanel;
     float avatarUploadMaxWait = 30;                  // seconds UploadPlayerProfilePictureAsAvatar waits for a login
     float avatarDownloadTimeout = 20;                // seconds
+    // Reads PlayerDataKey, GameDataKey, AvailableCountries and the avatar waits.
+    void applyProfileSettings(const engine::Settings& section);
     void GetAccountInfo();
     void setUsername(const std::string& uname);
     void SetUserNameOnPlayFab(const std::string& userName);
@@ -251,7 +253,8 @@ protected:
 
 private:
     PlayPabUiController* controller();
-    void fanOutMiddle();   // balances to opponent list, shared by the fan-outs
+    void fanOutMiddle();   // balances to the daily event, shared by the fan-outs
+    int gameDataUploadSeq = 0;  // the latest progress upload sent
     void showAvatar(engine::SpritePtr picture);
     void socialLoginResult(const backend::LoginResult& result);
     void socialLoginError(const backend::Error& error);

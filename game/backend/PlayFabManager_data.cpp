@@ -1,16 +1,52 @@
+#include <charconv>
+
 #include "game/backend/PlayFabManager.h"
+#include "game/backend/PlayPabUiController.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 
 using engine::Log;
+using engine::PlayerPrefs;
+
+// The saved-progress record ("GameData") and the member record (read-only
+// player data, changed only through server functions).
 
 namespace {
 struct UpdateUserReadOnlyDataArgs {
     std::string PlayerData;
 };
 ENGINE_JSON_RECORD(UpdateUserReadOnlyDataArgs, PlayerData)
+
+struct StarsToAddArgs {
+    int StarsToAdd = 0;
+};
+ENGINE_JSON_RECORD(StarsToAddArgs, StarsToAdd)
+
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+    if (f) f(std::forward<A>(a)...);
+}
+
+// The hint total a new account starts with: the remote value "start_hint",
+// 3 while the remote configuration is not ready or when the value is not a
+// whole number.
+int startHint() {
+    if (!analytics::GameAnalytics::IsRemoteConfigsReady()) return 3;
+    std::string text = analytics::GameAnalytics::GetRemoteConfigsValueAsString("start_hint", "3");
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        Log::warning("start_hint \"" + text + "\" is not a whole number; 3 hints");
+        return 3;
+    }
+    return value;
+}
 }  // namespace
+
+// ---- member record ----
 
 void PlayFabManager::UpdateUserReadOnlyData(const std::string& playerData) {
     auto* c = backend::Client::currentOrNull();
@@ -19,13 +55,44 @@ void PlayFabManager::UpdateUserReadOnlyData(const std::string& playerData) {
     req.functionName = "UpdateUserReadOnlyData";
     req.functionParameter = engine::Json(UpdateUserReadOnlyDataArgs{playerData});
     req.generatePlayStreamEvent = false;
+    engine::Handle<PlayFabManager> h(this);
     c->executeEntityFunction(
-        req, [](const backend::FunctionReply& r) { Log::info("CloudScriptSuccess " + r.functionName); },
-        [](const backend::Error& e) { Log::error("UpdateUserReadOnlyData failed: " + e.report()); });
+        req,
+        [h](const backend::FunctionReply& r) {
+            if (auto* self = h.get()) self->CloudScriptSuccess(r);
+        },
+        [h](const backend::Error& e) {
+            if (auto* self = h.get()) self->CloudScriptFailure(e);
+        });
 }
 
 void PlayFabManager::SendPlayerData() {
     UpdateUserReadOnlyData(engine::toJsonText(currentMember.MemberPersonalData.value_or(MemberData())));
+}
+
+void PlayFabManager::EnableChat() {
+    currentMember.setChatEnabled(true);
+    SendPlayerData();
+    if (neighbours.OnChatEnabled) neighbours.OnChatEnabled();
+}
+
+void PlayFabManager::DisableChat() {
+    currentMember.setChatEnabled(false);
+    SendPlayerData();
+    if (neighbours.OnChatDisabled) neighbours.OnChatDisabled();
+}
+
+void PlayFabManager::CloudScriptSuccess(const backend::FunctionReply& result) {
+    Log::info("CloudScriptSuccess " + result.resultText().value_or("") + " " + result.functionName);
+    if (result.functionName != "GetUserReadOnlyData" && result.functionName != "UpdateUserReadOnlyData") return;
+    if (auto* ui = controller()) {
+        MemberData m = currentMember.MemberPersonalData.value_or(MemberData());
+        ui->UpdateLevelSystemUI(currentMember.GetLevel(), m.Experience, m.RequiredExperience);
+    }
+}
+
+void PlayFabManager::CloudScriptFailure(const backend::Error& error) {
+    Log::warning("UpdateUserReadOnlyData failed: " + error.report());
 }
 
 void PlayFabManager::GetUserReadOnlyData() {
@@ -37,17 +104,99 @@ void PlayFabManager::GetUserReadOnlyData() {
         req,
         [h = engine::Handle<PlayFabManager>(this)](const backend::FunctionReply& r) {
             auto* self = h.get();
+            if (!self) return;
             auto text = r.resultText();
-            if (!self || !text || text->empty()) return;
+            Log::info(r.functionName + " " + text.value_or(""));
+            self->GetAccountInfo();
+            if (!text || text->empty()) return;
             auto member = engine::fromJsonText<MemberData>(*text);
             if (!member) {
                 Log::warning("GetUserReadOnlyData: the member record is not readable");
                 return;
             }
-            if (text->find("ChatEnabled") == std::string::npos) member->ChatEnabled = true;
             self->currentMember.MemberPersonalData = *member;
+            if (text->find("ChatEnabled") == std::string::npos) self->currentMember.setChatEnabled(true);
+            call(self->neighbours.SetEnergyPlayerLevel, member->Level);
+            if (auto* ui = self->controller())
+                ui->UpdateLevelSystemUI(std::to_string(member->Level), member->Experience, member->RequiredExperience);
         },
-        [](const backend::Error& e) { Log::error("GetUserReadOnlyData failed: " + e.report()); });
+        [](const backend::Error& e) { Log::warning("GetUserReadOnlyData failed: " + e.report()); });
+}
+
+namespace {
+// The reply of "WinRound" and "IncreaseStars": the member record after the change.
+void memberReply(engine::Handle<PlayFabManager> h, const backend::FunctionReply& r, bool levelChanges) {
+    auto* self = h.get();
+    if (!self) return;
+    auto text = r.resultText();
+    Log::info("working " + text.value_or(""));
+    std::optional<MemberData> member;
+    if (text && !text->empty()) member = engine::fromJsonText<MemberData>(*text);
+    if (!member) {
+        Log::warning("Unexpected Output");
+        return;
+    }
+    self->currentMember.MemberPersonalData = *member;
+    if (!levelChanges) return;
+    call(self->neighbours.SetEnergyPlayerLevel, member->Level);
+    if (auto* ui = PlayPabUiController::Instance)
+        ui->UpdateLevelSystemUI(std::to_string(member->Level), member->Experience, member->RequiredExperience);
+}
+}  // namespace
+
+void PlayFabManager::WinRound() {
+    auto* c = backend::Client::currentOrNull();
+    if (!c) return;
+    backend::ExecuteEntityFunctionRequest req;
+    req.functionName = "WinRound";
+    c->executeEntityFunction(
+        req, [h = engine::Handle<PlayFabManager>(this)](const backend::FunctionReply& r) { memberReply(h, r, true); },
+        [](const backend::Error& e) { Log::error(e.message); });
+}
+
+void PlayFabManager::IncreaseStars(int starsToAdd) {
+    auto* c = backend::Client::currentOrNull();
+    if (!c) return;
+    backend::ExecuteEntityFunctionRequest req;
+    req.functionName = "IncreaseStars";
+    req.functionParameter = engine::Json(StarsToAddArgs{starsToAdd});
+    c->executeEntityFunction(
+        req, [h = engine::Handle<PlayFabManager>(this)](const backend::FunctionReply& r) { memberReply(h, r, false); },
+        [](const backend::Error& e) { Log::error(e.message); });
+}
+
+// ---- saved progress ----
+
+void PlayFabManager::SendGameData() {
+    std::optional<UserGameData> data = neighbours.GetUserData ? neighbours.GetUserData() : std::nullopt;
+    if (!data) {
+        Log::info("Upload data 1234");
+        data = UserGameData::FirstUpload();
+        call(neighbours.SetUserDataRecord, *data);
+    }
+    std::string json = engine::toJsonText(*data);
+    Log::info("Updated data json : " + json);
+    auto* c = backend::Client::currentOrNull();
+    if (!c) return;
+    backend::UpdateUserDataRequest req;
+    req.data[GameDataKey] = json;
+    // The progress record is the player's own: other players read only public keys.
+    req.permission = backend::Permission::Private;
+    // Until the back-end confirms this upload, the device's progress is the newer copy.
+    // Before a login the account is not known yet: "*" marks the next one.
+    std::string owner = PlayFabUserId;
+    if (owner.empty()) owner = PlayerPrefs::GetString(kUploadPending, "");
+    if (owner.empty()) owner = "*";
+    PlayerPrefs::SetString(kUploadPending, owner);
+    int seq = ++gameDataUploadSeq;
+    c->updateUserData(
+        req,
+        [h = engine::Handle<PlayFabManager>(this), seq](const backend::EmptyResult&) {
+            Log::info("Updated data success");
+            auto* self = h.get();
+            if (self && seq == self->gameDataUploadSeq) PlayerPrefs::DeleteKey(kUploadPending);
+        },
+        [](const backend::Error& e) { Log::warning("Updated data fail " + e.report()); });
 }
 
 void PlayFabManager::GetGameDataApiCall() {
@@ -56,10 +205,58 @@ void PlayFabManager::GetGameDataApiCall() {
     backend::GetUserDataRequest req;
     req.playerId = PlayFabUserId;
     req.keys = {PlayerDataKey, GameDataKey};
+    engine::Handle<PlayFabManager> h(this);
     c->getUserData(
         req,
-        [](const backend::GetUserDataResult& r) {
-            for (auto& [key, record] : r.data) Log::info("Key: " + key);
+        [h](const backend::GetUserDataResult& r) {
+            if (auto* self = h.get()) self->OnDataReceived(r);
         },
-        [](const backend::Error& e) { Log::error("OnDataNotReceived " + e.report()); });
+        [h](const backend::Error& e) {
+            if (auto* self = h.get()) self->OnDataNotReceived(e);
+        });
+}
+
+void PlayFabManager::OnDataNotReceived(const backend::Error& error) { Log::warning("OnDataNotReceived " + error.report()); }
+
+void PlayFabManager::OnDataReceived(const backend::GetUserDataResult& result) {
+    for (auto& [key, record] : result.data) Log::info("Key: " + key);
+
+    if (auto it = result.data.find(PlayerDataKey); it != result.data.end()) {
+        GetAccountInfo();
+        auto member = engine::fromJsonText<MemberData>(it->second.value);
+        if (!member) {
+            Log::warning("the stored " + PlayerDataKey + " is not a member record");
+            return;
+        }
+        currentMember.MemberPersonalData = *member;
+        call(neighbours.SetEnergyPlayerLevel, member->Level);
+    }
+
+    auto it = result.data.find(GameDataKey);
+    if (it == result.data.end()) {
+        // An account that never uploaded progress: the device's record goes up now.
+        call(neighbours.SetTotalHint, startHint());
+        call(neighbours.SaveUserData);
+        return;
+    }
+    Log::info("updated data : " + it->second.value);
+    auto record = engine::fromJsonText<UserGameData>(it->second.value);
+    if (!record) {
+        Log::warning("the stored " + GameDataKey + " is not a progress record; the device keeps its own");
+        return;
+    }
+    std::string current = PlayerPrefs::GetString("Login_Type", "");
+    Log::info(sessionManagementString + " " + current);
+    call(neighbours.SetUserDataRecord, *record);
+    std::string owner = PlayerPrefs::GetString(kUploadPending, "");
+    bool unsent = !owner.empty() && (owner == "*" || owner == PlayFabUserId);
+    if (unsent) {
+        // The device holds progress the back-end never received: it wins (the
+        // save fills the record from the device) and goes up again.
+        Log::info("the device's progress was not uploaded yet; it is kept and uploaded");
+        call(neighbours.SaveUserData);
+    } else if (sessionManagementString.empty() || sessionManagementString != current) {
+        call(neighbours.SetUserData);
+    }
+    call(neighbours.UpdateAllDataScreen);
 }

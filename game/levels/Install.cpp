@@ -55,4 +55,7 @@ void InstallLevels(engine::Scene& scene, const engine::Settings& settings) {
     };
 
     scene.CreateObject("MainImg")->AddComponent<MainImgSizer>();
+
+    // Kept across scene loads: a reloaded scene's copy destroys itself.
+    InstallLevelDownloadManager(scene, settings);
 }

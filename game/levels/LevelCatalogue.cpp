@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/play/AiControllerManage.h"
+
 namespace {
 
 using engine::Json;
@@ -283,6 +285,13 @@ std::vector<std::string> ValidateLevelCatalogue(const LevelCatalogue& c) {
     if (!covered && lastIndex >= 0)
         fault("VariantsOfAiTime.aiSpeeds", "no row covers level " + std::to_string(lastIndex + 1) +
                                                " (a bound above " + std::to_string(lastIndex) + " is needed)");
+    // A total time of 0 would let the opponent find everything at once.
+    {
+        std::vector<AiLevelTiming> timing;
+        for (const auto& level : c.levels)
+            timing.push_back({level.ModeAI.variantId, static_cast<int>(level.ModeAI.subAi.size())});
+        for (auto& f : AiZeroTotalFaults(c.aiSpeeds, timing)) faults.push_back(f);
+    }
     if (c.variantId.empty() || c.variantId.front().noOfVariants.empty())
         fault("VariantsOfAiTime.variantId[0].noOfVariants", "no time profiles");
     else {

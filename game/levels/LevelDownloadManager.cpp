@@ -13,6 +13,7 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/play/GameManager.h"
 #include "game/shell/NotificationHandler.h"
+#include "game/shell/SplashManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Http.h"
@@ -189,6 +190,8 @@ void LevelDownloadManager::StartLogin() {
     SplashLodingCo = {};
     if (neighbours.StartLoading)
         SplashLodingCo = StartCoroutine(neighbours.StartLoading());
+    else if (SplashManager::Instance)
+        SplashLodingCo = StartCoroutine(SplashManager::Instance->StartLoading());
     else
         Log::warning("No splash loading routine to start");
 }
@@ -276,7 +279,7 @@ engine::Routine LevelDownloadManager::DownloadZip(std::string url) {
     // (a level start), the late answer is simply dropped.
     auto answer = std::make_shared<std::optional<bool>>();
     ConnectionTest(answerInto(answer));
-    if (!answer->has_value()) co_await engine::wait_until(answered(answer));
+    if (!answer->has_value()) ENGINE_WAIT_UNTIL(answered(answer));
 
     if (**answer) {
         if (isAlreadyDownloading) {  // another fetch began while this one tested the connection

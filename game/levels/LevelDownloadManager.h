@@ -79,9 +79,8 @@ public:
     static std::optional<std::string> LevelFolderPath(const std::string& folderName);
 
     // Calls into other subsystems' managers. An empty one falls back to the
-    // manager's Instance (GameManager, PlayFabManager, NotificationHandler,
-    // InternetCheckingManager); the splash's loading routine has no fallback:
-    // the start-up installer sets it.
+    // manager's Instance (GameManager, PlayFabManager, SplashManager,
+    // NotificationHandler, InternetCheckingManager).
     struct Neighbours {
         std::function<void(std::function<void(bool)>)> TestInternet;  // calls back once, true when connected
         std::function<void()> SessionManagement;                       // starts the back-end login

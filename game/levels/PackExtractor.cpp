@@ -49,7 +49,12 @@ fs::path withoutTrailingSeparator(const fs::path& p) {
     return n;
 }
 
-std::string workPrefix(const fs::path& root) { return "." + root.filename().string() + ".unpack-"; }
+std::string workPrefix(const fs::path& root) {
+    std::string prefix(".");
+    prefix.append(root.filename().string());
+    prefix.append(".unpack-");
+    return prefix;
+}
 
 bool writeAll(int fd, const char* data, std::size_t n) {
     while (n > 0) {

@@ -80,11 +80,8 @@ std::vector<std::string> AiZeroTotalFaults(const std::vector<AiSpeed>& speeds, c
                 row = &s;
                 break;
             }
+        if (!row) continue;  // an uncovered level is the speed table's coverage fault
         const std::string at = "level " + std::to_string(i + 1) + ": VariantsOfAiTime.aiSpeeds";
-        if (!row) {
-            faults.push_back(at + ": no row covers this level, the opponent's total time would be 0");
-            continue;
-        }
         const int smallest = AiSmallestTotal(row->speedOfAi, levels[i].variantId, levels[i].sets);
         if (smallest <= 0)
             faults.push_back(at + ": speedOfAi " + std::to_string(row->speedOfAi) +

@@ -49,6 +49,7 @@ int AiPerSetTotal(int total, int sets);
 int AiSmallestTotal(int speedOfAi, int variantId, int sets);
 // One text per level of `levels` (variant id and set count each) whose speed row
 // can give a total of 0 or less; empty when every level gets a positive total.
+// Levels no row covers are left to the speed table's coverage check.
 struct AiLevelTiming {
     int variantId = 0;
     int sets = 1;

@@ -13,6 +13,7 @@
 #include "game/rankings/TournamentSystem.h"
 #include "game/backend/PlayPabUiController.h"
 #include "game/teams/EditProfileScript.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -111,7 +112,7 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
     if (analyticsStarted_) return;
     analyticsStarted_ = true;
-    if (neighbours.InitAnalytics) neighbours.InitAnalytics();
+    analytics::GameAnalytics::Initialize();
 }
 
 void GameManager::OnDestroy() {

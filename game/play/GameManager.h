@@ -165,7 +165,6 @@ public:
         std::function<void()> ShowInterstitial;               // IronSourceAdManager.ShowInterstitial
         std::function<void()> SendGameData;                   // PlayFabManager.SendGameData
         std::function<void()> ReloadScene;                    // reload of the active scene
-        std::function<void()> InitAnalytics;                  // the analytics service's initialisation
         std::function<bool(const std::string&)> PermissionGranted;  // platform permission check
         std::function<void(const std::string&)> RequestPermission;
         std::function<bool()> DeleteKeyDown;                  // the Delete key went down this frame

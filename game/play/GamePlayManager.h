@@ -99,6 +99,53 @@ public:
     int DirtEventHint = 0;
     bool IsDartEvent = false;
 
+    // ==== boosters and guided hints (GamePlayManager_boosters.cpp) ====
+    // The number on a stock or price label is the text of the label's first child.
+    engine::Handle<engine::Button> HintBtn;
+    engine::Handle<engine::GameObject> FreeHintLable;
+    engine::Handle<engine::GameObject> HintobjYouHave;   // the stock
+    engine::Handle<engine::GameObject> HintobjPurchess;  // the price
+    engine::Handle<engine::Button> DirtBtn;
+    engine::Handle<engine::GameObject> DirtLock;
+    engine::Handle<engine::GameObject> FreeDartLable;
+    engine::Handle<engine::GameObject> DirtobjYouHave;
+    engine::Handle<engine::GameObject> DirtobjPurchess;
+    engine::Handle<engine::Button> TimerBtn;
+    engine::Handle<engine::GameObject> FreeTimerLable;
+    engine::Handle<engine::GameObject> TimerLock;
+    engine::Handle<engine::GameObject> TimeObjYouHave;
+    engine::Handle<engine::GameObject> TimeObjYouPurchess;
+
+    static constexpr int kDartMarkers = 3;       // markers of one dart at most
+    static constexpr float kDartMarkerGap = 1;   // seconds from a find to the next marker
+    static constexpr int kTimerFreezeSeconds = 30;
+
+    void OnHint();
+    void HintEvent();
+    // Marks a random unfound item as HintIndex; false (nothing chosen) when every item is found.
+    bool FindHintIndx();
+    void HintManager(int Element);
+    void OnDirt();
+    void DirtEvent();
+    void ShowDart();
+    engine::Routine Dirt(int time);
+    void onTimer();
+    void TimerEvent();
+    void SetStorePurchessData();
+    // The booster buttons from the stocks and the answered unlock panels (end of a board reset).
+    void SetBoosterButtons();
+    // The unlock panels at the start of a round, and the dart's alone.
+    void BoosterUnlockPanels();
+    void DartUnlockPanel();
+    // Whether an item of the picture set is still to find.
+    bool HasUnfoundItem() const;
+
+    struct BoosterNeighbours {
+        // The jump effect VFXU_TimerJump on AiModeManager.jumpHintObj, flying to `target`.
+        std::function<void(engine::GameObject* target)> ShowHintJump;
+    } boosterNeighbours;
+    // ==== end of boosters ====
+
     // ---- flow (GamePlayManager_flow.cpp) ----
     void OpenStarScreen();
     void LvlStarUpdate();
@@ -171,6 +218,11 @@ protected:
     bool wantsUpdate() const override { return false; }
 
 private:
+    engine::RoutineHandle dartRoutine_;  // the one pending dart marker
+    void startDart(int time);
+    void endDart();
+    void showTimerUnlockPanel();
+    void showDartUnlockPanel();
     void showPanel(const engine::Handle<engine::GameObject>& panel, bool show, float x, float y);
     void writeOpponentLabels(int entry);
     void startCountdown(int from);

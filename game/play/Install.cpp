@@ -102,5 +102,5 @@ void InstallPlay(engine::Scene& scene, const engine::Settings& settings) {
     const int modes = gmSettings.getInt("ModeCount", 3);
     for (int i = 0; i < modes; ++i) installMode(scene, *gm, i, modeSettings);
 
-    // ---- further play objects (countdown, board, opponent, win) are added below ----
+    InstallPlayRound(scene, settings);
 }

@@ -6,3 +6,8 @@
 #include "platform/engine/Settings.h"
 
 void InstallPlay(engine::Scene& scene, const engine::Settings& settings);
+
+// The round's objects beyond the mode objects (camera, countdown, misses, the
+// duel board and its templates, the win manager) and the popups' buttons;
+// the last step of InstallPlay (game/play/Install_round.cpp).
+void InstallPlayRound(engine::Scene& scene, const engine::Settings& settings);

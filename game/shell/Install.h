@@ -6,3 +6,8 @@
 
 // Sound and music ("SoundManager" section) and the toast banner ("NotificationHandler").
 void InstallShell(engine::Scene& scene, const engine::Settings& settings);
+
+// The home screen hub (UiManager with its welcome, name, tutorial and push
+// reward screens, the level buttons) and the splash cover with SplashManager
+// ("UiManager" section).
+void InstallShellHub(engine::Scene& scene, const engine::Settings& settings);

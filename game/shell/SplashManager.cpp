@@ -65,7 +65,11 @@ engine::Routine SplashManager::StartLoading() {
     // itself may go away with a scene reload, so every step checks it.
     engine::Handle<SplashManager> self(this);
     Log::info("StartLoadingHerer");
-    isAllDataLoadedSuccess = false;
+    // The flag is not cleared here: the login was started just before this
+    // routine (or while the first pack downloaded) and may already have set
+    // it; clearing it now would leave the splash polling for ever. It was
+    // cleared in TitleAlpha, before the connection test and so before any
+    // login of this scene.
     if (auto* l = loadingObj.get()) l->SetActive(true);
     co_await engine::end_of_frame();
     if (!self) co_return;
@@ -149,7 +153,7 @@ engine::Routine SceneLoader::Probe() {
     auto req = engine::HttpRequest::Get(probeUrl);
     req->timeoutSeconds = 5;
     req->send(nullptr);
-    co_await engine::wait_until([req] { return req->isDone(); });
+    ENGINE_WAIT_UNTIL([req] { return req->isDone(); });
     // Success: no network error, no HTTP error and a 200.
     bool ok = req->error().empty() && req->responseCode() == 200;
     if (!ok) {

@@ -20,6 +20,8 @@ public:
     engine::Handle<engine::Image> loadingFillImage;
     engine::Handle<engine::GameObject> loadingObj;
     engine::Handle<engine::GameObject> restartBtn;
+    // Set by the login fan-out when it has finished; cleared only by
+    // TitleAlpha, before the login of this scene starts.
     bool isAllDataLoadedSuccess = false;
 
     engine::Routine TitleAlpha();

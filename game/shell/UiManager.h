@@ -9,6 +9,9 @@
 //   UiManager_home.cpp   welcome, first level, tutorials, name screen, level start
 //   UiManager_flags.cpp  shared flags, refresh, panel commands, push hint reward,
 //                        store return, retries, fade routines
+//   UiManager_levelend.cpp  the level end: advance, Continue, the way home, the
+//                        crown, the win-streak chest, the spin after level index 20
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +115,8 @@ public:
     void UpdateLevelButtonText();
     void PanelAnimation(engine::GameObject* Panel, bool IsEnable, float x, float y);
     engine::Routine DelayPanelHide(float waittime, engine::Handle<engine::GameObject> Panel, bool IsTrue);
+    // A push's hint reward: 1 to kMaxPushHintReward hints; a push (by its id)
+    // pays once, at the claim.
     void SetTheNoOfHintOfOneSignalNotification(int noOfHints, const std::string& notificationId = "");
     void OneSignalHintNotificationRewardPopupEnable();
     void OneSignalNotificationRewardClaimBtnClick();
@@ -130,6 +135,51 @@ public:
     // The play manager of the current mode object, or null.
     GamePlayManager* currentModeGamePlayManager() const;
 
+    // ==== level end (UiManager_levelend.cpp) ====
+    bool isRatingShown = false;           // the rating prompt opened at this Continue; the way home waits
+    bool isSpinShowAfter21Level = false;  // the spin wheel is due when the level-20 chapter popup closes
+    bool isHomeCrownClick = false;        // the win-streak chest popup was opened from the home crown
+    engine::Handle<engine::GameObject> winningChestObj;  // the win-streak chest popup
+    engine::Handle<engine::Slider> sliderWinningChest;   // its progress bar, 0 to 1
+
+    static std::string IsRoutleHintUsed();  // "RoutlePanelShown", "no"
+    static void IsRoutleHintUsed(const std::string& value);
+
+    void OnNextLvlImg();
+    void OnContinue();
+    engine::Routine OnContinueAfterStarDisplay();  // runs on the win manager's object
+    void ContinueAfterRatingPopUp();
+    void LvlCompleteGoHome();
+    void GoHomeEvent();
+    void StartCrownAnim();
+    void CrownUpdate(bool doSound);
+    void OnContinueShowWinningChest();
+    void ShowWiningChestPopup();
+    void CloseWinningChestScreen();
+    void CrownHomeClick();
+    void ShowSpinAfter21Level();
+    void EnableEpisodeUnlock();
+
+    // Calls into screens that live outside this hub; their installers set
+    // them. An unset hook is skipped, and an unset question answers false, so
+    // the chain still ends and the level buttons unlock.
+    std::function<bool()> ratingCheck;                  // RatingManager.ShoWAndCheckForOtherScript: prompt opened
+    std::function<void(int coin, int star)> delayReward;  // VFXManager.DelayReward, then StartCrownAnim
+    std::function<void()> mainScreenDataUpdate;         // MainScreenManager.OnManiScreenDataUpdate
+    std::function<bool()> isNewChapterUnlocked;         // LevelscreenManager.IsNewChapterUnlocked
+    std::function<void()> enableUnlockEpisodeScreen;    // LevelscreenManager.EnableUnlockEpisodeScreen
+    std::function<void()> crownUpdateStreak;            // crownScript.UpdateStreak
+    std::function<void()> openSurpriseGiftPopup;        // OpenSurpriseGiftPopup (the surprise gift roll)
+    std::function<void(const std::string&)> checkWhichTaskToday;  // DailyChallengeMechanicManager
+
+    // The win-streak chest slider's start and target for a streak (0 to 3).
+    struct ChestProgress {
+        float from = 0;
+        float to = 0;
+    };
+    static ChestProgress ChestProgressFor(int streak);
+    // ==== end of level end ====
+
 protected:
     void Awake() override;
     void Start() override;
@@ -138,5 +188,13 @@ protected:
 
 private:
     void BackToLevel(bool withPack);
-    std::vector<std::string> paidPushRewards_;  // push ids already paid this run
+    // ---- level end ----
+    void ContinueClosingSteps(bool resetStars);
+    void WayHome();
+    void ChapterStep(bool withSurpriseGift);
+    engine::Routine DefaultDelayReward();
+    engine::Routine WinningChestRoutine(int streak);
+    static engine::Routine ContinueAfterStars(engine::Handle<UiManager> self);
+    engine::RoutineHandle chestRoutine_;  // the chest popup's slider count-up
+    std::string pendingPushRewardId_;  // the push whose reward waits for its claim
 };

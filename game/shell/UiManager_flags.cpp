@@ -66,23 +66,43 @@ engine::Routine UiManager::DelayPanelHide(float, engine::Handle<engine::GameObje
     if (auto* p = Panel.get()) p->SetActive(IsTrue);
 }
 
+namespace {
+// Remembers at most this many paid pushes; push ids are unique, so an old one
+// coming back after that many others is not a concern.
+constexpr std::size_t kPaidPushRewardsKept = 100;
+
+engine::Json paidPushRewards() {
+    auto paid = engine::parseJson(PlayerPrefs::GetString(kPaidPushRewardsKey, "[]"));
+    return paid && paid->is_array() ? *paid : engine::Json::array();
+}
+
+bool pushRewardPaid(const std::string& id) {
+    for (const auto& entry : paidPushRewards())
+        if (entry.is_string() && entry.get<std::string>() == id) return true;
+    return false;
+}
+
+void markPushRewardPaid(const std::string& id) {
+    engine::Json list = paidPushRewards();
+    list.push_back(id);
+    while (list.size() > kPaidPushRewardsKept) list.erase(list.begin());
+    PlayerPrefs::SetString(kPaidPushRewardsKey, list.dump());
+}
+}  // namespace
+
 void UiManager::SetTheNoOfHintOfOneSignalNotification(int noOfHints, const std::string& notificationId) {
     if (noOfHints <= 0 || noOfHints > kMaxPushHintReward) {
         Log::warning("push hint reward of " + std::to_string(noOfHints) + " refused (allowed 1 to " +
                      std::to_string(kMaxPushHintReward) + ")");
         return;
     }
-    if (!notificationId.empty()) {
-        auto paid = engine::parseJson(PlayerPrefs::GetString(kPaidPushRewardsKey, "[]"));
-        engine::Json list = paid && paid->is_array() ? *paid : engine::Json::array();
-        for (auto& id : list)
-            if (id.is_string() && id.get<std::string>() == notificationId) {
-                Log::info("push hint reward " + notificationId + " was already paid");
-                return;
-            }
-        list.push_back(notificationId);
-        PlayerPrefs::SetString(kPaidPushRewardsKey, list.dump());
+    if (!notificationId.empty() && (notificationId == pendingPushRewardId_ || pushRewardPaid(notificationId))) {
+        Log::info("push hint reward " + notificationId + " was already paid or is waiting for its claim");
+        return;
     }
+    // The push counts as paid at the claim, so a reward closed unclaimed (the
+    // app ended) can still be paid when the same push is opened again.
+    pendingPushRewardId_ = notificationId;
     if (auto* s = OneSignalNotificationRewardScreen.get()) s->SetActive(true);
     rewardNoOfHints = noOfHints;
     if (auto* t = oneSignalNoOfHintGet.get()) t->text = "x" + std::to_string(noOfHints) + " HINTS";
@@ -110,8 +130,12 @@ void UiManager::OneSignalNotificationRewardClaimBtnClick() {
     if (auto* p = oneSignalNotificationRewardPopup.get()) p->SetActive(false);
     int hints = rewardNoOfHints;
     rewardNoOfHints = 0;  // a second tap on the same reward pays nothing
-    GameManager::TotalHint(GameManager::TotalHint() + hints);
-    if (GameManager::Instance) GameManager::Instance->SaveUserData();
+    if (hints > 0) {
+        if (!pendingPushRewardId_.empty()) markPushRewardPaid(pendingPushRewardId_);
+        GameManager::TotalHint(GameManager::TotalHint() + hints);
+        if (GameManager::Instance) GameManager::Instance->SaveUserData();
+    }
+    pendingPushRewardId_.clear();
     SpinFirstShowCheck(false, false);
 }
 
@@ -123,7 +147,7 @@ void UiManager::BackToLevel(bool withPack) {
             if (auto* src = s->bGAndModeBgSoundAS.get()) src->Play();
     }
     if (withPack)
-        if (auto* gpm = currentModeGamePlayManager()) (void)gpm;  // LEAD-TODO: gpm->SetStorePurchessData() once the boosters land
+        if (auto* gpm = currentModeGamePlayManager()) gpm->SetStorePurchessData();
     if (auto* store = StoreManagerU::Instance)
         if (auto* popup = store->ShopPopup.get()) popup->SetActive(false);
     if (GameManager::Instance) GameManager::Instance->IsPanelShow = false;

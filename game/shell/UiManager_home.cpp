@@ -144,7 +144,7 @@ void UiManager::SpinFirstShowCheck(bool requireNoPushRewardScreen, bool requireW
         const std::string& text = trade->currencyResponse.response->SW;
         char* end = nullptr;
         long v = std::strtol(text.c_str(), &end, 10);
-        if (!text.empty() && end && *end == '\0') spins = static_cast<int>(v);
+        if (!text.empty() && end && *end == '\0') spins = static_cast<int>(std::clamp<long>(v, -1, 1000000));
     }
     if (spins <= 4) return;
     spin->isFirstCall = false;
@@ -181,9 +181,11 @@ void UiManager::UserNameGetContinueBtn() {
         return;
     }
     Log::info("set user name:" + name);
+    // The display name is sent as typed; the variant without a name would also
+    // repeat the guest fan-out on its reply.
     if (auto* pf = PlayFabManager::Instance) {
+        pf->SetUserNameOnPlayFab(name);
         pf->setUsername(name);
-        pf->SetUserNameOnPlayFab();
     }
     if (GameManager::Instance) GameManager::Instance->SaveUserData();
     OnSHowStarScreen();

@@ -1,5 +1,7 @@
 #include "game/teams/FacebookManager.h"
 
+#include <exception>
+
 #include "platform/device/SecureStorage.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
@@ -40,7 +42,11 @@ engine::Routine FacebookManager::FBLoginRoutine() {
         fm->isLoggedIn = true;
         engine::PlayerPrefs::SetString("Login_Type", "Facebook");
         // The token is a credential: protected storage, never plain preference text.
-        device::SecureStorage::forCurrentEngine().set("FacebookToken", result.Token->TokenString);
+        try {
+            device::SecureStorage::forCurrentEngine().set("FacebookToken", result.Token->TokenString);
+        } catch (const std::exception& e) {
+            Log::error(std::string("social token not kept: ") + e.what());
+        }
         engine::PlayerPrefs::SetString("FacebookId", result.Token->UserId);
         social::Sdk::instance().API("me?fields=first_name,last_name", [self](const social::GraphResult& g) {
             FacebookManager* fm = self.get();
@@ -59,7 +65,7 @@ engine::Routine FacebookManager::LogoutFromFacebook() {
     engine::Handle<FacebookManager> self(this);
     auto& sdk = social::Sdk::instance();
     sdk.LogOut();
-    co_await engine::wait_until([&sdk] { return !sdk.IsLoggedIn(); });
+    ENGINE_WAIT_UNTIL([&sdk] { return !sdk.IsLoggedIn(); });
     FacebookManager* fm = self.get();
     if (!fm) co_return;
     fm->isLoggedIn = false;

@@ -1,5 +1,6 @@
 #include "game/teams/Install.h"
 
+#include "game/backend/PlayPabUiController.h"
 #include "game/teams/BadWordFinderManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -25,4 +26,12 @@ void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
     popup->SetActive(false);
     finder->warningPopup = popup;
     finder->warningText = scene.CreateObject("warningText", popup)->AddComponent<engine::Text>();
+
+    // The online screens' controller builds the badge picker when it starts.
+    if (auto* ui = scene.FindObjectOfType<PlayPabUiController>(true)) {
+        engine::Handle<PlayPabUiController> controller(ui);
+        ui->startSteps.push_back([controller] {
+            if (auto* c = controller.get()) c->CreateBadgeIcon();
+        });
+    }
 }

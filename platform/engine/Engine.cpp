@@ -16,7 +16,7 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-thread_local Engine* t_previous = nullptr;
+
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -56,6 +56,18 @@ void detail::beginWait(WaitState& w, WaitKind kind, double seconds, std::functio
     }
 }
 
+namespace {
+thread_local std::function<bool()> t_stashedPredicate;
+}
+
+void detail::stashPredicate(std::function<bool()> pred) { t_stashedPredicate = std::move(pred); }
+
+std::function<bool()> detail::takePredicate() {
+    std::function<bool()> p = std::move(t_stashedPredicate);
+    t_stashedPredicate = nullptr;
+    return p;
+}
+
 WaitAwaiter wait_routine(RoutineHandle h) {
     return wait_until([h] { return !Engine::current().routineRunning(h); });
 }
@@ -80,7 +92,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     }
     prefs_ = std::make_unique<Preferences>((fs::path(dataPath_) / config_.prefsFile).string());
     scene_ = std::make_unique<Scene>(*this);
-    (void)t_previous;
+
 }
 
 Engine::~Engine() {

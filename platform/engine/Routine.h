@@ -4,7 +4,7 @@
 //   engine::Routine Foo::Blink() {
 //       co_await engine::wait_seconds(0.5f);      // scaled time; never ends at time scale 0
 //       co_await engine::next_frame();
-//       co_await engine::wait_until([this] { return ready; });
+//       ENGINE_WAIT_UNTIL([this] { return ready; });
 //   }
 //   StartCoroutine(Blink());
 //
@@ -69,23 +69,47 @@ struct RoutineHandle {
 namespace detail {
 // Fills in the wait for the current frame and clock; defined in Engine.cpp.
 void beginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> until);
-}
+// The predicate of the wait_until being awaited. It is handed over here, not
+// carried in the awaiter: this compiler destroys some temporaries of a
+// co_await expression twice, which is harmless only for trivially
+// destructible or moved-from objects.
+void stashPredicate(std::function<bool()> pred);
+std::function<bool()> takePredicate();
+}  // namespace detail
 
+// Trivially destructible on purpose (see stashPredicate).
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> until;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::beginWait(h.promise().wait, kind, seconds, std::move(until)); }
+    void await_suspend(Routine::Handle h) {
+        detail::beginWait(h.promise().wait, kind, seconds,
+                          kind == WaitKind::Until ? detail::takePredicate() : std::function<bool()>{});
+    }
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter wait_seconds(double s) { return {WaitKind::Scaled, s, {}}; }
-inline WaitAwaiter wait_seconds_realtime(double s) { return {WaitKind::Realtime, s, {}}; }
-inline WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitAwaiter end_of_frame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline WaitAwaiter wait_until(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+inline WaitAwaiter wait_seconds(double s) { return {WaitKind::Scaled, s}; }
+inline WaitAwaiter wait_seconds_realtime(double s) { return {WaitKind::Realtime, s}; }
+inline WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter end_of_frame() { return {WaitKind::EndOfFrame, 0}; }
+// Await it through ENGINE_WAIT_UNTIL, never as `co_await wait_until(lambda)`:
+// g++ 12 destroys a temporary that lives across the suspension of a co_await
+// expression twice, so a predicate built in that expression (a lambda holding
+// a shared_ptr, say) would be released twice. The macro builds the awaiter in
+// a statement of its own.
+template <class F>
+WaitAwaiter wait_until(F&& pred) {
+    detail::stashPredicate(std::function<bool()>(std::forward<F>(pred)));
+    return {WaitKind::Until, 0};
+}
 // Waits until another routine has ended (or was stopped).
 WaitAwaiter wait_routine(RoutineHandle h);
+
+#define ENGINE_WAIT_UNTIL(...)                                       \
+    do {                                                             \
+        ::engine::WaitAwaiter engine_wait_until_ = ::engine::wait_until(__VA_ARGS__); \
+        co_await engine_wait_until_;                                 \
+    } while (0)
 
 }  // namespace engine

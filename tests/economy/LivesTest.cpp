@@ -30,7 +30,7 @@ protected:
                                                                 const std::string& type) {
             pushes.push_back({"send", s, t, m, type});
         };
-        clock->neighbours.CancelOlderSendPushNotification = [this](double s) { pushes.push_back({"replace", s}); };
+        clock->neighbours.CancelOlderSendPushNotification = [this](double s) { pushes.push_back({"replace", s, "", "", ""}); };
         life->neighbours.SaveDataAll = [this] { ++snapshots; };
     }
     void bonusRecord(bool running) { InfiniteLivesController::Instance->bonusLifeTimer = BonusLifeTimer{"", "", running}; }

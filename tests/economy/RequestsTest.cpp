@@ -121,3 +121,25 @@ TEST_F(UnlimitedLivesTest, AddUnlimitedHoursKeepsTheStartAndAddsTheHours) {
     StoreManagerU::Instance->AddUnlimitedHours(6);
     EXPECT_EQ(StoreManagerU::UnlimitedLifeString(), now + "=8");
 }
+
+#include "game/backend/PlayPabUiController.h"
+#include "game/rankings/TournamentSystem.h"
+
+TEST_F(EconomyRequestsTest, ResumeWithinTwoHoursRechecksTournamentAndBonusLife) {
+    e.build([](engine::Scene& s) { s.CreateObject("TournamentSystem")->AddComponent<TournamentSystem>(); });
+    struct Case {
+        int joined;
+        std::vector<std::string> functions;
+    } cases[] = {{0, {"CheckIfExpired"}}, {1, {"GetPersonalTournamentEndTime", "CheckIfExpired"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joined);
+        backend->transport->clearSentRequests();
+        PlayPabUiController::IsStarTournamnetStarted(c.joined);
+        gm->savePauseData(true);
+        engine::DeviceClock::advance(3600);
+        gm->savePauseData(false);
+        std::vector<std::string> names;
+        for (const auto& f : backend->functions()) names.push_back(f.first);
+        EXPECT_EQ(names, c.functions);
+    }
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -30,7 +34,7 @@ struct Host : Behaviour {
         trace.push_back("frame " + std::to_string(Time::frameCount()));
         co_await wait_seconds(0);
         trace.push_back("zero " + std::to_string(Time::frameCount()));
-        co_await wait_until([this] { return ready; });
+        ENGINE_WAIT_UNTIL([this] { return ready; });
         trace.push_back("until " + std::to_string(Time::frameCount()));
     }
     bool ready = false;
@@ -254,6 +258,68 @@ TEST(MainQueueTest, PostedCallbacksRunAtTheStartOfTheNextFrameNotInsideThePost) 
     e.step(0.1f);
     EXPECT_TRUE(ran);
     EXPECT_EQ(c->fired, std::vector<std::string>{"after@1"});
+}
+
+}  // namespace
+
+namespace {
+
+struct SharedWaiter : engine::Behaviour {
+    bool done = false;
+    engine::Routine WaitOnShared() {
+        auto flag = std::make_shared<bool>(false);
+        flagSeen = flag;
+        ENGINE_WAIT_UNTIL([flag] { return *flag; });
+        done = true;
+    }
+    std::weak_ptr<bool> flagSeen;
+};
+
+// A predicate that owns something (here a shared flag) must be released once,
+// when the routine ends, and not before.
+TEST(Routines, PredicateOwningStateIsReleasedOnceWhenTheRoutineEnds) {
+    engine::Engine e;
+    SharedWaiter* w = nullptr;
+    e.build([&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<SharedWaiter>(); });
+    w->StartCoroutine(w->WaitOnShared());
+    e.advance(0.1, 0.05f);
+    ASSERT_FALSE(w->flagSeen.expired());
+    *w->flagSeen.lock() = true;
+    e.step(0.05f);
+    EXPECT_TRUE(w->done);
+    e.step(0.05f);
+    EXPECT_TRUE(w->flagSeen.expired());
+}
+
+}  // namespace
+
+namespace {
+
+// The compiler this project builds with destroys temporaries of a co_await
+// expression twice (see ENGINE_WAIT_UNTIL); no source may await wait_until
+// directly.
+TEST(RoutineSources, NoRoutineAwaitsWaitUntilDirectly) {
+    namespace fs = std::filesystem;
+    const fs::path root = MIREVALE_SOURCE_DIR;
+    std::vector<std::string> offenders;
+    for (const char* dir : {"app", "game", "platform", "server", "tools"}) {
+        if (!fs::exists(root / dir)) continue;
+        for (auto& entry : fs::recursive_directory_iterator(root / dir)) {
+            auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            int n = 0;
+            while (std::getline(in, line)) {
+                ++n;
+                auto at = line.find("co_await");
+                if (at == std::string::npos || line.find("//") < at) continue;
+                if (line.find("wait_until(", at) != std::string::npos)
+                    offenders.push_back(entry.path().string() + ":" + std::to_string(n));
+            }
+        }
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "game/levels/Install.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/levels/MainImgSizer.h"
 #include "game/play/GameManager.h"
@@ -252,6 +253,30 @@ TEST_F(LevelButtonsTest, ACorruptNegativeIndexStartsNothing) {
     buttons->OnNextLevelClick();
     EXPECT_TRUE(trail.empty());
     EXPECT_TRUE(starts().empty());
+}
+
+TEST(InstallLevelsTest, FillsTheCatalogueTheTimingTablesAndTheButtons) {
+    engine::Engine e;
+    const auto settings = engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
+    GameManager* gm = nullptr;
+    e.build([&](engine::Scene& s) {
+        gm = s.CreateObject("GameManager")->AddComponent<GameManager>();
+        InstallLevels(s, settings);
+    });
+    EXPECT_GE(gm->levels.size(), 20u);
+    EXPECT_EQ(gm->levels[0].folderName, "Level1");
+    ASSERT_NE(VariantsOfAiTime::Instance, nullptr);
+    EXPECT_GT(VariantsOfAiTime::Instance->SpeedOfAiFor(0), 0);
+    ASSERT_NE(LvlCreatorManager::Instance, nullptr);
+    EXPECT_TRUE(LvlCreatorManager::Instance->neighbours.CheckForFolderAvailable);
+    EXPECT_NE(MainImgSizer::Instance, nullptr);
+}
+
+TEST(InstallLevelsTest, ABrokenCatalogueStopsTheAssembly) {
+    engine::Engine e;
+    engine::Settings settings(engine::Json::parse(R"({"LevelCatalogue": {"path": "missing/catalogue.json"}})"),
+                              std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
+    EXPECT_THROW(e.build([&](engine::Scene& s) { InstallLevels(s, settings); }), LevelCatalogueError);
 }
 
 TEST(MainImgSizerTest, StretchesItsFrameToTheScreen) {

@@ -138,10 +138,10 @@ TEST(AiTotalTime, ZeroTotalIsACatalogueFault) {
     std::vector<AiSpeed> speeds{{2, 16}, {4, 120}};
     std::vector<AiLevelTiming> levels{{0, 1}, {0, 2}, {6, 2}, {0, 1}, {0, 1}};
     auto faults = AiZeroTotalFaults(speeds, levels);
-    // Level 2: 16 - 15 = 1 halved is 0; level 5: no row covers index 4.
-    ASSERT_EQ(faults.size(), 2u);
+    // Level 2: 16 - 15 = 1 halved is 0; level 1 keeps 1 s on one set. Level 5
+    // has no row at all: the coverage check reports that.
+    ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("level 2"), std::string::npos);
-    EXPECT_NE(faults[1].find("level 5"), std::string::npos);
     EXPECT_TRUE(AiZeroTotalFaults({{10, 17}}, {{6, 2}, {0, 1}}).empty());
 }
 
@@ -150,6 +150,27 @@ TEST(AiStars, RuleForTenItems) {
         const int expected = m == 9 ? 1 : m == 8 ? 2 : 3;
         EXPECT_EQ(AiStarRule(10, m), expected) << "opponent count " << m;
     }
+}
+
+}  // namespace
+
+#include "game/levels/LevelCatalogue.h"
+
+namespace {
+
+TEST(AiTotalTime, CatalogueCheckReportsAZeroTotal) {
+    LevelCatalogue c;
+    LvlCreator level;
+    level.ModeAI.subAi.resize(2);  // two sets halve the total
+    c.levels = {level};
+    c.aiSpeeds = {{5, 16}};        // 16 - 15 = 1, halved 0
+    bool reported = false;
+    for (const auto& f : ValidateLevelCatalogue(c))
+        if (f.find("level 1: VariantsOfAiTime.aiSpeeds: speedOfAi 16 can give a total time of 0") != std::string::npos)
+            reported = true;
+    EXPECT_TRUE(reported);
+    c.aiSpeeds = {{5, 17}};
+    for (const auto& f : ValidateLevelCatalogue(c)) EXPECT_EQ(f.find("can give a total time"), std::string::npos) << f;
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// A player bot: from wherever the player stands it presses the buttons that
+// lead on and, during a round, taps each unfound hit area at a human pace. It
+// prints one line per level played and gives up when nothing has moved for
+// 120 s of game time.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+class Autoplay {
+public:
+    Autoplay(engine::Engine& engine, int levels, std::ostream& out);
+
+    // Called once per frame.
+    void tick();
+    bool finished() const { return finished_; }
+    int exitCode() const { return exitCode_; }
+    const std::string& reason() const { return reason_; }
+    int levelsPlayed() const { return played_; }
+
+    // Buttons that lead on, in the order the bot prefers them.
+    std::vector<std::string> leadingButtons;
+    double tapInterval = 0.9;     // seconds between two taps in a round
+    double pressInterval = 0.5;   // seconds between two button presses
+    double stallLimit = 120;      // seconds of game time without progress
+
+private:
+    bool tapNextHitArea();
+    bool pressLeadingButton();
+    void noteProgress();
+    void report(const std::string& result);
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    int target_;
+    int played_ = 0;
+    int startLevel_ = -1;
+    int lastLevel_ = -1;
+    int lastFinds_ = 0;
+    bool lossReported_ = false;
+    double nextTap_ = 0, nextPress_ = 0, lastProgress_ = 0;
+    bool finished_ = false;
+    int exitCode_ = 0;
+    std::string reason_;
+};

@@ -1,0 +1,71 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Wiring.h"
+#include "game/backend/Install.h"
+#include "game/economy/Install.h"
+#include "game/levels/Install.h"
+#include "game/play/Install.h"
+#include "game/rankings/Install.h"
+#include "game/shell/Install.h"
+#include "game/teams/Install.h"
+#include "platform/backend/Embedded.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/UI.h"
+
+namespace fs = std::filesystem;
+
+std::string defaultAssetsFolder() { return MIREVALE_ASSETS_DIR; }
+std::string defaultPacksFolder() { return MIREVALE_PACKS_DIR; }
+
+std::string defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "mirevale").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "mirevale").string();
+    return (fs::current_path() / "mirevale-data").string();
+}
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    if (options_.assetsFolder.empty()) options_.assetsFolder = defaultAssetsFolder();
+    if (options_.packsFolder.empty()) options_.packsFolder = defaultPacksFolder();
+    settings_ = engine::Settings::load((fs::path(options_.assetsFolder) / "settings.json").string());
+    engine::Log::setEnabled(settings_.section("GameManager").getBool("isDebugEnabled", false));
+    if (options_.seeded) engine::Random::seed(options_.seed);
+    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options_.dataFolder});
+    engine::Screen::apply(settings_.section("Screen"));
+    backend_ = std::make_unique<backend::EmbeddedBackend>(
+        engine_->mainQueue(), server::ServerConfig::inDataFolder(engine_->dataPath()));
+    RegisterServerFunctions(backend_->server());
+}
+
+Game::~Game() {
+    // Everything that holds a back-end callback goes with the scene first.
+    engine_->quit();
+    backend_.reset();
+    engine_.reset();
+}
+
+void Game::start() {
+    engine::Settings settings = settings_;
+    GameOptions options = options_;
+    engine_->registerScene("HiddenObj", [settings, options](engine::Scene& scene) {
+        AssembleHiddenObj(scene, settings, options);
+    });
+    engine_->loadScene("HiddenObj");
+}
+
+void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, const GameOptions& options) {
+    InstallPlay(scene, settings);
+    InstallLevels(scene, settings);
+    InstallShell(scene, settings);
+    InstallShellHub(scene, settings);
+    InstallBackend(scene, settings);
+    InstallEconomy(scene, settings);
+    InstallRankings(scene, settings);
+    InstallTeams(scene, settings);
+    WireSubsystems(scene, settings, options);
+}

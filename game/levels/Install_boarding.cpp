@@ -1,0 +1,92 @@
+#include "game/levels/Install_boarding.h"
+
+#include <string>
+
+#include "game/levels/BoardingSystem.h"
+#include "game/play/GameManager.h"
+#include "game/play/GamePlayManager.h"
+#include "game/play/PlayHooks.h"
+
+namespace {
+
+engine::GameObject* hiddenPanel(engine::Scene& scene, engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* g = scene.CreateObject(name, parent);
+    g->SetActive(false);
+    return g;
+}
+
+// A pointer group: child 0 its frame, child 1 the tap finger, child 2 the pinch hand.
+engine::GameObject* pointerGroup(engine::Scene& scene, engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* g = scene.CreateObject(name, parent);
+    scene.CreateObject("Frame", g);
+    hiddenPanel(scene, g, "TapFinger");
+    hiddenPanel(scene, g, "PinchHand");
+    return g;
+}
+
+BoardingSystem* boarding() { return BoardingSystem::Instance; }
+
+}  // namespace
+
+void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
+    engine::GameObject* root = scene.CreateObject("BoardingSystem");
+    auto* b = root->AddComponent<BoardingSystem>();
+    b->Parent1 = pointerGroup(scene, root, "Parent1");
+    b->Parent2 = pointerGroup(scene, root, "Parent2");
+    b->FindOwnWay = hiddenPanel(scene, root, "FindOwnWay");
+    b->Satrbox = hiddenPanel(scene, root, "Satrbox");
+    b->InfoHint = hiddenPanel(scene, root, "InfoHint");
+    b->InfoTimert = hiddenPanel(scene, root, "InfoTimert");
+    b->InfoDirt = hiddenPanel(scene, root, "InfoDirt");
+    b->InfoLevelChest = hiddenPanel(scene, root, "InfoLevelChest");
+    b->InfoStarChest = hiddenPanel(scene, root, "InfoStarChest");
+    b->Istap = hiddenPanel(scene, root, "Istap");
+
+    // The play round's calls into the onboarding.
+    auto& h = PlayHooks::get();
+    h.Boarding = []() -> BoardingData* { return boarding() ? &boarding()->_boardingData : nullptr; };
+    h.FingerShow = [](bool show) {
+        if (boarding()) boarding()->FingerShow(show);
+    };
+    h.zoominoutfingerAnim = [](bool show) {
+        if (boarding()) boarding()->zoominoutfingerAnim(show);
+    };
+    h.InfoPanel = [](const std::string& panel, bool show, float seconds) {
+        if (boarding()) boarding()->InfoPanel(boarding()->PanelByName(panel), show, seconds);
+    };
+    h.EncodeData = [] {
+        if (boarding()) boarding()->EncodeData();
+    };
+    h.ResetClassData = [](bool value) {
+        if (boarding()) boarding()->ResetClassData(value);
+    };
+
+    GameManager* gm = scene.FindObjectOfType<GameManager>(true);
+    if (!gm) return;
+    gm->neighbours.GetBoardingData = [] { return boarding() ? boarding()->_boardingData : BoardingData{}; };
+    // The record from the back-end replaces the live one; it is written at the next save.
+    gm->neighbours.SetBoardingData = [](const BoardingData& d) {
+        if (boarding()) boarding()->_boardingData = d;
+    };
+    gm->neighbours.EncodeBoardingData = [] {
+        if (boarding()) boarding()->EncodeData();
+    };
+
+    for (auto& mode : gm->ModeList) {
+        GamePlayManager* gpm = mode ? mode->GetComponent<GamePlayManager>() : nullptr;
+        if (!gpm) continue;
+        auto& n = gpm->neighbours;
+        n.ResetClassData = [](bool value) {
+            if (boarding()) boarding()->ResetClassData(value);
+        };
+        n.BoardingIsObject = [] { return boarding() && boarding()->_boardingData.isObject; };
+        n.IsLockTimer = [] { return boarding() && boarding()->_boardingData.IsLockTimer; };
+        n.IsLockDart = [] { return boarding() && boarding()->_boardingData.IsLockDart; };
+        n.GrantTimerUnlock = [] {
+            if (boarding()) boarding()->GrantTimerUnlock();
+        };
+        n.GrantDartUnlock = [] {
+            if (boarding()) boarding()->GrantDartUnlock();
+        };
+    }
+}

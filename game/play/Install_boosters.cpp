@@ -1,0 +1,234 @@
+#include "game/play/Install_boosters.h"
+
+#include <string>
+#include <vector>
+
+#include "game/backend/PlayPabUiController.h"
+#include "game/play/AiModeManager.h"
+#include "game/play/GameManager.h"
+#include "game/play/GamePlayManager.h"
+#include "game/play/MatchingScreenManager.h"
+#include "game/play/PausScreenManager.h"
+#include "game/play/PlayHooks.h"
+#include "game/play/SelectModeManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+engine::GameObject* node(engine::Scene& scene, engine::GameObject* parent, const std::string& name, bool active) {
+    engine::GameObject* g = scene.CreateObject(name, parent);
+    g->SetActive(active);
+    return g;
+}
+
+// A stock or price label: its number is the text of its first child.
+engine::GameObject* numberLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                bool active) {
+    engine::GameObject* g = node(scene, parent, name, active);
+    scene.CreateObject("Number", g)->AddComponent<engine::Text>();
+    return g;
+}
+
+void installButtons(engine::Scene& scene, GamePlayManager& gpm) {
+    engine::GameObject* screen = gpm.GameplayScreen ? gpm.GameplayScreen.get() : gpm.gameObject();
+    const engine::Handle<GamePlayManager> self(&gpm);
+
+    engine::GameObject* hint = scene.CreateObject("HintBtn", screen);
+    gpm.HintBtn = hint->AddComponent<engine::Button>();
+    gpm.FreeHintLable = node(scene, hint, "FreeHintLable", false);
+    gpm.HintobjYouHave = numberLabel(scene, hint, "HintobjYouHave", true);
+    gpm.HintobjPurchess = numberLabel(scene, hint, "HintobjPurchess", false);
+    gpm.HintBtn->onClick.AddListener([self] {
+        if (self) self->OnHint();
+    });
+
+    engine::GameObject* dart = scene.CreateObject("DirtBtn", screen);
+    gpm.DirtBtn = dart->AddComponent<engine::Button>();
+    gpm.DirtLock = node(scene, dart, "DirtLock", true);
+    gpm.FreeDartLable = node(scene, dart, "FreeDartLable", false);
+    gpm.DirtobjYouHave = numberLabel(scene, dart, "DirtobjYouHave", false);
+    gpm.DirtobjPurchess = numberLabel(scene, dart, "DirtobjPurchess", false);
+    gpm.DirtBtn->onClick.AddListener([self] {
+        if (self) self->OnDirt();
+    });
+
+    engine::GameObject* timer = scene.CreateObject("TimerBtn", screen);
+    gpm.TimerBtn = timer->AddComponent<engine::Button>();
+    gpm.FreeTimerLable = node(scene, timer, "FreeTimerLable", false);
+    gpm.TimerLock = node(scene, timer, "TimerLock", true);
+    gpm.TimeObjYouHave = numberLabel(scene, timer, "TimeObjYouHave", false);
+    gpm.TimeObjYouPurchess = numberLabel(scene, timer, "TimeObjYouPurchess", false);
+    gpm.TimerBtn->onClick.AddListener([self] {
+        if (self) self->onTimer();
+    });
+
+    gpm.neighbours.SetBoosterButtons = [self] {
+        if (self) self->SetBoosterButtons();
+    };
+}
+
+engine::Color colorSetting(const engine::Settings& s, const std::string& field, engine::Color def) {
+    engine::Color c = def;
+    const std::string text = s.getString(field, "");
+    if (!text.empty() && !engine::parseHexColor(text, c)) {
+        engine::Log::warning("MatchingScreenManager." + field + " is not a colour: " + text);
+        c = def;
+    }
+    return c;
+}
+
+MatchingScreenManager* installMatching(engine::Scene& scene, const engine::Settings& all, GamePlayManager* duel) {
+    const engine::Settings s = all.section("MatchingScreenManager");
+    engine::GameObject* root = scene.CreateObject("MatchingScreenManager");
+    auto* m = root->AddComponent<MatchingScreenManager>();
+    engine::GameObject* screen = node(scene, root, "MatchinScreen", false);
+    m->MatchinScreen = screen;
+    m->PlayerMainImg.push_back(scene.CreateObject("PlayerMainImg", screen)->AddComponent<engine::Image>());
+    m->OtherPlayerMainImg.push_back(scene.CreateObject("OtherPlayerMainImg", screen)->AddComponent<engine::Image>());
+    m->mainOpponentImage = scene.CreateObject("mainOpponentImage", screen)->AddComponent<engine::Image>();
+    for (int i = 0; i < 2; ++i) m->imagesforMatching.push_back(scene.CreateObject("Reel" + std::to_string(i), screen));
+    m->opponentText = scene.CreateObject("opponentText", screen)->AddComponent<engine::Text>();
+    m->opponentText->richText = false;
+    m->handHintImg = node(scene, screen, "handHintImg", false);
+    m->cancelButton = scene.CreateObject("cancelButton", screen)->AddComponent<engine::Button>();
+    m->popupOutline = screen->AddComponent<engine::Outline>();
+    engine::GameObject* badge = node(scene, screen, "hardSuperLevelObj", false);
+    badge->AddComponent<engine::Image>();
+    m->hardSuperLevelObj = badge;
+    m->hardSuperLevelText = scene.CreateObject("hardSuperLevelText", badge)->AddComponent<engine::Text>();
+    m->hardLevelColor = colorSetting(s, "hardLevelColor", m->hardLevelColor);
+    m->superHardLevelColor = colorSetting(s, "superHardLevelColor", m->superHardLevelColor);
+    for (const auto& name : s.get<std::vector<std::string>>("doData", {})) {
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = name;
+        m->doData.push_back({name, sprite});
+    }
+    if (static_cast<int>(m->doData.size()) <= MatchingScreenManager::kFirstLevelPlaceholder)
+        engine::Log::warning("MatchingScreenManager.doData holds " + std::to_string(m->doData.size()) +
+                             " placeholders; the first level needs 17");
+    m->gamePlayManager = duel;
+    return m;
+}
+
+PausScreenManager* installPause(engine::Scene& scene) {
+    engine::GameObject* root = scene.CreateObject("PausScreenManager");
+    auto* p = root->AddComponent<PausScreenManager>();
+    engine::GameObject* panel = node(scene, root, "PauseScreenPanel", false);
+    p->PauseScreenPanel = panel;
+    engine::GameObject* menu = node(scene, panel, "PauseScreen", false);
+    p->PauseScreen = menu;
+    p->CurrentLvl = scene.CreateObject("CurrentLvl", menu)->AddComponent<engine::Text>();
+    p->PauseConfirmScreen = node(scene, panel, "PauseConfirmScreen", false);
+    engine::GameObject* life = node(scene, panel, "PauseLifeScreen", false);
+    p->PauseLifeScreen = life;
+    p->PlayOnAmount = scene.CreateObject("PlayOnAmount", life)->AddComponent<engine::Text>();
+    return p;
+}
+
+GamePlayManager* active() {
+    return GameManager::Instance ? GameManager::Instance->activeGamePlayManager() : nullptr;
+}
+
+}  // namespace
+
+void InstallBoosters(engine::Scene& scene, const engine::Settings& settings) {
+    GameManager* gm = scene.FindObjectOfType<GameManager>(true);
+    if (!gm) {
+        engine::Log::error("InstallBoosters: no GameManager in the scene (run InstallPlay first)");
+        return;
+    }
+    std::vector<GamePlayManager*> modes;
+    for (auto& mode : gm->ModeList)
+        if (auto* gpm = mode ? mode->GetComponent<GamePlayManager>() : nullptr) modes.push_back(gpm);
+    GamePlayManager* duel = nullptr;
+    const int duelIndex = SelectModeManager::DuelModeIndex;
+    if (duelIndex < static_cast<int>(gm->ModeList.size()) && gm->ModeList[duelIndex])
+        duel = gm->ModeList[duelIndex]->GetComponent<GamePlayManager>();
+
+    for (auto* gpm : modes) installButtons(scene, *gpm);
+    MatchingScreenManager* matching = installMatching(scene, settings, duel);
+    PausScreenManager* pause = installPause(scene);
+    (void)matching;
+    (void)pause;
+
+    // The play round's calls into the boosters.
+    auto& h = PlayHooks::get();
+    h.OnHint = [] {
+        if (auto* gpm = active()) gpm->OnHint();
+    };
+    h.ShowDart = [] {
+        if (auto* gpm = active()) gpm->ShowDart();
+    };
+    h.BoosterUnlockPanels = [] {
+        if (auto* gpm = active()) gpm->BoosterUnlockPanels();
+    };
+    h.DartUnlockPanel = [] {
+        if (auto* gpm = active()) gpm->DartUnlockPanel();
+    };
+    h.HintButtonInteractable = [] {
+        if (auto* gpm = active())
+            if (gpm->HintBtn) gpm->HintBtn->interactable = true;
+    };
+    h.PlaceholderOpponentName = [] {
+        return MatchingScreenManager::instance ? MatchingScreenManager::instance->CurrentPlaceholderName()
+                                               : std::string();
+    };
+
+    for (auto* gpm : modes) {
+        auto& n = gpm->neighbours;
+        n.DefualtMatchingForFirstLevel = [] {
+            if (auto* m = MatchingScreenManager::instance) m->DefualtMatchingForFirstLevel();
+        };
+        n.OnMatchingStart = [] {
+            if (auto* m = MatchingScreenManager::instance) m->OnMatchingStart();
+        };
+        n.MatchingDisable = [] {
+            if (auto* m = MatchingScreenManager::instance) m->Disable();
+        };
+        n.SetIsLevelInfo = [](bool v) {
+            if (auto* m = MatchingScreenManager::instance) m->isLevelInfo = v;
+        };
+        n.IsLevelInfo = [] { return MatchingScreenManager::instance && MatchingScreenManager::instance->isLevelInfo; };
+        n.AfterCloseTheInfoPopup3SecondFalseMatchingScreen = [] {
+            if (auto* m = MatchingScreenManager::instance) m->AfterCloseTheInfoPopup3SecondFalseMatchingScreen();
+        };
+        n.SetRandomOpponentImage = [] {
+            if (auto* m = MatchingScreenManager::instance) m->SetRandomOpponentImage();
+        };
+        n.PlaceholderNames = [] {
+            return MatchingScreenManager::instance ? MatchingScreenManager::instance->PlaceholderNames()
+                                                   : std::vector<std::string>{};
+        };
+        n.RetryGame = [] {
+            if (auto* p = PausScreenManager::Instace) p->RetryGame();
+        };
+        n.HidePauseScreens = [] {
+            auto* p = PausScreenManager::Instace;
+            if (!p) return;
+            if (p->PauseLifeScreen) p->PauseLifeScreen->SetActive(false);
+            if (p->PauseScreenPanel) p->PauseScreenPanel->SetActive(false);
+        };
+        n.CountFirstTimeWinRetry = [] {
+            if (auto* p = PausScreenManager::Instace) p->CountFirstTimeWinRetry();
+        };
+    }
+
+    // The opponent search answers into the matching screen.
+    if (auto* ui = scene.FindObjectOfType<PlayPabUiController>(true))
+        ui->rankings.Matched = [](engine::SpritePtr img, const std::string& name) {
+            if (auto* m = MatchingScreenManager::instance) m->Matched(std::move(img), name);
+        };
+    else
+        engine::Log::warning("InstallBoosters: no PlayPabUiController yet; the search's answer is not wired");
+
+    // Player names in the name slots show as typed, never as markup.
+    if (auto* ai = scene.FindObjectOfType<AiModeManager>(true)) {
+        for (auto& slot : ai->AiComponentData) {
+            if (slot.PlayerName) slot.PlayerName->richText = false;
+            if (slot.ClientName) slot.ClientName->richText = false;
+        }
+        if (ai->opponentNameText) ai->opponentNameText->richText = false;
+    }
+}

@@ -1,0 +1,194 @@
+// The home screen hub and the splash: the screens UiManager and SplashManager
+// show and hide, their buttons, and the level buttons of the home screen.
+#include "game/levels/LvlCreatorManager.h"
+#include "game/play/GameManager.h"
+#include "game/play/GamePlayManager.h"
+#include "game/play/PausScreenManager.h"
+#include "game/play/PlayHooks.h"
+#include "game/play/WinGameManager.h"
+#include "game/shell/Install.h"
+#include "game/shell/IronSourceAdManager.h"
+#include "game/shell/SplashManager.h"
+#include "game/shell/UiManager.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
+                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
+    engine::GameObject* g = s.CreateObject(name, parent);
+    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);  // `at` in screen pixels
+    g->transform.sizeDelta = size;
+    g->SetActive(active);
+    return g;
+}
+
+engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, const std::string& text,
+                    engine::Vector2 at, engine::Vector2 size = {600, 80}) {
+    auto* t = node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
+    t->text = text;
+    return t;
+}
+
+engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                       std::function<void()> onClick, engine::Vector2 size = {400, 120}) {
+    engine::GameObject* g = node(s, parent, name, true, at, size);
+    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    auto* b = g->AddComponent<engine::Button>();
+    b->onClick.add(std::move(onClick));
+    return b;
+}
+
+// A plain one-colour picture standing in for scene art.
+engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
+    auto tex = std::make_shared<engine::Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
+    tex->name = name;
+    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+template <class F>
+std::function<void()> onUi(F f) {
+    return [f] {
+        if (auto* ui = UiManager::Instance) f(*ui);
+    };
+}
+
+}  // namespace
+
+void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
+    const engine::Settings uiSettings = settings.section("UiManager");
+
+    engine::GameObject* root = node(scene, nullptr, "HomeCanvas");
+    auto* ui = scene.CreateObject("UiManager")->AddComponent<UiManager>();
+    ui->termsOfServicesUrl = uiSettings.getString("termsOfServicesUrl", "");
+    ui->privacyPolicyUrl = uiSettings.getString("privacyPolicyUrl", "");
+    ui->helpAndSupportUrl = uiSettings.getString("helpAndSupportUrl", "");
+    ui->greyMat = std::make_shared<engine::Material>("Grey");
+
+    // ---- the home screen with its level buttons and counters ----
+    engine::GameObject* home = node(scene, root, "mainscreen");
+    ui->mainscreen = home;
+    ui->HomeSplaceBGImge = node(scene, home, "HomeSplaceBGImge", false)->AddComponent<engine::Image>();
+    // Splash backgrounds for tall (height / width at least 1.5) and for wide screens.
+    ui->androidSplaceSP = solidSprite("androidSplaceSP", {0.10f, 0.12f, 0.30f, 1});
+    ui->ipadSplaceSP = solidSprite("ipadSplaceSP", {0.12f, 0.10f, 0.28f, 1});
+    auto levelButton = [&](const char* name, const char* caption, engine::Vector2 at, void (LvlCreatorManager::*fn)()) {
+        engine::Button* b = button(scene, home, name, at, [fn] {
+            if (auto* l = LvlCreatorManager::Instance) (l->*fn)();
+        });
+        return label(scene, b->gameObject(), caption, "", at);
+    };
+    ui->levelBtnText = levelButton("PlayLevelBtn", "levelBtnText", {540, 500}, &LvlCreatorManager::OnPlayLevelClick);
+    ui->PrevBtnText = levelButton("PrevLevelBtn", "PrevBtnText", {240, 300}, &LvlCreatorManager::OnpevLevelClick);
+    ui->NextBtnText = levelButton("NextLevelBtn", "NextBtnText", {840, 300}, &LvlCreatorManager::OnNextLevelClick);
+    ui->CoinTxt = label(scene, home, "CoinTxt", "", {200, 1850}, {300, 60});
+    ui->TotalStar = label(scene, home, "TotalStar", "", {880, 1850}, {300, 60});
+    ui->StarChestSlider = node(scene, home, "StarChestSlider", true, {540, 1750}, {600, 40})->AddComponent<engine::Slider>();
+    ui->routleBtn = node(scene, home, "routleBtn", false, {100, 1000}, {150, 150});
+    ui->winStreckBtn = node(scene, home, "winStreckBtn", false, {980, 1000}, {150, 150});
+    engine::GameObject* tap = node(scene, home, "TapPanel", true, {540, 700}, {800, 200});
+    ui->TapPanelLevelText = label(scene, tap, "TapPanelLevelText", "", {540, 700});
+
+    // ---- first-run and tutorial screens ----
+    engine::GameObject* welcome = node(scene, root, "welcomScreen", false);
+    ui->welcomScreen = welcome;
+    label(scene, welcome, "WelcomeTitle", uiSettings.getString("welcomeText", "Welcome!"), {540, 1300});
+    button(scene, welcome, "WelcomeConfirm", {540, 700}, onUi([](UiManager& u) { u.OnWelcomeConfirm(); }));
+    button(scene, welcome, "TermsOfService", {300, 400}, onUi([](UiManager& u) { u.OnWelcomeTermsAndCondition(); }));
+    button(scene, welcome, "PrivacyPolicy", {780, 400}, onUi([](UiManager& u) { u.OnWelcomePrivacyPolicy(); }));
+
+    engine::GameObject* life = node(scene, root, "lifeTutorialPanel", false);
+    ui->lifeTutorialPanel = life;
+    button(scene, life, "LifeTutorialClose", {540, 500}, onUi([](UiManager& u) { u.LifeTutorialDisable(); }));
+
+    engine::GameObject* nameScreen = node(scene, root, "GetUserNameScreen", false);
+    ui->GetUserNameScreen = nameScreen;
+    label(scene, nameScreen, "UserNameTitle", "Choose your name", {540, 1300});
+    auto* field = node(scene, nameScreen, "UserNameInputField", true, {540, 1000}, {700, 120})->AddComponent<engine::InputField>();
+    field->characterLimit = uiSettings.getInt("userNameCharacterLimit", 12);
+    ui->UserNameInputField = field;
+    button(scene, nameScreen, "UserNameContinue", {540, 700}, onUi([](UiManager& u) { u.UserNameGetContinueBtn(); }));
+
+    ui->HintArrowForUserNotClick20Sec = node(scene, root, "HintArrowForUserNotClick20Sec", false, {900, 200}, {100, 100});
+    ui->routleInfoPanel = node(scene, root, "routleInfoPanel", false);
+
+    // ---- the level end: the win-streak chest popup and the crown that opens it ----
+    if (engine::GameObject* crown = ui->winStreckBtn.get())
+        crown->AddComponent<engine::Button>()->onClick.add(onUi([](UiManager& u) { u.CrownHomeClick(); }));
+    engine::GameObject* chest = node(scene, root, "winningChestObj", false);
+    ui->winningChestObj = chest;
+    auto* chestSlider = node(scene, chest, "sliderWinningChest", true, {540, 900}, {700, 50})->AddComponent<engine::Slider>();
+    chestSlider->minValue = 0;
+    chestSlider->maxValue = 1;
+    ui->sliderWinningChest = chestSlider;
+    button(scene, chest, "CloseWinningChest", {540, 500}, onUi([](UiManager& u) { u.CloseWinningChestScreen(); }));
+    // The daily challenge hears of cleared levels through the play round's hook.
+    ui->checkWhichTaskToday = [](const std::string& task) { PlayHooks::call(PlayHooks::get().CheckWhichTaskToday, task); };
+
+    // The play round (installed before the hub) hands its win over to the hub.
+    if (auto* win = scene.FindObjectOfType<WinGameManager>(true)) {
+        win->neighbours.OnNextLvlImg = onUi([](UiManager& u) { u.OnNextLvlImg(); });
+        win->neighbours.OnContinueAfterStarDisplay = [] {
+            return UiManager::Instance ? UiManager::Instance->OnContinueAfterStarDisplay() : engine::Routine{};
+        };
+    }
+    for (GamePlayManager* mode : scene.FindObjectsOfType<GamePlayManager>(true))
+        if (engine::Button* cont = mode->WinContinue.get())
+            cont->onClick.add(onUi([](UiManager& u) { u.OnContinue(); }));
+    if (auto* gm = scene.FindObjectOfType<GameManager>(true))
+        gm->neighbours.GoHomeEvent = onUi([](UiManager& u) { u.GoHomeEvent(); });
+    if (auto* pause = scene.FindObjectOfType<PausScreenManager>(true)) {
+        if (!pause->neighbours.GoHomeEvent) pause->neighbours.GoHomeEvent = onUi([](UiManager& u) { u.GoHomeEvent(); });
+        if (!pause->neighbours.CrownUpdate)
+            pause->neighbours.CrownUpdate = [](bool withSound) {
+                if (auto* u = UiManager::Instance) u->CrownUpdate(withSound);
+            };
+    }
+
+    // ---- the push hint reward ----
+    engine::GameObject* reward = node(scene, root, "OneSignalNotificationRewardScreen", false);
+    ui->OneSignalNotificationRewardScreen = reward;
+    engine::GameObject* popup = node(scene, reward, "oneSignalNotificationRewardPopup", false);
+    ui->oneSignalNotificationRewardPopup = popup;
+    ui->oneSignalNoOfHintGet = label(scene, popup, "oneSignalNoOfHintGet", "", {540, 1100});
+    // The claim is found by a physics query at the pointer's world point; the
+    // main camera shows the pixel canvas, so world units are screen pixels.
+    engine::GameObject* claim = node(scene, popup, "GetHintRewardClaim", true, {540, 800}, {400, 150});
+    claim->AddComponent<engine::Image>()->color = {0.2f, 0.7f, 0.3f, 1};
+    claim->AddComponent<engine::BoxCollider2D>()->size = claim->transform.sizeDelta;
+
+    // ---- the splash cover, which is the splash itself, with its loading bar ----
+    // One object: the returning player's hand-over deactivates the splash's
+    // own object, and that must take the cover away (the push reward popup
+    // waits for the cover to go).
+    engine::GameObject* cover = node(scene, root, "splaceLoadingScreen");
+    cover->AddComponent<engine::CanvasGroup>();
+    ui->splaceLoadingScreen = cover;
+    engine::GameObject* splashObj = cover;
+    auto* splash = splashObj->AddComponent<SplashManager>();
+    auto* sound = splashObj->AddComponent<engine::AudioSource>();
+    splash->Sound = sound;
+    splash->SplashStuff = engine::makeClip("splashSound", 1.5f);
+    engine::GameObject* loading = node(scene, splashObj, "loadingObj", false, {540, 300}, {800, 60});
+    splash->loadingObj = loading;
+    auto* fill = node(scene, loading, "loadingFillImage", true, {540, 300}, {800, 60})->AddComponent<engine::Image>();
+    fill->type = engine::ImageType::Filled;
+    fill->fillAmount(0);
+    splash->loadingFillImage = fill;
+    engine::Button* restart = button(scene, splashObj, "restartBtn", {540, -200}, [] {
+        if (auto* s = SplashManager::Instance) s->ReloadScene();
+    });
+    splash->restartBtn = restart->gameObject();
+
+    // ---- advertising glue ----
+    scene.CreateObject("IronSourceAdManager")->AddComponent<IronSourceAdManager>();
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "app/Game.h"
+#include "platform/engine/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "mv-app-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the program with arguments, standard input from /dev/null, and collects what it prints.
+ProgramRun runProgram(const std::vector<std::string>& args) {
+    std::string cmd = std::string(MIREVALE_BINARY);
+    for (auto& a : args) cmd += " '" + a + "'";
+    cmd += " </dev/null 2>&1";
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> levelLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l))
+        if (l.rfind("level ", 0) == 0) lines.push_back(l);
+    return lines;
+}
+
+TEST(Program, AutoplayWinsThreeLevelsThenContinuesAndASecondFolderIsASecondPlayer) {
+    TempDir first, second;
+    ProgramRun a = runProgram({"--data", first.path.string(), "--autoplay", "3", "--fast", "--seed", "1"});
+    ASSERT_EQ(a.exitCode, 0) << a.out;
+    auto lines = levelLines(a.out);
+    ASSERT_EQ(lines.size(), 3u) << a.out;
+    EXPECT_EQ(lines[0].rfind("level 1 ", 0), 0u) << lines[0];
+    for (auto& l : lines) EXPECT_NE(l.find("result won"), std::string::npos) << l;
+
+    ProgramRun b = runProgram({"--data", first.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
+    ASSERT_EQ(b.exitCode, 0) << b.out;
+    auto again = levelLines(b.out);
+    ASSERT_EQ(again.size(), 1u) << b.out;
+    EXPECT_EQ(again[0].rfind("level 4 ", 0), 0u) << again[0];
+
+    ProgramRun c = runProgram({"--data", second.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
+    ASSERT_EQ(c.exitCode, 0) << c.out;
+    auto fresh = levelLines(c.out);
+    ASSERT_EQ(fresh.size(), 1u) << c.out;
+    EXPECT_EQ(fresh[0].rfind("level 1 ", 0), 0u) << fresh[0];
+}
+
+TEST(Program, UnknownOptionIsRefusedWithUsage) {
+    ProgramRun r = runProgram({"--bogus"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+}
+
+struct ConsoleFixture : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    void SetUp() override {
+        GameOptions o;
+        o.dataFolder = dir.path.string();
+        o.seeded = true;
+        o.seed = 1;
+        game = std::make_unique<Game>(o);
+        game->start();
+    }
+};
+
+TEST_F(ConsoleFixture, LookShowsTheWelcomeScreenOfAFirstRunAndPressLeadsOn) {
+    Console console(game->engine());
+    ASSERT_TRUE(game->engine().advanceUntil([&] { return console.look().find("WelcomeConfirm") != std::string::npos; }, 30));
+    auto r = console.execute("press WelcomeConfirm");
+    EXPECT_EQ(r.output, "pressed WelcomeConfirm\n");
+    game->engine().advance(1);
+    EXPECT_EQ(console.look().find("WelcomeConfirm"), std::string::npos);
+}
+
+TEST_F(ConsoleFixture, UnknownCommandsAndNamesChangeNothing) {
+    Console console(game->engine());
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"dance", "unknown command \"dance\"; type help\n"},
+        {"press NoSuchButton", "no button named \"NoSuchButton\" is shown; try look\n"},
+        {"type NoSuchField abc", "no input field named \"NoSuchField\" is shown; try look\n"},
+        {"tap x y", "usage: tap X Y\n"},
+        {"wait -1", "usage: wait SECONDS (0 to 3600)\n"},
+    };
+    std::string before = console.look();
+    for (auto& c : cases) EXPECT_EQ(console.execute(c.line).output, c.expected) << c.line;
+    EXPECT_EQ(console.look(), before);
+    EXPECT_TRUE(console.execute("quit").quit);
+}
+
+TEST_F(ConsoleFixture, ShotWritesAPictureOfTheScreen) {
+    Console console(game->engine());
+    game->engine().advance(1);
+    fs::path png = dir.path / "shot.png";
+    auto r = console.execute("shot " + png.string());
+    EXPECT_EQ(r.output, "wrote " + png.string() + "\n");
+    ASSERT_TRUE(fs::exists(png));
+    EXPECT_GT(fs::file_size(png), 100u);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "ProgressFixture.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Log.h"
+
+using namespace sessiontest;
+using namespace progresstest;
+using engine::PlayerPrefs;
+
+namespace {
+
+class ProgressTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        analytics::GameAnalytics::Reset();
+        srv = makeSessionServer();
+    }
+    void TearDown() override {
+        analytics::GameAnalytics::Reset();
+        PlatformTest::TearDown();
+    }
+    // A logged-in device whose calls into other managers are recorded.
+    std::unique_ptr<Device> loggedIn() {
+        auto d = std::make_unique<Device>(srv);
+        d->install();
+        rec.attach(*d->session);
+        EXPECT_TRUE(loginDevice(*d));
+        d->settle([] { return false; }, 10);
+        rec.calls.clear();
+        return d;
+    }
+    std::shared_ptr<server::Server> srv;
+    Recorder rec;
+};
+
+constexpr const char* kFirstUpload =
+    R"({"LevelReached":0,"Coin":200,"Hint":3,"Dart":0,"Timer":0,"TotalKeys":0,"TotalStars":0,"LevelChestCount":0,)"
+    R"("Lifes":5,"LvlChest":1,"LvlChestCount":0.0,"UnlimitedLifeString":"","LastLifeUsedTime":"",)"
+    R"("consicutiveWinInt":0,"levelStars":[],"boardingData":{"isObject":false,"isfingertap":false,"isZoom":false,)"
+    R"("isHint":false,"isFindbyown":false,"isStarbox":false,"IfInfoComplete":false,"isTimerInfoPanelShown":false,)"
+    R"("IsLockTimer":false,"isDirtInfoPanelShown":false,"IsLockDart":false,"IsLevelChestOpen":false,)"
+    R"("IsStarChestOpen":false,"levelStars":[]},"profileIndex":0,"isBeguinnerPackPurchased":"",)"
+    R"("IsStarTournamnetStarted":0,"IsStoreTimerPurchased":0,"IsStoreDartPurchase":0,"IsLifeScreenTutorial":0,)"
+    R"("pushNotificationOnLifeFull":""})";
+
+TEST_F(ProgressTest, FirstUploadSendsTheDefaultRecordInKeyOrderAsPrivateData) {
+    auto d = loggedIn();
+    d->session->SendGameData();
+    ASSERT_TRUE(rec.record.has_value());  // the live record is the first-upload one from now on
+    ASSERT_TRUE(d->settle([&] { return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending); }));
+
+    std::string id = d->session->PlayFabUserId;
+    auto stored = srv->withStore([&](server::Store& st) { return st.getData(id, server::DataSpace::User, {"GameData"}); });
+    ASSERT_EQ(stored.count("GameData"), 1u);
+    EXPECT_EQ(stored["GameData"].value, kFirstUpload);
+    EXPECT_EQ(stored["GameData"].permission, server::Permission::Private);
+
+    // Another player asking for this player's data does not get the progress record.
+    Device other(srv);
+    other.install();
+    other.client->setTitleId("");
+    bool done = false;
+    std::map<std::string, backend::UserDataRecord> seen;
+    other.client->loginWithCustomId({"someone-else", true, ""}, [&](const backend::LoginResult&) {
+        other.client->getUserData({id, {"GameData"}}, [&](const backend::GetUserDataResult& r) { seen = r.data, done = true; },
+                                  [&](const backend::Error&) { done = true; });
+    }, [&](const backend::Error&) { done = true; });
+    ASSERT_TRUE(other.settle([&] { return done; }));
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ProgressTest, FailedUploadStaysPendingForThatAccount) {
+    auto d = loggedIn();
+    d->transport->setFault("UpdateUserData", backend::Fault::error(1123, 1));
+    d->session->SendGameData();
+    d->settle([] { return false; }, 5);
+    EXPECT_EQ(PlayerPrefs::GetString(PlayFabManager::kUploadPending, ""), d->session->PlayFabUserId);
+    d->session->SendGameData();
+    ASSERT_TRUE(d->settle([&] { return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending); }));
+}
+
+// ---- the read after a returning login ----
+
+struct ApplyCase {
+    const char* name;
+    const char* kindAtStart;    // sessionManagementString
+    const char* kindNow;        // "Login_Type"
+    const char* pendingOwner;   // "GameDataUploadPending": "" none, "me" this account, or another id
+    bool applied;
+    bool uploaded;
+};
+
+TEST_F(ProgressTest, ReceivedProgressIsAppliedOnlyOnANewOrChangedLoginAndTheScreenAlwaysRefreshes) {
+    const ApplyCase cases[] = {
+        {"fresh installation", "", "Guest", "", true, false},
+        {"changed login kind", "Guest", "Facebook", "", true, false},
+        {"same login kind", "Guest", "Guest", "", false, false},
+        {"unsent progress of this account", "", "Guest", "me", false, true},
+        {"unsent progress before any login", "Guest", "Facebook", "*", false, true},
+        {"unsent progress of another account", "", "Guest", "someone-else", true, false},
+    };
+    auto d = loggedIn();
+    UserGameData remote = UserGameData::FirstUpload();
+    remote.Coin = 777;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.calls.clear();
+        rec.record.reset();
+        d->session->sessionManagementString = c.kindAtStart;
+        PlayerPrefs::SetString("Login_Type", c.kindNow);
+        std::string owner = std::string(c.pendingOwner) == "me" ? d->session->PlayFabUserId : c.pendingOwner;
+        if (owner.empty()) PlayerPrefs::DeleteKey(PlayFabManager::kUploadPending);
+        else PlayerPrefs::SetString(PlayFabManager::kUploadPending, owner);
+
+        backend::GetUserDataResult reply;
+        reply.data["GameData"].value = engine::toJsonText(remote);
+        d->session->OnDataReceived(reply);
+
+        ASSERT_TRUE(rec.record.has_value());
+        EXPECT_EQ(rec.record->Coin, 777);
+        EXPECT_EQ(rec.has("apply"), c.applied);
+        EXPECT_EQ(rec.has("save"), c.uploaded);
+        EXPECT_EQ(rec.count("refresh"), 1);
+    }
+}
+
+TEST_F(ProgressTest, AccountWithoutGameDataGetsTheStartHintAndUploads) {
+    struct HintCase {
+        const char* name;
+        bool ready;
+        const char* value;  // nullptr: the service has no value
+        int hints;
+    } cases[] = {
+        {"remote configuration not ready", false, "7", 3},
+        {"remote value", true, "7", 7},
+        {"no remote value", true, nullptr, 3},
+        {"not a number", true, "lots", 3},
+    };
+    auto d = loggedIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        analytics::GameAnalytics::Reset();
+        if (c.ready) {
+            analytics::GameAnalytics::Initialize();
+            analytics::GameAnalytics::SetRemoteConfig("other", "x");
+            if (c.value) analytics::GameAnalytics::SetRemoteConfig("start_hint", c.value);
+        }
+        ASSERT_EQ(analytics::GameAnalytics::IsRemoteConfigsReady(), c.ready);
+        rec.calls.clear();
+        d->session->OnDataReceived(backend::GetUserDataResult{});
+        EXPECT_EQ(rec.calls, (std::vector<std::string>{"hints " + std::to_string(c.hints), "save"}));
+    }
+}
+
+TEST_F(ProgressTest, UnreadableRecordsChangeNothing) {
+    auto d = loggedIn();
+    backend::GetUserDataResult reply;
+    reply.data["GameData"].value = "{not json";
+    d->session->OnDataReceived(reply);
+    EXPECT_FALSE(rec.record.has_value());
+    EXPECT_FALSE(rec.has("apply"));
+}
+
+// ---- the member record ----
+
+TEST_F(ProgressTest, MemberRecordWithoutChatSwitchTurnsChatOnAndFeedsTheLevelDisplay) {
+    auto d = loggedIn();
+    srv->registerFunction("GetUserReadOnlyData", [](server::FunctionContext&, const engine::Json&) {
+        return server::FunctionResult::text(R"({"ID":"abc","Level":3,"Experience":16,"RequiredExperience":64})");
+    });
+    d->session->currentMember.setChatEnabled(false);
+    d->session->GetUserReadOnlyData();
+    ASSERT_TRUE(d->settle([&] { return d->session->currentMember.GetLevelInt() == 3; }));
+    EXPECT_TRUE(d->session->currentMember.getChatEnabled());
+    EXPECT_TRUE(rec.has("energyLevel 3"));
+    EXPECT_EQ(d->ui->LevelText->text, "Level: 3");
+    EXPECT_EQ(d->ui->requiredExpText->text, "16/64");
+}
+
+TEST_F(ProgressTest, LevelDisplayTexts) {
+    struct Case {
+        const char* level;
+        int exp, required;
+        const char* levelText;
+        const char* expText;
+        const char* requiredText;
+        float fill;
+    } cases[] = {
+        {"3", 16, 64, "Level: 3", "Exp: 16", "16/64", 0.25f},
+        {"1", 0, 64, "Level: 1", "Exp: 0", "0/64", 0.0f},
+        {"9", 5, 0, "Level: 9", "Exp: 5", "5/0", 0.0f},  // no required experience: no division by zero
+    };
+    Device d(srv);
+    d.install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        d.ui->UpdateLevelSystemUI(c.level, c.exp, c.required);
+        EXPECT_EQ(d.ui->LevelText->text, c.levelText);
+        EXPECT_EQ(d.ui->ExpText->text, c.expText);
+        EXPECT_EQ(d.ui->requiredExpText->text, c.requiredText);
+        EXPECT_FLOAT_EQ(d.ui->ExpBar->fillAmount(), c.fill);
+    }
+}
+
+TEST_F(ProgressTest, ChatSwitchUploadsOnlyWhatThePlayerMaySet) {
+    auto d = loggedIn();
+    std::string id = d->session->PlayFabUserId;
+    ASSERT_TRUE(d->settle([&] { return !readOnlyMember(*srv, id).empty(); }));
+    // A device that claims a high level and many stars changes only its chat switch.
+    d->session->currentMember.setLevel(40);
+    d->session->currentMember.MemberPersonalData->Stars = 999;
+    d->session->DisableChat();
+    ASSERT_TRUE(d->settle([&] { return readOnlyMember(*srv, id).find("\"ChatEnabled\":false") != std::string::npos; }));
+    auto stored = engine::fromJsonText<MemberData>(readOnlyMember(*srv, id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Level, 1);
+    EXPECT_EQ(stored->Stars, 0);
+    EXPECT_FALSE(stored->ChatEnabled);
+    EXPECT_TRUE(rec.has("chatOff"));
+    // The reply of the upload refreshes the level display from the device's copy.
+    EXPECT_EQ(d->ui->LevelText->text, "Level: 40");
+
+    d->session->EnableChat();
+    ASSERT_TRUE(d->settle([&] { return readOnlyMember(*srv, id).find("\"ChatEnabled\":true") != std::string::npos; }));
+    EXPECT_TRUE(rec.has("chatOn"));
+}
+
+TEST_F(ProgressTest, WinRoundAndIncreaseStarsTakeTheServersRecord) {
+    auto d = loggedIn();
+    for (int i = 0; i < 4; ++i) d->session->WinRound();  // 4 x 16 = 64: the next level
+    ASSERT_TRUE(d->settle([&] { return d->session->currentMember.GetLevelInt() == 2; }));
+    EXPECT_EQ(d->session->currentMember.MemberPersonalData->Experience, 0);
+    EXPECT_EQ(d->session->currentMember.MemberPersonalData->RequiredExperience, 96);
+    EXPECT_EQ(d->ui->LevelText->text, "Level: 2");
+    EXPECT_TRUE(rec.has("energyLevel 2"));
+
+    d->session->IncreaseStars(3);
+    ASSERT_TRUE(d->settle([&] { return d->session->currentMember.getStars() == 3; }));
+
+    engine::LogCapture log;
+    d->session->IncreaseStars(50);  // refused by the server: no result
+    d->settle([] { return false; }, 5);
+    EXPECT_TRUE(log.contains("Unexpected Output"));
+    EXPECT_EQ(d->session->currentMember.getStars(), 3);
+}
+
+}  // namespace
