@@ -1,9 +1,12 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
 #include "app/Console.h"
 #include "game/play/AiModeManager.h"
+#include "game/play/Brisolde.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
@@ -21,7 +24,7 @@ engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
         if (found || !g->activeInHierarchy()) return;
         if (g->name == name)
             if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
-                                                             isVisible(g)) {
+                                                             isVisible(g) && !coveredBy(g)) {
                 found = b;
                 return;
             }
@@ -29,6 +32,14 @@ engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
     };
     for (auto* r : s.roots()) walk(r);
     return found;
+}
+
+engine::InputField* visibleField(engine::Scene& s, const std::string& name) {
+    for (auto* f : s.FindObjectsOfType<engine::InputField>())
+        if (f->gameObject()->name == name && f->isActiveAndEnabled() && isVisible(f->gameObject()) &&
+            !coveredBy(f->gameObject()))
+            return f;
+    return nullptr;
 }
 
 int findsSoFar() {
@@ -39,7 +50,12 @@ int findsSoFar() {
 }  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
-    : engine_(engine), out_(out), target_(levels) {}
+    : leadingButtons{"WelcomeConfirm",  "UserNameContinue", "CloseWinningChest", "LifeTutorialClose",
+                     "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",       "StarPlayBtn",
+                     "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "PlayLevelBtn"},
+      engine_(engine),
+      out_(out),
+      target_(levels) {}
 
 void Autoplay::noteProgress() { lastProgress_ = engine_.time(); }
 
@@ -55,14 +71,49 @@ void Autoplay::report(const std::string& result) {
          << GameManager::TotalLife() << std::endl;
 }
 
+// The first level's tutorial asks for a pinch on the picture under its hand,
+// and for the hint button while the hint introduction shows.
+bool Autoplay::followTutorial() {
+    auto* cam = engine::Camera::main();
+    if (cam && engine_.scene().Find("PinchHand")) {
+        // A zoom on the first picture in view answers the prompt.
+        for (auto* view : engine_.scene().FindObjectsOfType<Brisolde>()) {
+            if (!view->isActiveAndEnabled()) continue;
+            engine::Vector3 screen = cam->WorldToScreenPoint(view->gameObject()->position());
+            if (screen.x < 0 || screen.y < 0 || screen.x > engine::Screen::width() || screen.y > engine::Screen::height())
+                continue;  // a picture set waiting off the board
+            // The view reacts when the pointer comes in: leave it, then come
+            // back and turn the wheel.
+            if (!zoomPointerOut_) {
+                engine::Input::pointerMove({0, 0});
+                zoomPointerOut_ = true;
+                return true;
+            }
+            engine::Input::pointerMove(screen.xy());
+            engine::Input::scroll(1);
+            zoomPointerOut_ = false;
+            return true;
+        }
+    }
+    if (engine_.scene().Find("InfoHint"))
+        if (auto* b = visibleButton(engine_.scene(), "HintBtn")) return b->click();
+    return false;
+}
+
 bool Autoplay::tapNextHitArea() {
     auto* gm = GameManager::Instance;
-    if (!gm || !gm->IsGamplay || !gm->Isplay || gm->IsPanelShow || gm->IsHightlight) return false;
+    if (!gm || !gm->IsGamplay || !gm->Isplay || gm->IsPanelShow) return false;
     auto* cam = engine::Camera::main();
     if (!cam) return false;
-    for (auto* area : engine_.scene().FindObjectsOfType<IsHiddenObject>()) {
+    // A shown hint (or the tutorial's finger) points at one item: take that one first.
+    auto areas = engine_.scene().FindObjectsOfType<IsHiddenObject>();
+    if (gm->IsHightlight)
+        std::stable_partition(areas.begin(), areas.end(), [gm](IsHiddenObject* a) { return a->indexNo == gm->HintIndex; });
+    for (auto* area : areas) {
         if (!area->isActiveAndEnabled() || area->isFound()) continue;
         engine::Vector3 screen = cam->WorldToScreenPoint(area->gameObject()->position());
+        if (std::getenv("MIREVALE_BOT_TRACE"))
+            out_ << "tap " << area->gameObject()->name << " parent " << (area->gameObject()->parent() ? area->gameObject()->parent()->name : "") << " at " << screen.x << "," << screen.y << "\n";
         engine::Input::tap(screen.xy());
         return true;
     }
@@ -70,6 +121,12 @@ bool Autoplay::tapNextHitArea() {
 }
 
 bool Autoplay::pressLeadingButton() {
+    // The name screen wants letters before its continue button does anything.
+    if (auto* field = visibleField(engine_.scene(), "UserNameInputField"); field && field->text().empty()) {
+        field->ActivateInputField();
+        field->type(playerName);
+        field->DeactivateInputField();
+    }
     for (const auto& name : leadingButtons)
         if (auto* b = visibleButton(engine_.scene(), name)) {
             b->click();
@@ -118,6 +175,10 @@ void Autoplay::tick() {
         }
         if (!lost) lossReported_ = false;
     }
+    if (now >= nextTap_ && followTutorial()) {
+        nextTap_ = now + tapInterval;
+        return;
+    }
     if (now >= nextTap_ && tapNextHitArea()) {
         nextTap_ = now + tapInterval;
         return;
@@ -129,6 +190,7 @@ void Autoplay::tick() {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;
-        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) + " s of game time";
+        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) +
+                  " s of game time; the screen shows:\n" + Console(engine_).look();
     }
 }

@@ -27,8 +27,10 @@ public:
     double tapInterval = 0.9;     // seconds between two taps in a round
     double pressInterval = 0.5;   // seconds between two button presses
     double stallLimit = 120;      // seconds of game time without progress
+    std::string playerName = "Autoplayer";  // typed where the game asks for a name
 
 private:
+    bool followTutorial();
     bool tapNextHitArea();
     bool pressLeadingButton();
     void noteProgress();
@@ -43,6 +45,7 @@ private:
     int lastFinds_ = 0;
     bool lossReported_ = false;
     double nextTap_ = 0, nextPress_ = 0, lastProgress_ = 0;
+    bool zoomPointerOut_ = false;
     bool finished_ = false;
     int exitCode_ = 0;
     std::string reason_;

@@ -56,6 +56,31 @@ bool isVisible(const engine::GameObject* g) {
     return true;
 }
 
+namespace {
+bool coversScreen(const engine::GameObject* g) {
+    auto* cg = g->GetComponent<engine::CanvasGroup>();
+    if (!cg || !cg->blocksRaycasts || cg->alpha <= 0.01f || !isVisible(g)) return false;
+    ScreenRect r = screenRectOf(g);
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= engine::Screen::width() - 0.5f &&
+           r.y + r.h >= engine::Screen::height() - 0.5f;
+}
+}  // namespace
+
+const engine::GameObject* coveredBy(const engine::GameObject* g) {
+    if (!g) return nullptr;
+    // Objects later in the hierarchy are drawn on top of earlier ones.
+    const engine::GameObject* blocker = nullptr;
+    bool passed = false;
+    std::function<void(const engine::GameObject*)> walkDraw = [&](const engine::GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (o == g) passed = true;
+        else if (passed && !g->IsChildOf(o) && coversScreen(o)) blocker = o;
+        for (auto* c : o->children()) walkDraw(c);
+    };
+    for (auto* r : g->scene().roots()) walkDraw(r);
+    return blocker;
+}
+
 ScreenRect screenRectOf(const engine::GameObject* g) {
     engine::Vector3 pos = g->position();
     engine::Vector3 scale = g->lossyScale();
@@ -91,7 +116,8 @@ std::string Console::look() const {
         }
         if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled())
             out << "  " << g->name << " (input): " << f->text() << "\n";
-        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable())
+        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
+                                                         !coveredBy(g))
             buttons.push_back(g->name);
     });
     std::ostringstream head;
@@ -120,6 +146,7 @@ Console::Result Console::execute(const std::string& rawLine) {
         std::string name = trim(line.substr(cmd.size()));
         auto* b = name.empty() ? nullptr : findButton(engine_.scene(), name);
         if (!b) r.output = "no button named \"" + name + "\" is shown; try look\n";
+        else if (auto* cover = coveredBy(b->gameObject())) r.output = "\"" + name + "\" is covered by " + cover->name + "\n";
         else if (!b->click()) r.output = "\"" + name + "\" cannot be pressed now\n";
         else r.output = "pressed " + name + "\n";
     } else if (cmd == "tap") {

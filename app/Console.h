@@ -35,6 +35,10 @@ private:
 
 // Whether an object is seen: active, and no fading group above it is transparent.
 bool isVisible(const engine::GameObject* g);
+// The full-screen panel drawn over the object that takes the touches meant for
+// it (a later, active, screen-covering object with a touch-blocking fading
+// group), or nullptr when a touch can reach it.
+const engine::GameObject* coveredBy(const engine::GameObject* g);
 // The screen rectangle of an object's rect (the canvas is in screen pixels).
 struct ScreenRect {
     float x, y, w, h;

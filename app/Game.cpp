@@ -7,7 +7,9 @@
 #include "game/backend/Install.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
+#include "game/levels/Install_boarding.h"
 #include "game/play/Install.h"
+#include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
 #include "game/teams/Install.h"
@@ -67,5 +69,7 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallEconomy(scene, settings);
     InstallRankings(scene, settings);
     InstallTeams(scene, settings);
+    InstallBoarding(scene, settings);
+    InstallBoosters(scene, settings);
     WireSubsystems(scene, settings, options);
 }

@@ -1,10 +1,280 @@
 #include "app/Wiring.h"
 
+#include "game/backend/PlayFabManager.h"
+#include "game/backend/PlayPabUiController.h"
+#include "game/economy/DayAndHoursCheck.h"
+#include "game/economy/InboxSystemController.h"
+#include "game/economy/InfiniteLivesController.h"
+#include "game/economy/LifeManager.h"
+#include "game/economy/SpinManagerU.h"
+#include "game/economy/StoreManagerU.h"
+#include "game/economy/TradeSystemController.h"
+#include "game/backend/InternetCheckingManager.h"
+#include "game/levels/LevelDownloadManager.h"
+#include "game/levels/LvlCreatorManager.h"
+#include "game/play/AiModeManager.h"
+#include "game/play/GameManager.h"
+#include "game/play/GamePlayManager.h"
+#include "game/play/PlayHooks.h"
+#include "game/play/WinGameManager.h"
+#include "game/shell/IronSourceAdManager.h"
+#include "game/shell/NotificationHandler.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UiManager.h"
+#include "game/teams/ChatManager.h"
+#include "game/teams/ClanSystemController.h"
+#include "game/teams/FacebookManager.h"
+#include "platform/device/Connectivity.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
 
-void WireSubsystems(engine::Scene&, const engine::Settings&, const GameOptions&) {}
+namespace {
+
+// A subsystem's installer may have set a hook already (it knows best); only
+// the open ones are filled here.
+template <class Fn, class Impl>
+void fill(std::function<Fn>& hook, Impl impl) {
+    if (!hook) hook = std::move(impl);
+}
+
+SoundManager* sound() { return SoundManager::Instance; }
+UiManager* ui() { return UiManager::Instance; }
+
+void playClip(const engine::AudioClipPtr SoundManager::*clip) {
+    if (auto* s = sound()) s->SoundManage(s->*clip);
+}
+
+// The effect clips the play round names.
+void playNamed(const std::string& name) {
+    auto* s = sound();
+    if (!s) return;
+    const std::pair<const char*, engine::AudioClipPtr SoundManager::*> clips[] = {
+        {"Correct_Answer", &SoundManager::Correct_Answer}, {"Wrong_Answer", &SoundManager::Wrong_Answer},
+        {"FindAll", &SoundManager::FindAll},               {"star_Gain", &SoundManager::star_Gain},
+        {"Hint_Booster", &SoundManager::Hint_Booster},     {"Time_Booter", &SoundManager::Time_Booter},
+        {"Dart_Booster", &SoundManager::Dart_Booster},     {"FindByAi", &SoundManager::FindByAi},
+        {"BtnSound", &SoundManager::BtnSound},             {"Coin_Collect", &SoundManager::Coin_Collect},
+    };
+    for (auto& [n, clip] : clips)
+        if (name == n) {
+            s->SoundManage(s->*clip);
+            return;
+        }
+}
+
+void stopMusic() {
+    if (auto* s = sound())
+        if (auto* m = s->bGAndModeBgSoundAS.get()) m->Stop();
+}
+
+void wireHub(engine::Scene& scene) {
+    auto* u = ui();
+    if (!u) return;
+    // The round's countdown screen lives with the play objects.
+    if (!u->CountDownScreen)
+        if (auto* g = scene.FindIncludingInactive("CountDownScreen")) u->CountDownScreen = g;
+    if (!u->CountDownTimerTxt)
+        if (auto* g = scene.FindIncludingInactive("CountDownTimerTxt")) u->CountDownTimerTxt = g->GetComponent<engine::Text>();
+}
+
+void wirePlay(engine::Scene& scene) {
+    if (auto* gm = GameManager::Instance) {
+        auto& n = gm->neighbours;
+        fill(n.UpdateAllDataScreen, [] {
+            if (auto* u = ui()) u->UpdateAllDataScreen();
+        });
+        fill(n.GetIsLifeScreenTutorial, [] { return ui() ? ui()->IsLifeScreenTutorial() : 0; });
+        fill(n.SetIsLifeScreenTutorial, [](int v) {
+            if (auto* u = ui()) u->IsLifeScreenTutorial(v);
+        });
+        fill(n.AddTimeToClearThisLevel,
+             [](float dt) { UiManager::totalTimeToClearThisLevel(UiManager::totalTimeToClearThisLevel() + dt); });
+        fill(n.ShowInterstitial, [] {
+            if (auto* ads = IronSourceAdManager::Instance)
+                ads->ShowInterstitial([] {
+                    if (auto* g = GameManager::Instance) g->CloseAdAfterCallForTryAgain();
+                });
+        });
+        fill(n.SendGameData, [] {
+            if (auto* pf = PlayFabManager::Instance) pf->SendGameData();
+        });
+        fill(n.ReloadScene, [] { engine::Engine::current().loadScene("HiddenObj"); });
+    }
+    for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
+        auto& n = gpm->neighbours;
+        fill(n.BtnSound, [] { playClip(&SoundManager::BtnSound); });
+        fill(n.CorrectAnswerPlay, [](bool reset, bool play) {
+            if (auto* s = sound()) s->CorrectAnswerPlay(reset, play);
+        });
+        fill(n.PanelAnimation, [](engine::GameObject* p, bool on, float x, float y) {
+            if (auto* u = ui()) u->PanelAnimation(p, on, x, y);
+            else if (p) p->SetActive(on);
+        });
+        fill(n.ClearGiftHintUse, [] {
+            if (auto* u = ui()) u->isGiftHintUse = false;
+        });
+        fill(n.ClearHintUse, [] {
+            if (auto* u = ui()) u->isHintUse = false;
+        });
+        fill(n.SetMainScreenActive, [](bool on) {
+            if (auto* u = ui())
+                if (auto* m = u->mainscreen.get()) m->SetActive(on);
+        });
+        fill(n.ClearCountDownTimerTxt, [] {
+            if (auto* u = ui())
+                if (auto* t = u->CountDownTimerTxt.get()) t->text.clear();
+        });
+        fill(n.LvlDataShow, [] {
+            if (auto* u = ui()) u->LvlDataShow();
+        });
+        fill(n.PlayerName, [] { return PlayFabManager::Instance ? PlayFabManager::Instance->username : std::string(); });
+        fill(n.CurrentLvl, [] { return LvlCreatorManager::Instance ? LvlCreatorManager::Instance->CurrentLvl : 0; });
+        fill(n.GetSprite, [](const std::string& path) {
+            return LevelDownloadManager::Instance ? LevelDownloadManager::Instance->GetSprite(path) : nullptr;
+        });
+    }
+
+    PlayHooks& h = PlayHooks::get();
+    fill(h.PlaySound, playNamed);
+    fill(h.BGAndModeBGSoundPlay, [](int i) {
+        if (auto* s = sound()) s->BGAndModeBGSoundPlay(i);
+    });
+    fill(h.TimerTick, [](bool on) {
+        if (auto* s = sound())
+            if (auto* t = s->TimerTick.get()) {
+                if (on && SoundManager::SOUND() == 1) t->Play();
+                else t->Stop();
+            }
+    });
+    fill(h.GetTexture, [](const std::string& path) {
+        return LevelDownloadManager::Instance ? LevelDownloadManager::Instance->GetTexture(path) : nullptr;
+    });
+    fill(h.GetSprite, [](const std::string& path) {
+        return LevelDownloadManager::Instance ? LevelDownloadManager::Instance->GetSprite(path) : nullptr;
+    });
+    fill(h.Username, [] { return PlayFabManager::Instance ? PlayFabManager::Instance->username : std::string(); });
+
+    if (auto* win = WinGameManager::Instance) {
+        auto& n = win->neighbours;
+        fill(n.AddStarOnPersonalTournament, [](int stars) {
+            if (auto* p = PlayPabUiController::Instance) p->AddStarOnPersonalTournament(stars);
+        });
+        fill(n.StopMusic, stopMusic);
+        fill(n.PlayWinJingle, [] {
+            if (auto* s = sound()) s->BGSoundManage(s->opening_debreifing.get(), s->bGAndModeBgSoundAS.get());
+        });
+        fill(n.PlayEndSfx, [] {
+            if (auto* s = sound()) s->PlayEndSfx();
+        });
+        fill(n.PitchReset, [] {
+            if (auto* s = sound()) s->PitchReset();
+        });
+    }
+    if (auto* ai = AiModeManager::Instance) {
+        auto& n = ai->opponentNeighbours;
+        fill(n.SoundManageAi, [](int) {
+            if (auto* s = sound()) s->SoundManageAi(s->FindByAi);
+        });
+        fill(n.PlayTimerFreezeClip, [] { playClip(&SoundManager::timerFreezeClip); });
+        fill(n.StopMusic, stopMusic);
+        fill(n.PlayTimeUpJingle, [] {
+            if (auto* s = sound()) s->BGSoundManage(s->TimeUp.get(), s->bGAndModeBgSoundAS.get());
+        });
+    }
+}
+
+void wireEconomy() {
+    auto toast = [](const std::string& text) {
+        if (auto* n = NotificationHandler::Instance) n->ShowNotification(text);
+    };
+    auto video = [](const std::string& key) {
+        if (auto* ads = IronSourceAdManager::Instance) ads->ShowRewardVideo(key);
+    };
+    if (auto* life = LifeManager::Instance) {
+        auto& n = life->neighbours;
+        fill(n.PanelAnimation, [](engine::GameObject* p, bool on, float x, float y) {
+            if (auto* u = ui()) u->PanelAnimation(p, on, x, y);
+            else if (p) p->SetActive(on);
+        });
+        fill(n.ShowNotification, toast);
+        fill(n.ShowRewardVideo, video);
+        fill(n.ClearLevelLock, [] {
+            if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
+        });
+    }
+    if (auto* store = StoreManagerU::Instance) {
+        auto& n = store->neighbours;
+        fill(n.StopModeMusic, stopMusic);
+        fill(n.SetIsOpenShop, [](bool open) {
+            if (auto* u = ui()) u->IsOpenShop = open;
+        });
+        fill(n.SetBonusLifeTimer, [](const BonusLifeTimer& t) {
+            if (auto* pf = PlayFabManager::Instance) pf->bonusLifeTimer = t;
+        });
+        fill(n.Bonus_Life_timer_init, [] {
+            if (auto* pf = PlayFabManager::Instance) pf->Bonus_Life_timer_init();
+        });
+        fill(n.SetVipTimer, [](const VipTimer& t) {
+            if (auto* pf = PlayFabManager::Instance) pf->vipTimer = t;
+        });
+    }
+    if (auto* spin = SpinManagerU::Instance) {
+        auto& n = spin->neighbours;
+        fill(n.TestInternet, [](std::function<void(bool)> cb) {
+            auto* net = InternetCheckingManager::Instance;
+            if (net && net->_connectionTester) net->_connectionTester->TestInternet(std::move(cb));
+            else if (cb) cb(false);
+        });
+        fill(n.ShowRewardVideo, video);
+        fill(n.ShowNotification, toast);
+    }
+    if (auto* days = DayAndHoursCheck::instance) {
+        fill(days->neighbours.GetTime, [](engine::Behaviour*, const std::string& kind, float wait) {
+            if (auto* pf = PlayFabManager::Instance) pf->StartCoroutine(pf->GetTime(kind, wait));
+        });
+    }
+    if (auto* trade = TradeSystemController::Instance) {
+        fill(trade->neighbours.setCurrency, [](const CurrencyBalances& b) {
+            if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
+        });
+    }
+}
+
+void wireSession() {
+    auto* pf = PlayFabManager::Instance;
+    if (!pf) return;
+    auto& n = pf->neighbours;
+    fill(n.FBLogin, [] {
+        if (auto* fb = FacebookManager::Instance) fb->FBLogin();
+    });
+    fill(n.LogoutFromFacebook, [] {
+        if (auto* fb = FacebookManager::Instance) fb->StartCoroutine(fb->LogoutFromFacebook());
+    });
+    fill(n.ChatUnsubscribe, [] {
+        if (auto* c = ChatManager::Instance) c->Unsubscribe();
+    });
+    fill(n.ClanClearData, [] {
+        if (auto* c = ClanSystemController::Instance) c->ClearData();
+    });
+    fill(n.TradeClearData, [] {
+        if (auto* t = TradeSystemController::Instance) t->clearData();
+    });
+    fill(n.InboxSignOut, [] {
+        if (auto* i = InboxSystemController::Instance) i->SignOut();
+    });
+}
+
+}  // namespace
+
+void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
+    if (options.offline) device::Connectivity::setState(device::NetworkState::None);
+    wireHub(scene);
+    wirePlay(scene);
+    wireEconomy();
+    wireSession();
+}
 
 void RegisterServerFunctions(server::Server& server) { server::registerSessionFunctions(server); }

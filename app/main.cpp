@@ -17,6 +17,8 @@
 #include "app/Game.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
+#include "platform/backend/Embedded.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -103,7 +105,15 @@ int main(int argc, char** argv) {
         engine::Engine& eng = game.engine();
         const float frame = 1.0f / 60.0f;
         auto pace = [&](std::chrono::steady_clock::time_point& next) {
-            if (fast) return;
+            if (fast) {
+                // Game time races ahead, but work on other threads (back-end
+                // replies, downloads) still takes real time: let it finish so
+                // a run plays the same at any machine speed.
+                game.backend().transport().waitIdle();
+                for (int i = 0; i < 30000 && engine::HttpRequest::workersRunning() > 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return;
+            }
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         };

@@ -78,7 +78,6 @@ public:
     // Calls into components of other subsystems that this folder does not hold.
     struct Neighbours {
         std::function<void()> OpenSurpriseGiftPopup;  // UiManager.OpenSurpriseGiftPopup
-        std::function<void()> BtnSound;               // SoundManager.SoundManage(BtnSound)
     } neighbours;
 
 protected:

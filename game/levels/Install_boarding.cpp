@@ -1,4 +1,5 @@
 #include "game/levels/Install_boarding.h"
+#include "platform/engine/UI.h"
 
 #include <string>
 
@@ -41,6 +42,16 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
     b->InfoLevelChest = hiddenPanel(scene, root, "InfoLevelChest");
     b->InfoStarChest = hiddenPanel(scene, root, "InfoStarChest");
     b->Istap = hiddenPanel(scene, root, "Istap");
+    // The two panels the player closes himself.
+    auto closeButton = [&](engine::GameObject* panel, const std::string& name, void (BoardingSystem::*fn)()) {
+        engine::GameObject* g = scene.CreateObject(name, panel);
+        g->transform.sizeDelta = {400, 120};
+        g->AddComponent<engine::Button>()->onClick.add([fn] {
+            if (auto* bs = boarding()) (bs->*fn)();
+        });
+    };
+    closeButton(b->FindOwnWay.get(), "FindOwnWayBtn", &BoardingSystem::OnFindByOwnClick);
+    closeButton(b->Satrbox.get(), "StarInfoCloseBtn", &BoardingSystem::OnCloseStarINfoClick);
 
     // The play round's calls into the onboarding.
     auto& h = PlayHooks::get();

@@ -194,7 +194,7 @@ void GamePlayManager::HintEvent() {
             setActive(FreeHintLable, false);
             setActive(HintobjYouHave, true);
             setNumber(HintobjYouHave, GameManager::TotalHint());
-            if ((b = boarding())) b->isHint = true;
+            b->isHint = true;
             gm->IsPanelShow = false;
             saveBoarding();
         }

@@ -11,6 +11,7 @@
 #include "game/play/PausScreenManager.h"
 #include "game/play/PlayHooks.h"
 #include "game/play/SelectModeManager.h"
+#include "game/shell/UiManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/UI.h"
@@ -151,7 +152,12 @@ void InstallBoosters(engine::Scene& scene, const engine::Settings& settings) {
     MatchingScreenManager* matching = installMatching(scene, settings, duel);
     PausScreenManager* pause = installPause(scene);
     (void)matching;
-    (void)pause;
+    pause->neighbours.CrownUpdate = [](bool withSound) {
+        if (auto* ui = UiManager::Instance) ui->CrownUpdate(withSound);
+    };
+    pause->neighbours.GoHomeEvent = [] {
+        if (auto* ui = UiManager::Instance) ui->GoHomeEvent();
+    };
 
     // The play round's calls into the boosters.
     auto& h = PlayHooks::get();

@@ -98,6 +98,30 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* tap = node(scene, home, "TapPanel", true, {540, 700}, {800, 200});
     ui->TapPanelLevelText = label(scene, tap, "TapPanelLevelText", "", {540, 700});
 
+    // ---- the splash cover, which is the splash itself, with its loading bar ----
+    // One object: the returning player's hand-over deactivates the splash's
+    // own object, and that must take the cover away (the push reward popup
+    // waits for the cover to go). It covers the home screen; the screens
+    // made after it (welcome, name, tutorials, popups) show above it.
+    engine::GameObject* cover = node(scene, root, "splaceLoadingScreen");
+    cover->AddComponent<engine::CanvasGroup>();
+    ui->splaceLoadingScreen = cover;
+    engine::GameObject* splashObj = cover;
+    auto* splash = splashObj->AddComponent<SplashManager>();
+    auto* sound = splashObj->AddComponent<engine::AudioSource>();
+    splash->Sound = sound;
+    splash->SplashStuff = engine::makeClip("splashSound", 1.5f);
+    engine::GameObject* loading = node(scene, splashObj, "loadingObj", false, {540, 300}, {800, 60});
+    splash->loadingObj = loading;
+    auto* fill = node(scene, loading, "loadingFillImage", true, {540, 300}, {800, 60})->AddComponent<engine::Image>();
+    fill->type = engine::ImageType::Filled;
+    fill->fillAmount(0);
+    splash->loadingFillImage = fill;
+    engine::Button* restart = button(scene, splashObj, "restartBtn", {540, -200}, [] {
+        if (auto* s = SplashManager::Instance) s->ReloadScene();
+    });
+    splash->restartBtn = restart->gameObject();
+
     // ---- first-run and tutorial screens ----
     engine::GameObject* welcome = node(scene, root, "welcomScreen", false);
     ui->welcomScreen = welcome;
@@ -165,29 +189,6 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* claim = node(scene, popup, "GetHintRewardClaim", true, {540, 800}, {400, 150});
     claim->AddComponent<engine::Image>()->color = {0.2f, 0.7f, 0.3f, 1};
     claim->AddComponent<engine::BoxCollider2D>()->size = claim->transform.sizeDelta;
-
-    // ---- the splash cover, which is the splash itself, with its loading bar ----
-    // One object: the returning player's hand-over deactivates the splash's
-    // own object, and that must take the cover away (the push reward popup
-    // waits for the cover to go).
-    engine::GameObject* cover = node(scene, root, "splaceLoadingScreen");
-    cover->AddComponent<engine::CanvasGroup>();
-    ui->splaceLoadingScreen = cover;
-    engine::GameObject* splashObj = cover;
-    auto* splash = splashObj->AddComponent<SplashManager>();
-    auto* sound = splashObj->AddComponent<engine::AudioSource>();
-    splash->Sound = sound;
-    splash->SplashStuff = engine::makeClip("splashSound", 1.5f);
-    engine::GameObject* loading = node(scene, splashObj, "loadingObj", false, {540, 300}, {800, 60});
-    splash->loadingObj = loading;
-    auto* fill = node(scene, loading, "loadingFillImage", true, {540, 300}, {800, 60})->AddComponent<engine::Image>();
-    fill->type = engine::ImageType::Filled;
-    fill->fillAmount(0);
-    splash->loadingFillImage = fill;
-    engine::Button* restart = button(scene, splashObj, "restartBtn", {540, -200}, [] {
-        if (auto* s = SplashManager::Instance) s->ReloadScene();
-    });
-    splash->restartBtn = restart->gameObject();
 
     // ---- advertising glue ----
     scene.CreateObject("IronSourceAdManager")->AddComponent<IronSourceAdManager>();

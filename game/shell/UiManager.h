@@ -164,7 +164,9 @@ public:
     // them. An unset hook is skipped, and an unset question answers false, so
     // the chain still ends and the level buttons unlock.
     std::function<bool()> ratingCheck;                  // RatingManager.ShoWAndCheckForOtherScript: prompt opened
-    std::function<void(int coin, int star)> delayReward;  // VFXManager.DelayReward, then StartCrownAnim
+    // VFXManager.DelayReward, which ends in StartCrownAnim; unset, the hub
+    // waits 0.5 s + 0.2 s (the pace without new stars) and starts the crown.
+    std::function<void(int coin, int star)> delayReward;
     std::function<void()> mainScreenDataUpdate;         // MainScreenManager.OnManiScreenDataUpdate
     std::function<bool()> isNewChapterUnlocked;         // LevelscreenManager.IsNewChapterUnlocked
     std::function<void()> enableUnlockEpisodeScreen;    // LevelscreenManager.EnableUnlockEpisodeScreen

@@ -42,6 +42,7 @@ void UiManager::StartInitialize() {
     int level = gm ? gm->LevelReached() : 0;
     if (auto* b = routleBtn.get()) b->SetActive(gm && level >= gm->enableSpinAfterLevel);
     if (auto* b = winStreckBtn.get()) b->SetActive(gm && gm->isWinStreakEnable && level >= gm->winStreakEnableAfterLevel);
+    CrownUpdate(false);
     if (auto* s = SoundManager::Instance)
         if (auto* src = s->Sound.get()) src->Stop();
 }

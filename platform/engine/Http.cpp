@@ -11,6 +11,11 @@
 #include "platform/engine/Engine.h"
 
 namespace engine {
+namespace {
+// Requests whose worker has not posted its result yet, in any engine.
+std::atomic<int> g_workersRunning{0};
+}  // namespace
+
 
 namespace {
 
@@ -186,6 +191,7 @@ struct HttpRequest::Worker {
             req->finish(status, std::move(data), std::move(error), std::move(headers));
         });
         finished->store(true);
+        g_workersRunning.fetch_sub(1);
     }
 };
 
@@ -244,8 +250,11 @@ void HttpRequest::send(std::function<void(HttpRequest&)> onDone) {
     workers.reap();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard<std::mutex> lock(workers.mutex);
+    g_workersRunning.fetch_add(1);
     workers.running.push_back({std::thread(&Worker::run, self, workers.queue, finished), self, finished});
 }
+
+int HttpRequest::workersRunning() { return g_workersRunning.load(); }
 
 void HttpRequest::abort() { abort_.store(true); }
 

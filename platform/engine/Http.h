@@ -59,6 +59,10 @@ public:
     // 0..1 of the download (1 once done without error); 0 while the size is unknown.
     float progress() const { return progress_.load(); }
 
+    // Requests still on a worker thread (their result not yet posted). A run
+    // that races game time ahead of real time waits for them.
+    static int workersRunning();
+
     // Whether an address may be requested: http, https or file.
     static bool schemeAllowed(const std::string& url);
 

@@ -200,29 +200,29 @@ TEST_F(Pause, PlayAgainRestartsTheLevelAtOnce) {
 }
 
 TEST_F(Pause, DirectionThroughEachPath) {
-    using Step = void (PausScreenManager::*)();
-    struct Case { const char* name; std::vector<Step> steps; const char* direction; int homes; } cases[] = {
-        {"pause", {&PausScreenManager::pause}, "Pause", 0},
-        {"continue", {&PausScreenManager::pause, &PausScreenManager::Continue}, "", 0},
-        {"home", {&PausScreenManager::PauseLifeScreenHome}, "Pause", 1},
-        {"close", {&PausScreenManager::PauseLifeScreenClose}, "", 1},
-        {"play again", {&PausScreenManager::OnLifePurches}, "", 0},
+    enum class Way { Paused, Resumed, Home, Close, PlayAgain };
+    struct Case { Way way; const char* direction; int homes; } cases[] = {
+        {Way::Paused, "Pause", 0}, {Way::Resumed, "", 0}, {Way::Home, "Pause", 1},
+        {Way::Close, "", 1},       {Way::PlayAgain, "", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(static_cast<int>(c.way));
         GameManager::TotalLife(3);
         StartRound(3);
         gm->isDirection.clear();
         homes = 0;
-        if (std::string(c.name) != "pause" && std::string(c.name) != "continue") Leave();
-        for (Step s : c.steps) (pauseScreen->*s)();
+        switch (c.way) {
+            case Way::Paused: pauseScreen->pause(); break;
+            case Way::Resumed: pauseScreen->pause(); pauseScreen->Continue(); break;
+            case Way::Home: Leave(); pauseScreen->PauseLifeScreenHome(); break;
+            case Way::Close: Leave(); pauseScreen->PauseLifeScreenClose(); break;
+            case Way::PlayAgain: Leave(); pauseScreen->OnLifePurches(); break;
+        }
         e.step(1.0f / 60);
         EXPECT_EQ(gm->isDirection, c.direction);
         EXPECT_EQ(homes, c.homes);
-        if (std::string(c.name) != "pause") {
-            EXPECT_FALSE(Shows(pauseScreen->PauseScreenPanel));
-            EXPECT_FALSE(Shows(pauseScreen->PauseLifeScreen));
-        }
+        EXPECT_EQ(pauseScreen->PauseScreenPanel->activeSelf(), c.way == Way::Paused);
+        EXPECT_FALSE(pauseScreen->PauseLifeScreen->activeSelf());
     }
 }
 
@@ -237,18 +237,17 @@ TEST_F(Pause, AFailAfterPlayAgainRetriesAndClosesTheFailScreen) {
 }
 
 TEST_F(Pause, DailyRetryCountForFirstTimeWinOnly) {
-    using Step = void (PausScreenManager::*)();
-    const Step ways[] = {&PausScreenManager::PauseLifeScreenHome, &PausScreenManager::PauseLifeScreenClose,
-                         &PausScreenManager::OnLifePurches};
     for (const char* task : {"NoOfFirstTimeWin", "NoOf3Star"}) {
         SCOPED_TRACE(task);
         dailyTask = task;
         retries = 0;
-        for (Step way : ways) {
+        for (int way = 0; way < 3; ++way) {
             GameManager::TotalLife(3);
             StartRound(3);
             Leave();
-            (pauseScreen->*way)();
+            if (way == 0) pauseScreen->PauseLifeScreenHome();
+            if (way == 1) pauseScreen->PauseLifeScreenClose();
+            if (way == 2) pauseScreen->OnLifePurches();
             e.step(1.0f / 60);
         }
         EXPECT_EQ(retries, dailyTask == "NoOfFirstTimeWin" ? 3 : 0);

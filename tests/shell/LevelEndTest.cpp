@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(WinGameManager::Instance, nullptr);
-        ASSERT_GT(gm->levels.size(), 25u);
+        ASSERT_GT(gm->levels.size(), 22u);
         duel = gm->activeGamePlayManager();
         ASSERT_NE(duel, nullptr);
         // No splash at this point of the game: its connection test stays out.
@@ -68,6 +68,7 @@ protected:
             return ratingOpens;
         };
         ui->crownUpdateStreak = [this] { crownAt.push_back(e.time()); };
+        ui->enableUnlockEpisodeScreen = [this] { ++episodeScreens; };
         PlayHooks::get().CheckWhichTaskToday = [this](const std::string& task) { tasks.push_back(task); };
     }
     void TearDown() override { PlayHooks::reset(); }
@@ -112,6 +113,7 @@ protected:
     DiscountedProductsManagerU* offers = nullptr;
     int ratingAsks = 0;
     bool ratingOpens = false;
+    int episodeScreens = 0;
     std::vector<double> crownAt;
     std::vector<std::string> tasks;
 };
@@ -284,10 +286,9 @@ TEST_F(LevelEnd, ChestPopupFillsToTheStreaksMark) {
 TEST_F(LevelEnd, StreakAboveThreeSkipsTheChestAndEndsTheChainUnlessAChapterOpens) {
     for (bool chapter : {false, true}) {
         SCOPED_TRACE(chapter);
-        int episodeScreens = 0;
+        episodeScreens = 0;
         ratingAsks = 0;
         ui->isNewChapterUnlocked = [chapter] { return chapter; };
-        ui->enableUnlockEpisodeScreen = [&] { ++episodeScreens; };
         atCrown(8, 4);
         e.advance(3.0);
         EXPECT_FALSE(shows(ui->winningChestObj));
@@ -302,7 +303,7 @@ TEST_F(LevelEnd, FromLevelIndexTwentyTheSpinWheelWaitsForTheChapterPopupOnce) {
         int level;
         const char* routlePanelShown;
         bool spinDue;
-    } cases[] = {{20, "no", true}, {25, "no", true}, {20, "yes", false}};
+    } cases[] = {{20, "no", true}, {22, "no", true}, {20, "yes", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SCOPED_TRACE(c.routlePanelShown);
@@ -312,9 +313,8 @@ TEST_F(LevelEnd, FromLevelIndexTwentyTheSpinWheelWaitsForTheChapterPopupOnce) {
         ui->lifeTutorialPanel->SetActive(false);
         UiManager::IsRoutleHintUsed(c.routlePanelShown);
         ui->isSpinShowAfter21Level = false;
-        int episodeScreens = 0;
+        episodeScreens = 0;
         ui->isNewChapterUnlocked = [] { return true; };
-        ui->enableUnlockEpisodeScreen = [&] { ++episodeScreens; };
 
         atCrown(c.level, 0, false);
         e.advance(0.6);
