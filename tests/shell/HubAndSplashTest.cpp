@@ -149,10 +149,7 @@ protected:
     }
     // Runs frames until `line` is logged; the time it was seen, or nullopt.
     std::optional<double> runUntilLogged(const std::string& line, double maxSeconds) {
-        if (!e().advanceUntil([&] { return count(line) > 0; }, maxSeconds)) {
-            if (std::getenv("HUB_DEBUG")) std::fprintf(stderr, "%s", logs.all().c_str());
-            return std::nullopt;
-        }
+        if (!e().advanceUntil([&] { return count(line) > 0; }, maxSeconds)) return std::nullopt;
         return engine::Time::time();
     }
     // The splash with a login that has answered: until just after the hand-over.
@@ -178,9 +175,7 @@ enum class LoginAnswers { AtLoginStart, WhileBarRises, AfterTheBar };
 
 class SplashLoadingTest : public HubTest, public ::testing::WithParamInterface<LoginAnswers> {};
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_P(SplashLoadingTest, DISABLED_BarRisesToTheStopAndTheHandOverWaitsFourSecondsAfterTheLogin) {
+TEST_P(SplashLoadingTest, BarRisesToTheStopAndTheHandOverWaitsFourSecondsAfterTheLogin) {
     const LoginAnswers when = GetParam();
     answerAtLoginStart = when == LoginAnswers::AtLoginStart;
     build();
@@ -254,9 +249,7 @@ TEST_F(HubTest, OfflineStartShowsTheErrorAndTheRestartButtonAndGoesNoFurther) {
     EXPECT_TRUE(cover().activeSelf());
 }
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(HubTest, DISABLED_ReturningPlayerHandOverTakesTheSplashCoverAway) {
+TEST_F(HubTest, ReturningPlayerHandOverTakesTheSplashCoverAway) {
     build({.level = 5, .welcome = 1});
     runToHandOver();
     EXPECT_FALSE(cover().activeSelf());
@@ -275,9 +268,7 @@ struct SpinCase {
     bool opens;
 };
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(HubTest, DISABLED_SpinWheelOpensByItselfOnlyForAQualifiedReturningPlayer) {
+TEST_F(HubTest, SpinWheelOpensByItselfOnlyForAQualifiedReturningPlayer) {
     const SpinCase cases[] = {
         {"level 20, five spins", 20, 1, "5", false, true},
         {"four spins", 20, 1, "4", false, false},
@@ -306,9 +297,7 @@ TEST_F(HubTest, DISABLED_SpinWheelOpensByItselfOnlyForAQualifiedReturningPlayer)
 
 // ---------------------------------------------------------------- welcome paths
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(HubTest, DISABLED_FirstRunConfirmStartsTheFirstLevelHalfASecondLaterUnderTheFadingCover) {
+TEST_F(HubTest, FirstRunConfirmStartsTheFirstLevelHalfASecondLaterUnderTheFadingCover) {
     build();
     runToHandOver();
     ASSERT_TRUE(active(ui().welcomScreen));
@@ -344,9 +333,7 @@ struct WelcomeCase {
     const char* tapCaption;  // the tap tutorial's caption, "" when not shown
 };
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(HubTest, DISABLED_HandOverPathsByWelcomeAndLevel) {
+TEST_F(HubTest, HandOverPathsByWelcomeAndLevel) {
     const WelcomeCase cases[] = {
         {"first run", 0, 0, true, false, ""},
         {"welcome confirmed, level 0", 1, 0, false, true, ""},
@@ -508,9 +495,7 @@ protected:
     }
 };
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(PushRewardTest, DISABLED_RewardDuringTheSplashWaitsAndTheClaimPaysOnce) {
+TEST_F(PushRewardTest, RewardDuringTheSplashWaitsAndTheClaimPaysOnce) {
     build({.level = 3, .welcome = 1});
     GameManager::TotalHint(2);
     e().advance(0.2);
@@ -537,9 +522,7 @@ TEST_F(PushRewardTest, DISABLED_RewardDuringTheSplashWaitsAndTheClaimPaysOnce) {
     EXPECT_EQ(GameManager::TotalHint(), 5);
 }
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(PushRewardTest, DISABLED_OnlyAWholeRewardWithinTheCapOpensTheScreen) {
+TEST_F(PushRewardTest, OnlyAWholeRewardWithinTheCapOpensTheScreen) {
     build({.level = 3, .welcome = 1});
     runToHandOver();
     const struct {
@@ -558,9 +541,7 @@ TEST_F(PushRewardTest, DISABLED_OnlyAWholeRewardWithinTheCapOpensTheScreen) {
     }
 }
 
-// Disabled: in the assembled tree the login answered at its start no longer
-// reaches the splash's poll; under investigation.
-TEST_F(PushRewardTest, DISABLED_APushOpenedTwiceWhileWaitingOrAfterItsClaimPaysOnce) {
+TEST_F(PushRewardTest, APushOpenedTwiceWhileWaitingOrAfterItsClaimPaysOnce) {
     build({.level = 3, .welcome = 1});
     runToHandOver();
     GameManager::TotalHint(0);
