@@ -51,7 +51,7 @@ int findsSoFar() {
 
 Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
     : leadingButtons{"WelcomeConfirm",  "UserNameContinue", "CloseWinningChest", "LifeTutorialClose",
-                     "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",       "StarPlayBtn",
+                     "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
                      "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "PlayLevelBtn"},
       engine_(engine),
       out_(out),

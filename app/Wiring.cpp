@@ -30,6 +30,11 @@
 #include "platform/engine/Settings.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
+#include "server/Store.h"
+#include "game/rankings/MatchmakingSystem.h"
+#include "platform/backend/Client.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 
 namespace {
 
@@ -41,6 +46,14 @@ void fill(std::function<Fn>& hook, Impl impl) {
 }
 
 SoundManager* sound() { return SoundManager::Instance; }
+
+// The scene is wired while it is built, before its components wake and
+// publish their Instance: look them up in the scene instead.
+engine::Scene* g_scene = nullptr;
+template <class T>
+T* inScene() {
+    return g_scene ? g_scene->FindObjectOfType<T>(true) : nullptr;
+}
 UiManager* ui() { return UiManager::Instance; }
 
 void playClip(const engine::AudioClipPtr SoundManager::*clip) {
@@ -70,8 +83,27 @@ void stopMusic() {
         if (auto* m = s->bGAndModeBgSoundAS.get()) m->Stop();
 }
 
+// A popup takes every touch outside it: a full-screen shade drawn first in
+// the popup keeps the screens below from being pressed through it.
+void shade(engine::Scene& scene, engine::GameObject* popup) {
+    if (!popup || popup->Find("Shade")) return;
+    engine::GameObject* g = scene.CreateObject("Shade", popup);
+    g->SetAsFirstSibling();
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    g->transform.sizeDelta = {w, h};
+    g->setPosition(engine::Vector3{w / 2, h / 2, 0});
+    g->AddComponent<engine::CanvasGroup>();
+}
+
 void wireHub(engine::Scene& scene) {
-    auto* u = ui();
+    // The home screen is the bottom layer: a level's screens and popups show over it.
+    if (auto* home = scene.FindIncludingInactive("HomeCanvas"); home && !home->parent()) home->SetAsFirstSibling();
+    for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true))
+        for (auto* popup : {gpm->StarScreen.get(), gpm->ConfirmToplayScreen.get(), gpm->InfoMode.get(),
+                            gpm->WinScreen.get(), gpm->LvlFailScreen.get()})
+            shade(scene, popup);
+
+    auto* u = inScene<UiManager>();
     if (!u) return;
     // The round's countdown screen lives with the play objects.
     if (!u->CountDownScreen)
@@ -81,7 +113,7 @@ void wireHub(engine::Scene& scene) {
 }
 
 void wirePlay(engine::Scene& scene) {
-    if (auto* gm = GameManager::Instance) {
+    if (auto* gm = inScene<GameManager>()) {
         auto& n = gm->neighbours;
         fill(n.UpdateAllDataScreen, [] {
             if (auto* u = ui()) u->UpdateAllDataScreen();
@@ -157,7 +189,7 @@ void wirePlay(engine::Scene& scene) {
     });
     fill(h.Username, [] { return PlayFabManager::Instance ? PlayFabManager::Instance->username : std::string(); });
 
-    if (auto* win = WinGameManager::Instance) {
+    if (auto* win = inScene<WinGameManager>()) {
         auto& n = win->neighbours;
         fill(n.AddStarOnPersonalTournament, [](int stars) {
             if (auto* p = PlayPabUiController::Instance) p->AddStarOnPersonalTournament(stars);
@@ -173,7 +205,7 @@ void wirePlay(engine::Scene& scene) {
             if (auto* s = sound()) s->PitchReset();
         });
     }
-    if (auto* ai = AiModeManager::Instance) {
+    if (auto* ai = inScene<AiModeManager>()) {
         auto& n = ai->opponentNeighbours;
         fill(n.SoundManageAi, [](int) {
             if (auto* s = sound()) s->SoundManageAi(s->FindByAi);
@@ -193,7 +225,7 @@ void wireEconomy() {
     auto video = [](const std::string& key) {
         if (auto* ads = IronSourceAdManager::Instance) ads->ShowRewardVideo(key);
     };
-    if (auto* life = LifeManager::Instance) {
+    if (auto* life = inScene<LifeManager>()) {
         auto& n = life->neighbours;
         fill(n.PanelAnimation, [](engine::GameObject* p, bool on, float x, float y) {
             if (auto* u = ui()) u->PanelAnimation(p, on, x, y);
@@ -205,7 +237,7 @@ void wireEconomy() {
             if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
         });
     }
-    if (auto* store = StoreManagerU::Instance) {
+    if (auto* store = inScene<StoreManagerU>()) {
         auto& n = store->neighbours;
         fill(n.StopModeMusic, stopMusic);
         fill(n.SetIsOpenShop, [](bool open) {
@@ -221,7 +253,7 @@ void wireEconomy() {
             if (auto* pf = PlayFabManager::Instance) pf->vipTimer = t;
         });
     }
-    if (auto* spin = SpinManagerU::Instance) {
+    if (auto* spin = inScene<SpinManagerU>()) {
         auto& n = spin->neighbours;
         fill(n.TestInternet, [](std::function<void(bool)> cb) {
             auto* net = InternetCheckingManager::Instance;
@@ -231,20 +263,55 @@ void wireEconomy() {
         fill(n.ShowRewardVideo, video);
         fill(n.ShowNotification, toast);
     }
-    if (auto* days = DayAndHoursCheck::instance) {
+    if (auto* days = inScene<DayAndHoursCheck>()) {
         fill(days->neighbours.GetTime, [](engine::Behaviour*, const std::string& kind, float wait) {
             if (auto* pf = PlayFabManager::Instance) pf->StartCoroutine(pf->GetTime(kind, wait));
         });
     }
-    if (auto* trade = TradeSystemController::Instance) {
+    if (auto* trade = inScene<TradeSystemController>()) {
         fill(trade->neighbours.setCurrency, [](const CurrencyBalances& b) {
             if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
         });
     }
 }
 
+// The opponent search over the rating leaderboard: a player near the caller
+// on the master leaderboard, answered to the matching screen. A search that
+// finds nobody does not answer, as the matching screen expects.
+void wireOpponentSearch() {
+    auto* ui = inScene<PlayPabUiController>();
+    if (!ui) return;
+    static std::uint64_t generation = 0;
+    fill(ui->rankings.StopOpponentSearch, [] { ++generation; });
+    fill(ui->rankings.StartOpponentSearch, [] {
+        auto* client = backend::Client::currentOrNull();
+        if (!client) return;
+        const std::uint64_t mine = ++generation;
+        backend::GetLeaderboardAroundPlayerRequest req;
+        req.statisticName = MatchmakingSystem::Instance ? MatchmakingSystem::Instance->masterLeaderboardName : "ArenaMMR";
+        req.maxResultsCount = 20;
+        const std::string me = client->playerId();
+        client->getLeaderboardAroundPlayer(
+            req,
+            [mine, me](const backend::GetLeaderboardAroundPlayerResult& r) {
+                if (mine != generation) return;  // stopped meanwhile
+                std::vector<std::string> names;
+                for (auto& e : r.leaderboard)
+                    if (e.playerId != me && !e.displayName.empty()) names.push_back(e.displayName);
+                if (names.empty()) {
+                    engine::Log::info("Could not find an enemy!");
+                    return;
+                }
+                const std::string& name = engine::Random::pick(names);
+                if (auto* p = PlayPabUiController::Instance)
+                    if (p->rankings.Matched) p->rankings.Matched(nullptr, name);
+            },
+            [](const backend::Error& e) { engine::Log::error("opponent search failed: " + e.report()); });
+    });
+}
+
 void wireSession() {
-    auto* pf = PlayFabManager::Instance;
+    auto* pf = inScene<PlayFabManager>();
     if (!pf) return;
     auto& n = pf->neighbours;
     fill(n.FBLogin, [] {
@@ -271,10 +338,30 @@ void wireSession() {
 
 void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
+    g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);
     wireEconomy();
     wireSession();
+    wireOpponentSearch();
+    g_scene = nullptr;
 }
 
-void RegisterServerFunctions(server::Server& server) { server::registerSessionFunctions(server); }
+void RegisterServerFunctions(server::Server& server) {
+    server::registerSessionFunctions(server);
+    // The embedded back-end has no other players of its own: a few rivals sit
+    // on the rating leaderboard so that the opponent search finds someone.
+    static const std::pair<const char*, int> rivals[] = {{"Ava", 1010}, {"Liam", 990}, {"Mia", 1005},
+                                                         {"Noah", 995},  {"Zoe", 1020}, {"Leo", 980}};
+    server.withStore([](server::Store& store) {
+        int n = 0;
+        for (auto& [name, rating] : rivals) {
+            const std::string id = "rival-" + std::to_string(++n);
+            if (store.findIdentity(server::IdentityKind::Custom, id)) continue;
+            server::Player p = store.createPlayer();
+            store.linkIdentity(server::IdentityKind::Custom, id, p.playerId);
+            store.setDisplayName(p.playerId, std::string(name));
+            store.setStatistic(p.playerId, "ArenaMMR", rating);
+        }
+    });
+}

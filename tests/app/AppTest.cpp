@@ -59,15 +59,22 @@ std::vector<std::string> levelLines(const std::string& out) {
     return lines;
 }
 
-TEST(Program, AutoplayWinsTheFirstLevelOfAFreshFolderAndEachFolderIsItsOwnPlayer) {
+TEST(Program, AutoplayWinsThreeLevelsThenContinuesAndASecondFolderIsASecondPlayer) {
     TempDir first, second;
-    ProgramRun a = runProgram({"--data", first.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
+    ProgramRun a = runProgram({"--data", first.path.string(), "--autoplay", "3", "--fast", "--seed", "1"});
     ASSERT_EQ(a.exitCode, 0) << a.out;
     auto lines = levelLines(a.out);
-    ASSERT_EQ(lines.size(), 1u) << a.out;
-    EXPECT_EQ(lines[0].rfind("level 1 ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("result won"), std::string::npos) << lines[0];
-    EXPECT_TRUE(fs::exists(first.path / "backend.sqlite"));
+    ASSERT_EQ(lines.size(), 3u) << a.out;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + " ", 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find("result won"), std::string::npos) << lines[i];
+    }
+
+    ProgramRun b = runProgram({"--data", first.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
+    ASSERT_EQ(b.exitCode, 0) << b.out;
+    auto again = levelLines(b.out);
+    ASSERT_EQ(again.size(), 1u) << b.out;
+    EXPECT_EQ(again[0].rfind("level 4 ", 0), 0u) << again[0];
 
     ProgramRun c = runProgram({"--data", second.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
     ASSERT_EQ(c.exitCode, 0) << c.out;
