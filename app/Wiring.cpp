@@ -10,6 +10,8 @@
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/backend/InternetCheckingManager.h"
+#include "game/backend/DataHandler.h"
+#include "platform/engine/Input.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
@@ -134,6 +136,7 @@ void wirePlay(engine::Scene& scene) {
             if (auto* pf = PlayFabManager::Instance) pf->SendGameData();
         });
         fill(n.ReloadScene, [] { engine::Engine::current().loadScene("HiddenObj"); });
+        fill(n.DeleteKeyDown, [] { return engine::Input::GetKeyDown(engine::KeyCode::Delete); });
     }
     for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
         auto& n = gpm->neighbours;
@@ -187,6 +190,7 @@ void wirePlay(engine::Scene& scene) {
     fill(h.GetSprite, [](const std::string& path) {
         return LevelDownloadManager::Instance ? LevelDownloadManager::Instance->GetSprite(path) : nullptr;
     });
+    fill(h.ClearCloseData, [] { LifeManager::closeData(""); });
     fill(h.Username, [] { return PlayFabManager::Instance ? PlayFabManager::Instance->username : std::string(); });
 
     if (auto* win = inScene<WinGameManager>()) {
@@ -233,6 +237,9 @@ void wireEconomy() {
         });
         fill(n.ShowNotification, toast);
         fill(n.ShowRewardVideo, video);
+        fill(n.SaveDataAll, [] {
+            if (auto* d = DataHandler::Instance) d->SaveDataAll();
+        });
         fill(n.ClearLevelLock, [] {
             if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
         });
