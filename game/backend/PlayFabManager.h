@@ -253,7 +253,7 @@ protected:
 
 private:
     PlayPabUiController* controller();
-    void fanOutMiddle();   // balances to the daily event, shared by the fan-outs
+    void fanOutMiddle(bool tournamentAfterSpin = false);  // balances to the daily event, shared by the fan-outs
     int gameDataUploadSeq = 0;  // the latest progress upload sent
     void showAvatar(engine::SpritePtr picture);
     void socialLoginResult(const backend::LoginResult& result);

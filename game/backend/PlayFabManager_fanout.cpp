@@ -28,9 +28,11 @@ bool tournamentJoined() { return engine::PlayerPrefs::GetInt("IsStarTournamnetSt
 void PlayFabManager::Start() { call(neighbours.connectNeighbours, *this); }
 
 // Steps 5 to 13 of the device fan-out: balances, spin table, bonus lives, store, daily event.
-void PlayFabManager::fanOutMiddle() {
+// The user-name fan-out also asks the tournament's end time after the spin table.
+void PlayFabManager::fanOutMiddle(bool tournamentAfterSpin) {
     RequestCurrency();
     GetSpinWheelItems();
+    if (tournamentAfterSpin && tournamentJoined()) call(neighbours.GetPersonalTournamentEndTime);
     call(neighbours.InfiniteLivesCheckIfBonusLifeExpired);
     call(neighbours.getIAPItems);
     call(neighbours.StoreCheckIfBonusLifeExpired);
@@ -103,16 +105,7 @@ void PlayFabManager::NameStoredCalls(const std::string& reply) {
         setActiveIf(ui->loginPanel, false);
         PlayPabUiController::DeviceLoginFirstTime(1);
     }
-    RequestCurrency();
-    GetSpinWheelItems();
-    if (tournamentJoined()) call(neighbours.GetPersonalTournamentEndTime);
-    call(neighbours.InfiniteLivesCheckIfBonusLifeExpired);
-    call(neighbours.getIAPItems);
-    call(neighbours.StoreCheckIfBonusLifeExpired);
-    call(neighbours.getVipTime);
-    call(neighbours.RegisterUserLoginTimeStamp);
-    call(neighbours.GetTodayEventDetails);
-    call(neighbours.GetDailyEventEndTime);
+    fanOutMiddle(true);
     if (ui) ui->TurnOffSetUserNamePanelForAndroidUser();
     call(neighbours.TurnOffSetUserNamePanel);
     fanOutTail(*this);

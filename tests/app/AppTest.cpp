@@ -129,6 +129,13 @@ TEST_F(ConsoleFixture, UnknownCommandsAndNamesChangeNothing) {
     EXPECT_TRUE(console.execute("quit").quit);
 }
 
+TEST_F(ConsoleFixture, AButtonUnderTheSplashCoverCannotBePressedThroughIt) {
+    Console console(game->engine());
+    game->engine().advance(0.2);
+    EXPECT_EQ(console.execute("press PlayLevelBtn").output, "\"PlayLevelBtn\" is covered by splaceLoadingScreen\n");
+    EXPECT_EQ(console.look().find("PlayLevelBtn"), std::string::npos);
+}
+
 TEST_F(ConsoleFixture, ShotWritesAPictureOfTheScreen) {
     Console console(game->engine());
     game->engine().advance(1);

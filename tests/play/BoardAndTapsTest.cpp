@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/play/AiModeManager.h"
+#include "tests/play/BoardFixture.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -114,31 +115,8 @@ struct Board : ::testing::Test {
     }
     void TearDown() override { PlayHooks::reset(); }
 
-    GameObject* picture(engine::Scene&, GameObject* board, const std::string& frameName, const std::string& viewName,
-                        engine::Handle<GameObject>& frame, engine::Handle<GameObject>& hint, engine::Handle<GameObject>& layer,
-                        engine::Handle<engine::RawImage>& img, engine::Handle<GameObject>& content) {
-        GameObject* f = child(board, frameName);
-        GameObject* view = child(f, viewName);
-        view->transform.sizeDelta = {1000, 700};
-        GameObject* scroll = child(view, "Scroll");
-        GameObject* c = child(scroll, "Content");
-        GameObject* l = child(c, "Areas");
-        GameObject* hp = child(c, "Hints");
-        GameObject* pic = child(c, "Picture");
-        img = pic->AddComponent<engine::RawImage>();
-        frame = f;
-        hint = hp;
-        layer = l;
-        content = c;
-        auto* z = view->AddComponent<Brisolde>();
-        z->content = c;
-        return view;
-    }
-
     void buildScene(engine::Scene& s) {
-        GameObject* cam = s.CreateObject("Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<engine::Camera>()->orthographicSize = 960;
+        board_fixture::AddCamera(s);
 
         GameObject* root = s.CreateObject("Game");
         gm = root->AddComponent<GameManager>();
@@ -159,96 +137,15 @@ struct Board : ::testing::Test {
         cross->SetActive(false);
         gm->WrongTapPrefeb = cross;
 
-        GameObject* templ = child(root, "HiddenObject");
-        templ->AddComponent<engine::BoxCollider2D>();
-        templ->AddComponent<IsHiddenObject>();
-        child(templ, "Found")->SetActive(false);
-        templ->SetActive(false);
-        gm->HiddenObject = templ;
-        GameObject* box = child(root, "CheckMark");
-        box->AddComponent<engine::Image>();
-        for (int i = 0; i < 5; ++i) {
-            GameObject* c = child(box, "c" + std::to_string(i));
-            c->AddComponent<engine::Image>();
-            if (i == 3) c->AddComponent<engine::Text>();
-            c->SetActive(false);
-        }
-        box->SetActive(false);
-        gm->CheckMarkObject = box;
-
-        for (int m = 0; m < 3; ++m) {
-            GameObject* mode = child(root, "Mode" + std::to_string(m));
-            gm->ModeList.push_back(mode);
-            if (m != 2) continue;
-            gpm = mode->AddComponent<GamePlayManager>();
-            gpm->FindAllParent = child(mode, "FindAll");
-            gpm->FindAllParent->SetActive(false);
-            gpm->FindObjParent = child(mode, "Row0");
-            gpm->FindObjParent1 = child(mode, "Row1");
-            gpm->FindObjParentAI = child(mode, "RowAI0");
-            gpm->FindObjParentAI1 = child(mode, "RowAI1");
-            gpm->HiddenParentObj = child(mode, "FindList");
-            gpm->LvlReachedTxt = child(mode, "Level")->AddComponent<engine::Text>();
-            auto band = [&](const char* n, float y) {
-                GameObject* b = child(mode, n);
-                b->transform.localPosition = {0, y, 0};
-                return engine::Handle<GameObject>(b);
-            };
-            gpm->topObjTransform1 = band("top1", 660);
-            gpm->bottomObjTransform1 = band("bottom1", -40);
-            gpm->topObjTransform2 = band("top2", -75);
-            gpm->bottomObjTransform2 = band("bottom2", -775);
-            gpm->hiddenTopObjTransform1 = band("htop", 500);
-            gpm->hiddenBottomObjTransform1 = band("hbottom", -800);
-        }
+        board_fixture::AddTemplates(root, *gm);
+        gpm = board_fixture::AddModes(root, *gm);
         ui->currentSelectedGamePlayManager = gpm;
 
-        GameObject* aiObj = child(root, "Ai");
-        ai = aiObj->AddComponent<AiModeManager>();
-        ai->myGamePlay = gpm;
-        GameObject* diff = child(aiObj, "DiffBoard");
-        GameObject* hid = child(aiObj, "HiddenBoard");
-        ai->ModePAnel = {diff, hid};
-        for (int k = 0; k < 2; ++k) {
-            AiContnt a;
-            GameObject* up = picture(s, diff, "Up" + std::to_string(k), "ViewportUpper", a.MainObje1, a.HintParent1, a.HiddeParent1, a.Image1, a.Content1);
-            GameObject* down = picture(s, diff, "Down" + std::to_string(k), "ViewportLower", a.MainObje2, a.HintParent2, a.HiddeParent2, a.Image2, a.Content2);
-            up->GetComponent<Brisolde>()->otherseventtrigger = down;
-            up->GetComponent<Brisolde>()->otherrecfttransform = a.Content2;
-            down->GetComponent<Brisolde>()->otherseventtrigger = up;
-            down->GetComponent<Brisolde>()->otherrecfttransform = a.Content1;
-            ai->Ai.push_back(a);
-            HiddenContnt h;
-                picture(s, hid, "H" + std::to_string(k), "ViewportUpperHidden", h.MainObje1, h.HintParent1, h.HiddeParent1, h.Image1, h.Content1);
-            ai->Hidden.push_back(h);
-        }
-        for (int i = 0; i < 5; ++i) {
-            ::AiComponentData d;
-            d.PlayerName = child(aiObj, "p" + std::to_string(i))->AddComponent<engine::Text>();
-            d.ClientName = child(aiObj, "c" + std::to_string(i))->AddComponent<engine::Text>();
-            ai->AiComponentData.push_back(d);
-        }
-        ai->FindByYou = child(aiObj, "you")->AddComponent<engine::Text>();
-        ai->FindByOther = child(aiObj, "other")->AddComponent<engine::Text>();
+        ai = board_fixture::AddBoard(root, gpm, {.linkViews = true});
+        GameObject* aiObj = ai->gameObject();
         ai->AIAhedText = child(aiObj, "banner");
         ai->crownObjForYour = child(aiObj, "crownYou");
         ai->crownObjForOpponent = child(aiObj, "crownOther");
-        ai->colorListOfFillObj = {engine::Color{0, 1, 0, 1}, engine::Color{1, 0, 0, 1}};
-        ai->ColorListOfWinObj = {engine::Color{1, 0, 0, 1}, engine::Color{0, 1, 0, 1}};
-        ai->difficultyList = {"Normal"};
-        ai->probabilityList = {"p0"};
-        for (auto* list : {&ai->NightModeObject, &ai->VfxModeObject, &ai->FlipModeObject, &ai->GrayModeObject})
-            for (int i = 0; i < 4; ++i) {
-                GameObject* fx = child(aiObj, "fx");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
-        for (auto* list : {&ai->NightModeObjectH, &ai->VfxModeObjectH, &ai->FlipModeObjectH, &ai->GrayModeObjectH})
-            for (int i = 0; i < 2; ++i) {
-                GameObject* fx = child(aiObj, "fxH");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
     }
 
     // Starts level `lvl` as the countdown's end does: board built, round in play.

@@ -14,6 +14,7 @@
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/Install_boarding.h"
 #include "game/play/AiModeManager.h"
+#include "tests/play/BoardFixture.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -138,34 +139,10 @@ protected:
         engine::Log::setEnabled(true);
     }
 
-    static GameObject* Child(GameObject* parent, const std::string& name) {
-        return parent->scene().CreateObject(name, parent);
-    }
-
-    GameObject* Picture(GameObject* board, const std::string& name, const std::string& viewName,
-                        engine::Handle<GameObject>& frame, engine::Handle<GameObject>& hint,
-                        engine::Handle<GameObject>& layer, engine::Handle<engine::RawImage>& img,
-                        engine::Handle<GameObject>& content) {
-        GameObject* f = Child(board, name);
-        GameObject* view = Child(f, viewName);
-        view->transform.sizeDelta = {1000, 700};
-        GameObject* c = Child(Child(view, "Scroll"), "Content");
-        layer = Child(c, "Areas");
-        GameObject* marker = Child(c, "Hint");
-        marker->AddComponent<engine::Image>();
-        marker->SetActive(false);
-        hint = marker;
-        img = Child(c, "Picture")->AddComponent<engine::RawImage>();
-        frame = f;
-        content = c;
-        view->AddComponent<Brisolde>()->content = c;
-        return view;
-    }
+    static GameObject* Child(GameObject* parent, const std::string& name) { return board_fixture::Child(parent, name); }
 
     void Build(engine::Scene& s) {
-        GameObject* cam = s.CreateObject("Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<engine::Camera>()->orthographicSize = 960;
+        board_fixture::AddCamera(s);
 
         GameObject* root = s.CreateObject("Game");
         gm = root->AddComponent<GameManager>();
@@ -198,101 +175,23 @@ protected:
         life->MS_RefilLifePanel = Child(lifeObj, "MS_RefilLifePanel");
         life->MS_RefilLifePanel->SetActive(false);
 
-        GameObject* templ = Child(root, "HiddenObject");
-        templ->AddComponent<engine::BoxCollider2D>();
-        templ->AddComponent<IsHiddenObject>();
-        Child(templ, "Found")->SetActive(false);
-        templ->SetActive(false);
-        gm->HiddenObject = templ;
-        GameObject* box = Child(root, "CheckMark");
-        box->AddComponent<engine::Image>();
-        for (int i = 0; i < 5; ++i) {
-            GameObject* c = Child(box, "c" + std::to_string(i));
-            c->AddComponent<engine::Image>();
-            if (i == 3) c->AddComponent<engine::Text>();
-            c->SetActive(false);
-        }
-        box->SetActive(false);
-        gm->CheckMarkObject = box;
-
-        for (int m = 0; m < 3; ++m) {
-            GameObject* mode = Child(root, "Mode" + std::to_string(m));
-            gm->ModeList.push_back(mode);
-            if (m != SelectModeManager::DuelModeIndex) continue;
-            gpm = mode->AddComponent<GamePlayManager>();
-            gpm->HIntCoinAmount = 50;
-            gpm->TimerCoinAmount = 80;
-            gpm->DartCoinAmount = 100;
-            gpm->FindAllParent = Child(mode, "FindAll");
-            gpm->FindAllParent->SetActive(false);
-            gpm->FindObjParent = Child(mode, "Row0");
-            gpm->FindObjParent1 = Child(mode, "Row1");
-            gpm->FindObjParentAI = Child(mode, "RowAI0");
-            gpm->FindObjParentAI1 = Child(mode, "RowAI1");
-            gpm->HiddenParentObj = Child(mode, "FindList");
-            gpm->LvlFailScreen = Child(mode, "LvlFailScreen");
-            gpm->LvlFailScreen->SetActive(false);
-            gpm->GameplayScreen = Child(mode, "GameplayScreen");
-            auto band = [&](const char* n, float y) {
-                GameObject* b = Child(mode, n);
-                b->transform.localPosition = {0, y, 0};
-                return engine::Handle<GameObject>(b);
-            };
-            gpm->topObjTransform1 = band("top1", 660);
-            gpm->bottomObjTransform1 = band("bottom1", -40);
-            gpm->topObjTransform2 = band("top2", -75);
-            gpm->bottomObjTransform2 = band("bottom2", -775);
-            gpm->hiddenTopObjTransform1 = band("htop", 500);
-            gpm->hiddenBottomObjTransform1 = band("hbottom", -800);
-        }
+        board_fixture::AddTemplates(root, *gm);
+        gpm = board_fixture::AddModes(root, *gm);
+        gpm->HIntCoinAmount = 50;
+        gpm->TimerCoinAmount = 80;
+        gpm->DartCoinAmount = 100;
+        gpm->LvlFailScreen = Child(gpm->gameObject(), "LvlFailScreen");
+        gpm->LvlFailScreen->SetActive(false);
+        gpm->GameplayScreen = Child(gpm->gameObject(), "GameplayScreen");
         ui->currentSelectedGamePlayManager = gpm;
 
-        GameObject* aiObj = Child(root, "Ai");
-        ai = aiObj->AddComponent<AiModeManager>();
-        ai->myGamePlay = gpm;
-        GameObject* diff = Child(aiObj, "DiffBoard");
-        GameObject* hid = Child(aiObj, "HiddenBoard");
-        ai->ModePAnel = {diff, hid};
-        for (int k = 0; k < 2; ++k) {
-            AiContnt a;
-            Picture(diff, "Up" + std::to_string(k), "ViewportUpper", a.MainObje1, a.HintParent1, a.HiddeParent1,
-                    a.Image1, a.Content1);
-            Picture(diff, "Down" + std::to_string(k), "ViewportLower", a.MainObje2, a.HintParent2, a.HiddeParent2,
-                    a.Image2, a.Content2);
-            ai->Ai.push_back(a);
-            HiddenContnt h;
-            Picture(hid, "H" + std::to_string(k), "ViewportUpperHidden", h.MainObje1, h.HintParent1, h.HiddeParent1,
-                    h.Image1, h.Content1);
-            ai->Hidden.push_back(h);
-        }
-        for (int i = 0; i < 5; ++i) {
-            ::AiComponentData d;
-            d.PlayerName = Child(aiObj, "p" + std::to_string(i))->AddComponent<engine::Text>();
-            d.ClientName = Child(aiObj, "c" + std::to_string(i))->AddComponent<engine::Text>();
-            ai->AiComponentData.push_back(d);
-        }
-        ai->FindByYou = Child(aiObj, "you")->AddComponent<engine::Text>();
-        ai->FindByOther = Child(aiObj, "other")->AddComponent<engine::Text>();
-        ai->colorListOfFillObj = {engine::Color{0, 1, 0, 1}, engine::Color{1, 0, 0, 1}};
-        ai->ColorListOfWinObj = {engine::Color{1, 0, 0, 1}, engine::Color{0, 1, 0, 1}};
-        ai->difficultyList = {"Normal"};
+        ai = board_fixture::AddBoard(root, gpm, {.hintMarkerImage = true});
+        GameObject* aiObj = ai->gameObject();
         ai->probabilityList = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
         ai->jumpHintObj = Child(aiObj, "jumpHint");
         ai->jumpHintObj->SetActive(false);
         ai->freezeTimerForAi = Child(aiObj, "freeze");
         ai->freezeTimerForAi->SetActive(false);
-        for (auto* list : {&ai->NightModeObject, &ai->VfxModeObject, &ai->FlipModeObject, &ai->GrayModeObject})
-            for (int i = 0; i < 4; ++i) {
-                GameObject* fx = Child(aiObj, "fx");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
-        for (auto* list : {&ai->NightModeObjectH, &ai->VfxModeObjectH, &ai->FlipModeObjectH, &ai->GrayModeObjectH})
-            for (int i = 0; i < 2; ++i) {
-                GameObject* fx = Child(aiObj, "fxH");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
         auto* tables = aiObj->AddComponent<VariantsOfAiTime>();
         tables->aiSpeeds = {{1000, 90}};
         NoOfImage row;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/play/AiModeManager.h"
+#include "tests/play/BoardFixture.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -32,7 +33,7 @@ using engine::GameObject;
 
 namespace {
 
-GameObject* Child(GameObject* parent, const std::string& name) { return parent->scene().CreateObject(name, parent); }
+using board_fixture::Child;
 
 // One set of three differences, well apart on the upper picture.
 LvlCreator DuelLevel() {
@@ -92,25 +93,8 @@ protected:
         engine::Log::setEnabled(true);
     }
 
-    void Picture(GameObject* board, const std::string& frameName, const std::string& viewName,
-                 engine::Handle<GameObject>& frame, engine::Handle<GameObject>& hint, engine::Handle<GameObject>& layer,
-                 engine::Handle<engine::RawImage>& img, engine::Handle<GameObject>& content) {
-        GameObject* f = Child(board, frameName);
-        GameObject* view = Child(f, viewName);
-        view->transform.sizeDelta = {1000, 700};
-        GameObject* c = Child(Child(view, "Scroll"), "Content");
-        layer = Child(c, "Areas");
-        hint = Child(c, "Hints");
-        img = Child(c, "Picture")->AddComponent<engine::RawImage>();
-        frame = f;
-        content = c;
-        view->AddComponent<Brisolde>()->content = c;
-    }
-
     void Build(engine::Scene& s) {
-        GameObject* cam = s.CreateObject("Camera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<engine::Camera>()->orthographicSize = 960;
+        board_fixture::AddCamera(s);
 
         GameObject* root = s.CreateObject("Game");
         gm = root->AddComponent<GameManager>();
@@ -148,88 +132,30 @@ protected:
         win->starNormal = std::make_shared<engine::Sprite>();
         win->starFilled = std::make_shared<engine::Sprite>();
 
-        GameObject* templ = Child(root, "HiddenObject");
-        templ->AddComponent<engine::BoxCollider2D>();
-        templ->AddComponent<IsHiddenObject>();
-        Child(templ, "Found")->SetActive(false);
-        templ->SetActive(false);
-        gm->HiddenObject = templ;
-        GameObject* box = Child(root, "CheckMark");
-        box->AddComponent<engine::Image>();
-        for (int i = 0; i < 5; ++i) {
-            GameObject* c = Child(box, "c" + std::to_string(i));
-            c->AddComponent<engine::Image>();
-            if (i == 3) c->AddComponent<engine::Text>();
-            c->SetActive(false);
+        board_fixture::AddTemplates(root, *gm);
+        gpm = board_fixture::AddModes(root, *gm);
+        GameObject* mode = gpm->gameObject();
+        GameObject* winScreen = Child(mode, "WinScreen");
+        winScreen->SetActive(false);
+        gpm->WinScreen = winScreen;
+        gpm->WinContinue = Child(winScreen, "Continue")->AddComponent<engine::Button>();
+        gpm->YourCoinTxt = Child(winScreen, "Coins")->AddComponent<engine::Text>();
+        gpm->NextLvlTxt = Child(winScreen, "Next")->AddComponent<engine::Text>();
+        for (int k = 0; k < 3; ++k) {
+            GameObject* frame = Child(winScreen, "StarFrame");
+            frame->AddComponent<engine::Image>();
+            GameObject* star = Child(frame, "Star");
+            gpm->WinScreenStars.push_back(star->AddComponent<engine::Image>());
+            star->SetActive(false);
         }
-        box->SetActive(false);
-        gm->CheckMarkObject = box;
-
-        for (int m = 0; m < 3; ++m) {
-            GameObject* mode = Child(root, "Mode" + std::to_string(m));
-            gm->ModeList.push_back(mode);
-            if (m != SelectModeManager::DuelModeIndex) continue;
-            gpm = mode->AddComponent<GamePlayManager>();
-            gpm->FindAllParent = Child(mode, "FindAll");
-            gpm->FindAllParent->SetActive(false);
-            gpm->FindObjParent = Child(mode, "Row0");
-            gpm->FindObjParent1 = Child(mode, "Row1");
-            gpm->FindObjParentAI = Child(mode, "RowAI0");
-            gpm->FindObjParentAI1 = Child(mode, "RowAI1");
-            gpm->HiddenParentObj = Child(mode, "FindList");
-            gpm->LvlReachedTxt = Child(mode, "Level")->AddComponent<engine::Text>();
-            auto band = [&](const char* n, float y) {
-                GameObject* b = Child(mode, n);
-                b->transform.localPosition = {0, y, 0};
-                return engine::Handle<GameObject>(b);
-            };
-            gpm->topObjTransform1 = band("top1", 660);
-            gpm->bottomObjTransform1 = band("bottom1", -40);
-            gpm->topObjTransform2 = band("top2", -75);
-            gpm->bottomObjTransform2 = band("bottom2", -775);
-            GameObject* winScreen = Child(mode, "WinScreen");
-            winScreen->SetActive(false);
-            gpm->WinScreen = winScreen;
-            gpm->WinContinue = Child(winScreen, "Continue")->AddComponent<engine::Button>();
-            gpm->YourCoinTxt = Child(winScreen, "Coins")->AddComponent<engine::Text>();
-            gpm->NextLvlTxt = Child(winScreen, "Next")->AddComponent<engine::Text>();
-            for (int k = 0; k < 3; ++k) {
-                GameObject* frame = Child(winScreen, "StarFrame");
-                frame->AddComponent<engine::Image>();
-                GameObject* star = Child(frame, "Star");
-                gpm->WinScreenStars.push_back(star->AddComponent<engine::Image>());
-                star->SetActive(false);
-            }
-            GameObject* fail = Child(mode, "LvlFailScreen");
-            fail->SetActive(false);
-            gpm->LvlFailScreen = fail;
-            gpm->CurrentLvlTxt = Child(fail, "Level")->AddComponent<engine::Text>();
-        }
+        GameObject* fail = Child(mode, "LvlFailScreen");
+        fail->SetActive(false);
+        gpm->LvlFailScreen = fail;
+        gpm->CurrentLvlTxt = Child(fail, "Level")->AddComponent<engine::Text>();
         ui->currentSelectedGamePlayManager = gpm;
 
-        GameObject* aiObj = Child(root, "Ai");
-        ai = aiObj->AddComponent<AiModeManager>();
-        ai->myGamePlay = gpm;
-        GameObject* diff = Child(aiObj, "DiffBoard");
-        GameObject* hid = Child(aiObj, "HiddenBoard");
-        ai->ModePAnel = {diff, hid};
-        for (int k = 0; k < 2; ++k) {
-            AiContnt a;
-            Picture(diff, "Up" + std::to_string(k), "ViewportUpper", a.MainObje1, a.HintParent1, a.HiddeParent1, a.Image1, a.Content1);
-            Picture(diff, "Down" + std::to_string(k), "ViewportLower", a.MainObje2, a.HintParent2, a.HiddeParent2, a.Image2, a.Content2);
-            ai->Ai.push_back(a);
-            HiddenContnt h;
-            Picture(hid, "H" + std::to_string(k), "ViewportUpperHidden", h.MainObje1, h.HintParent1, h.HiddeParent1, h.Image1, h.Content1);
-            ai->Hidden.push_back(h);
-        }
-        for (int i = 0; i < 5; ++i) {
-            ::AiComponentData d;
-            d.PlayerName = Child(aiObj, "p" + std::to_string(i))->AddComponent<engine::Text>();
-            d.ClientName = Child(aiObj, "c" + std::to_string(i))->AddComponent<engine::Text>();
-            ai->AiComponentData.push_back(d);
-        }
-        ai->FindByYou = Child(aiObj, "you")->AddComponent<engine::Text>();
-        ai->FindByOther = Child(aiObj, "other")->AddComponent<engine::Text>();
+        ai = board_fixture::AddBoard(root, gpm);
+        GameObject* aiObj = ai->gameObject();
         ai->F_FindByYou = Child(aiObj, "fyou")->AddComponent<engine::Text>();
         ai->F_FindByOther = Child(aiObj, "fother")->AddComponent<engine::Text>();
         ai->W_FindByYou = Child(aiObj, "wyou")->AddComponent<engine::Text>();
@@ -239,22 +165,6 @@ protected:
         ai->AIAhedAnimation = Child(aiObj, "bannerAnim");
         ai->crownObjForYour = Child(aiObj, "crownYou");
         ai->crownObjForOpponent = Child(aiObj, "crownOther");
-        ai->colorListOfFillObj = {engine::Color{0, 1, 0, 1}, engine::Color{1, 0, 0, 1}};
-        ai->ColorListOfWinObj = {engine::Color{1, 0, 0, 1}, engine::Color{0, 1, 0, 1}};
-        ai->difficultyList = {"Normal"};
-        ai->probabilityList = {"p0"};
-        for (auto* list : {&ai->NightModeObject, &ai->VfxModeObject, &ai->FlipModeObject, &ai->GrayModeObject})
-            for (int i = 0; i < 4; ++i) {
-                GameObject* fx = Child(aiObj, "fx");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
-        for (auto* list : {&ai->NightModeObjectH, &ai->VfxModeObjectH, &ai->FlipModeObjectH, &ai->GrayModeObjectH})
-            for (int i = 0; i < 2; ++i) {
-                GameObject* fx = Child(aiObj, "fxH");
-                fx->SetActive(false);
-                list->push_back(fx);
-            }
     }
 
     // The level start: the board is built and the countdown runs from 3.
