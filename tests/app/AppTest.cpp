@@ -12,6 +12,9 @@
 #include "app/Console.h"
 #include "app/Game.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/UI.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +86,14 @@ TEST(Program, AutoplayWinsThreeLevelsThenContinuesAndASecondFolderIsASecondPlaye
     EXPECT_EQ(fresh[0].rfind("level 1 ", 0), 0u) << fresh[0];
 }
 
+TEST(Program, AutoplayThatCannotGoOnExitsWithStatusThreeAndSaysWhy) {
+    TempDir dir;
+    ProgramRun r = runProgram({"--data", dir.path.string(), "--offline", "--autoplay", "1", "--fast", "--seed", "1"});
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.out.find("autoplay stopped: no progress for 120 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("restartBtn"), std::string::npos) << r.out;  // what the screen showed
+}
+
 TEST(Program, UnknownOptionIsRefusedWithUsage) {
     ProgramRun r = runProgram({"--bogus"});
     EXPECT_EQ(r.exitCode, 2);
@@ -122,6 +133,7 @@ TEST_F(ConsoleFixture, UnknownCommandsAndNamesChangeNothing) {
         {"type NoSuchField abc", "no input field named \"NoSuchField\" is shown; try look\n"},
         {"tap x y", "usage: tap X Y\n"},
         {"wait -1", "usage: wait SECONDS (0 to 3600)\n"},
+        {"wait 3601", "usage: wait SECONDS (0 to 3600)\n"},
     };
     std::string before = console.look();
     for (auto& c : cases) EXPECT_EQ(console.execute(c.line).output, c.expected) << c.line;
@@ -134,6 +146,39 @@ TEST_F(ConsoleFixture, AButtonUnderTheSplashCoverCannotBePressedThroughIt) {
     game->engine().advance(0.2);
     EXPECT_EQ(console.execute("press PlayLevelBtn").output, "\"PlayLevelBtn\" is covered by splaceLoadingScreen\n");
     EXPECT_EQ(console.look().find("PlayLevelBtn"), std::string::npos);
+}
+
+// Notes what each released touch lands on, the way the game's own tap handlers look.
+struct TouchProbe : engine::Behaviour {
+    std::vector<std::string> hits;
+    void Update() override {
+        if (!engine::Input::GetMouseButtonUp(0)) return;
+        auto* cam = engine::Camera::main();
+        if (!cam) return;
+        auto world = cam->ScreenToWorldPoint(engine::Vector3(engine::Input::mousePosition()));
+        auto hit = engine::Physics2D::Raycast(world.xy(), engine::Vector2{0, 0});
+        hits.push_back(hit ? hit.name() : "");
+    }
+};
+
+TEST_F(ConsoleFixture, TapTouchesTheHitAreaAtThatScreenPointAndTypeDropsTheSeparatingSpace) {
+    Console console(game->engine());
+    game->engine().advance(1);
+    auto* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    engine::GameObject* area = game->engine().scene().CreateObject("ProbeArea");
+    area->transform.localPosition = cam->ScreenToWorldPoint(engine::Vector3(200, 700));
+    auto* box = area->AddComponent<engine::BoxCollider2D>();
+    box->size = {40, 40};
+    box->sortingOrder = 1000;
+    auto* probe = area->AddComponent<TouchProbe>();
+    EXPECT_EQ(console.execute("tap 200 700").output, "tapped 200 700\n");
+    game->engine().advance(0.1);
+    EXPECT_EQ(probe->hits, std::vector<std::string>{"ProbeArea"});
+
+    auto* field = game->engine().scene().CreateObject("ProbeField")->AddComponent<engine::InputField>();
+    EXPECT_EQ(console.execute("type ProbeField Ann Lee").output, "ProbeField now reads \"Ann Lee\"\n");
+    EXPECT_EQ(field->text(), "Ann Lee");
 }
 
 TEST_F(ConsoleFixture, ShotWritesAPictureOfTheScreen) {

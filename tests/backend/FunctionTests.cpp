@@ -119,12 +119,18 @@ TEST_F(FunctionTest, TheTransportRecordsRequestsWithArgumentKeysInOrder) {
     Reply<backend::LoginResult> r;
     client().loginWithUsername({"someone", "hunter2", ""}, r.ok(), r.fail());
     wait(r);
+    Reply<backend::LoginResult> social;
+    backend::LoginWithSocialTokenRequest token;
+    token.accessToken = "social-secret";
+    client().loginWithSocialToken(token, social.ok(), social.fail());
+    wait(social);
     auto sent = transport().sentRequests();
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].api, "ExecuteEntityFunction");
     EXPECT_EQ(sent[0].functionName, "Echo");
     EXPECT_EQ(sent[0].argsText, R"({"Zeta":1,"Alpha":"x"})");
     EXPECT_EQ(sent[1].bodyText.find("hunter2"), std::string::npos);  // secrets are not kept
+    EXPECT_EQ(sent[2].bodyText.find("social-secret"), std::string::npos);
     ASSERT_EQ(transport().sentFunctions().size(), 1u);
 }
 

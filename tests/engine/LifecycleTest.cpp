@@ -148,6 +148,13 @@ TEST_F(LifecycleTest, InstantiateCopiesHierarchyAndCloneableComponents) {
     ASSERT_NE(copy->GetComponent<Counter>(), nullptr);
     EXPECT_EQ(copy->GetComponent<Counter>()->value, 7);
     ASSERT_NE(copy->Find("Label"), nullptr);
+
+    // The copy has its own token: destroying it leaves the template's handles alone and the other way round.
+    Handle<Counter> ofCopy(copy->GetComponent<Counter>()), ofTemplate(templ->GetComponent<Counter>());
+    e.scene().Destroy(copy);
+    e.step(0.016f);
+    EXPECT_FALSE(ofCopy);
+    EXPECT_TRUE(ofTemplate);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,12 +68,17 @@ TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
         std::ofstream out(dir.path / "prefs.sqlite", std::ios::binary);
         out << "this is not a database, just garbage bytes..................................";
     }
-    LogCapture log;
-    Engine e(EngineConfig{dir.path.string()});
-    EXPECT_TRUE(e.prefs().recoveredFromCorruption());
-    EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite.corrupt"));
-    EXPECT_TRUE(log.contains("moved to"));
-    PlayerPrefs::SetInt("x", 1);
+    {
+        LogCapture log;
+        Engine e(EngineConfig{dir.path.string()});
+        EXPECT_TRUE(e.prefs().recoveredFromCorruption());
+        EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite.corrupt"));
+        EXPECT_TRUE(log.contains("moved to"));
+        PlayerPrefs::SetInt("x", 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+    }
+    Engine reopened(EngineConfig{dir.path.string()});  // the fresh store is the one on disk
+    EXPECT_FALSE(reopened.prefs().recoveredFromCorruption());
     EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
 }
 
@@ -87,11 +93,13 @@ TEST(PreferenceStore, SurvivesAWriterKilledInTheMiddleOfWrites) {
         for (int i = 1;; ++i) {
             p.SetInt("counter", i);
             p.SetString("k" + std::to_string(i % 50), std::string(100, char('a' + i % 26)));
-            std::ofstream(progress, std::ios::trunc) << i << std::flush;
+            // Written aside and renamed over: a reader sees the previous number or this one, never a torn file.
+            std::ofstream(progress + ".tmp", std::ios::trunc) << i << std::flush;
+            std::rename((progress + ".tmp").c_str(), progress.c_str());
         }
     }
-    // Let it write for a while, then kill it without warning.
-    for (int waited = 0; waited < 200; ++waited) {
+    // Let it write for a while (at most 10 s of real time), then kill it without warning.
+    for (int waited = 0; waited < 1000; ++waited) {
         usleep(10000);
         std::ifstream in(progress);
         int n = 0;

@@ -183,6 +183,27 @@ TEST(NamedCalls, CancelFromInsideACallbackStopsLaterCallsInTheSameFrame) {
     EXPECT_EQ(c->fired, (std::vector<std::string>{"r@1", "x@1"}));
 }
 
+TEST(NamedCalls, ACallRescheduledAfterItsCancelFiresAtItsOwnDueTime) {
+    Engine e;
+    Caller* c = makeCaller(e);
+    c->Invoke("life", 0.1, [c] { c->note("old"); });
+    c->CancelInvoke("life");
+    c->Invoke("life", 0.5, [c] { c->note("new"); });  // takes the freed slot
+    e.advance(1, 0.1f);
+    EXPECT_EQ(c->fired, std::vector<std::string>{"new@5"});
+}
+
+TEST(NamedCalls, ACallScheduledAfterAPauseIsDueByTheScaledClock) {
+    Engine e;
+    Caller* c = makeCaller(e);
+    e.setTimeScale(0);
+    e.advance(1, 0.1f);  // frames 1..10: the scaled clock stays behind the unscaled one
+    e.setTimeScale(1);
+    c->Invoke("later", 0.3, [c] { c->note("later"); });
+    e.advance(1, 0.1f);
+    EXPECT_EQ(c->fired, std::vector<std::string>{"later@13"});
+}
+
 TEST(NamedCalls, CallScheduledDuringDispatchWaitsForTheNextFrame) {
     Engine e;
     Caller* c = makeCaller(e);

@@ -92,6 +92,8 @@ TEST_F(CredentialFileTest, KeyIsKeptOutsideThePreferenceStoreWithOwnerOnlyAccess
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(ks.folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(GF_SaveLoad::GetSavePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the sealed credentials are the owner's alone too
 }
 
 TEST_F(CredentialFileTest, LegacyPlainFileIsReadAndRewrittenSealedAfterLogin) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ProgressFixture.h"
@@ -101,6 +105,9 @@ TEST_F(ProfileTest, AvatarDownloadOnlyOverTheWebAndStockPictureOnFailure) {
     int port = web.bind_to_any_port("127.0.0.1");
     std::thread th([&] { web.listen_after_bind(); });
     std::string base = "http://127.0.0.1:" + std::to_string(port);
+    // A real picture behind a non-web address that merely mentions one.
+    std::string local = (std::filesystem::temp_directory_path() / ("mv-avatar-" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(local, std::ios::binary) << png;
 
     struct Case {
         std::string url;
@@ -110,6 +117,7 @@ TEST_F(ProfileTest, AvatarDownloadOnlyOverTheWebAndStockPictureOnFailure) {
         {base + "/missing.png", false},
         {base + "/junk.png", false},
         {"file:///etc/hostname", false},
+        {"file://" + local + "#http://y", false},
         {"2", false},
     };
     Device d(srv);
@@ -132,6 +140,7 @@ TEST_F(ProfileTest, AvatarDownloadOnlyOverTheWebAndStockPictureOnFailure) {
     }
     web.stop();
     th.join();
+    std::filesystem::remove(local);
 }
 
 TEST_F(ProfileTest, AvatarUploadWaitsForALoginButNotForever) {

@@ -81,6 +81,16 @@ TEST_F(ProgressTest, FailedUploadStaysPendingForThatAccount) {
     ASSERT_TRUE(d->settle([&] { return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending); }));
 }
 
+TEST_F(ProgressTest, AnOlderUploadsSuccessLeavesTheNewerOnePending) {
+    auto d = loggedIn();
+    d->session->SendGameData();
+    d->transport->waitIdle();  // its success is on the way, not yet delivered
+    d->transport->setFault("UpdateUserData", backend::Fault::error(1123, 1));
+    d->session->SendGameData();
+    d->settle([] { return false; }, 5);
+    EXPECT_EQ(PlayerPrefs::GetString(PlayFabManager::kUploadPending, ""), d->session->PlayFabUserId);
+}
+
 // ---- the read after a returning login ----
 
 struct ApplyCase {

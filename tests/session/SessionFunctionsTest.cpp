@@ -51,6 +51,11 @@ TEST_F(SessionFunctionsTest, ClientMaySetOnlyTheChatSwitchAndTeamUserName) {
     // Not a record: refused, nothing changes.
     EXPECT_TRUE(call("UpdateUserReadOnlyData", {{"PlayerData", "[1,2"}}).is_null());
     EXPECT_EQ(member()["GroupUsername"], "Ann");
+    // A team user name over 64 characters: refused, nothing changes.
+    engine::Json tooLong{{"GroupUsername", std::string(65, 'x')}, {"ChatEnabled", true}};
+    call("UpdateUserReadOnlyData", {{"PlayerData", tooLong.dump()}});
+    EXPECT_EQ(member()["GroupUsername"], "Ann");
+    EXPECT_EQ(member()["ChatEnabled"], false);
 }
 
 TEST_F(SessionFunctionsTest, WonRoundsRaiseTheLevel) {

@@ -331,14 +331,15 @@ struct WelcomeCase {
     bool welcomeShown;
     bool levelStarts;        // the first level starts by itself
     const char* tapCaption;  // the tap tutorial's caption, "" when not shown
+    bool homeShows;          // the splash cover is gone and the home screen is up
 };
 
 TEST_F(HubTest, HandOverPathsByWelcomeAndLevel) {
     const WelcomeCase cases[] = {
-        {"first run", 0, 0, true, false, ""},
-        {"welcome confirmed, level 0", 1, 0, false, true, ""},
-        {"welcome confirmed, level 1", 1, 1, false, false, "Level 2"},
-        {"welcome confirmed, level 2", 1, 2, false, false, ""},
+        {"first run", 0, 0, true, false, "", false},
+        {"welcome confirmed, level 0", 1, 0, false, true, "", false},  // the cover is still fading
+        {"welcome confirmed, level 1", 1, 1, false, false, "Level 2", true},
+        {"welcome confirmed, level 2", 1, 2, false, false, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,6 +355,7 @@ TEST_F(HubTest, HandOverPathsByWelcomeAndLevel) {
         }
         EXPECT_EQ(ui().TapPanelLevelText->text, c.tapCaption);
         EXPECT_EQ(active(BoardingSystem::Instance->Istap), std::string(c.tapCaption) != "");
+        EXPECT_EQ(!cover().activeSelf() && active(ui().mainscreen), c.homeShows);
     }
 }
 

@@ -287,8 +287,14 @@ TEST_F(SoundManagerTest, ASecondMuteBeforeTheRestoreKeepsTheSwitches) {
 TEST_F(SoundManagerTest, ClipsByNameAreCopiedOnceAtFirstUse) {
     start(1, 1);
     const std::pair<SoundList, const char*> names[] = {
-        {SoundList::SpinReward, "SpinReward"}, {SoundList::BtnSound, "BtnSound"},
-        {SoundList::FindByAi, "FindByAi"},     {SoundList::SplashBtnSound, "SplashBtnSound"},
+        {SoundList::SpinReward, "SpinReward"},       {SoundList::BtnSound, "BtnSound"},
+        {SoundList::Wrong_Answer, "Wrong_Answer"},   {SoundList::Correct_Answer, "Correct_Answer"},
+        {SoundList::Chest_Item, "Chest_Item"},       {SoundList::FindAll, "FindAll"},
+        {SoundList::Hint_Booster, "Hint_Booster"},   {SoundList::Time_Booter, "Time_Booter"},
+        {SoundList::star_Gain, "star_Gain"},         {SoundList::ChapterCleared, "ChapterCleared"},
+        {SoundList::ChPlayerLvlUp, "ChPlayerLvlUp"}, {SoundList::FindByAi, "FindByAi"},
+        {SoundList::Clue_Collect, "Clue_Collect"},   {SoundList::Coin_Collect, "Coin_Collect"},
+        {SoundList::splashSound, "splashSound"},     {SoundList::SplashBtnSound, "SplashBtnSound"},
     };
     for (auto [id, name] : names) {
         ASSERT_TRUE(SFX_ClipsList::SFX(id)) << name;
