@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -11,9 +12,68 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-// Column "kind": 0 int, 1 float, 2 text.
+// Column "kind": 0 int, 1 float, 2 text. Stores made before the key was NOT NULL keep their table.
 const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT NOT NULL PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, fval REAL, "
+    "sval TEXT);";
+
+const char* columnTypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a float";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "nothing";
+    }
+}
+
+const char* valueTypeName(std::size_t index) {
+    static const char* names[] = {"an integer", "a float", "text"};
+    return names[index];
+}
+}  // namespace
+
+// One row of the table, checked: a damaged row is reported and skipped, never trusted.
+std::optional<std::pair<std::string, Preferences::Value>> Preferences::readRow(sqlite3_stmt* st) {
+    const auto* k = sqlite3_column_text(st, 0);
+    const int keyBytes = sqlite3_column_bytes(st, 0);
+    if (!k || keyBytes == 0) {
+        Log::warning("preference store: skipped a row without a key");
+        return std::nullopt;
+    }
+    std::string key(reinterpret_cast<const char*>(k), static_cast<std::size_t>(keyBytes));
+    auto skip = [&](const std::string& why) {
+        Log::warning("preference store: skipped \"" + key + "\": " + why);
+        return std::nullopt;
+    };
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return skip("its kind is not a number");
+    const sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+    if (kind < 0 || kind > 2) return skip("unknown kind " + std::to_string(kind));
+    const int column = 2 + static_cast<int>(kind);
+    const int type = sqlite3_column_type(st, column);
+    const bool fits = kind == 0   ? type == SQLITE_INTEGER
+                      : kind == 1 ? (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                                  : type == SQLITE_TEXT;
+    if (!fits)
+        return skip(std::string("kind ") + std::to_string(kind) + " holds " + columnTypeName(type) + " instead of " +
+                    valueTypeName(static_cast<std::size_t>(kind)) + "; reads as absent");
+    if (kind == 0) {
+        const sqlite3_int64 v = sqlite3_column_int64(st, column);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return skip("integer " + std::to_string(v) + " out of range");
+        return std::make_pair(std::move(key), Value(static_cast<int>(v)));
+    }
+    if (kind == 1) return std::make_pair(std::move(key), Value(static_cast<float>(sqlite3_column_double(st, column))));
+    const auto* t = sqlite3_column_text(st, column);
+    const int bytes = sqlite3_column_bytes(st, column);
+    return std::make_pair(std::move(key), Value(std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(bytes))));
+}
+
+// A value read under the wrong type reads as the default; the first such read of a key is logged.
+void Preferences::noteMismatch(const std::string& key, const Value& held, std::size_t wanted) const {
+    if (!mismatchLogged_.insert(key).second) return;
+    Log::warning("preference store: \"" + key + "\" holds " + valueTypeName(held.index()) + " where " +
+                 valueTypeName(wanted) + " is read; reads as absent");
 }
 
 Preferences::Preferences(const std::string& path) : path_(path) { open(); }
@@ -50,16 +110,8 @@ void Preferences::open() {
         }
         cache_.clear();
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            int kind = sqlite3_column_int(st, 1);
-            if (kind == 0) cache_[key] = static_cast<int>(sqlite3_column_int64(st, 2));
-            else if (kind == 1) cache_[key] = static_cast<float>(sqlite3_column_double(st, 3));
-            else {
-                auto* t = sqlite3_column_text(st, 4);
-                cache_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
-            }
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (auto row = readRow(st)) cache_[std::move(row->first)] = std::move(row->second);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
             err = sqlite3_errmsg(db_);
@@ -113,6 +165,7 @@ int Preferences::GetInt(const std::string& key, int def) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return def;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
+    noteMismatch(key, it->second, 0);
     return def;
 }
 
@@ -120,6 +173,7 @@ float Preferences::GetFloat(const std::string& key, float def) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return def;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
+    noteMismatch(key, it->second, 1);
     return def;
 }
 
@@ -127,6 +181,7 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     auto it = cache_.find(key);
     if (it == cache_.end()) return def;
     if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    noteMismatch(key, it->second, 2);
     return def;
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The key-value preference store: integer, float and text values, each write
 // durable at once. Backed by SQLite in the data folder; a store that cannot be
-// opened or is corrupt is moved aside (logged) and a fresh one starts.
+// opened or is corrupt is moved aside (logged) and a fresh one starts. A damaged
+// row (no key, an unknown kind, a value that does not match its kind) is logged
+// and skipped; the rest of the store loads. A value read under another type than
+// it holds gives the default, and the first such read of a key is logged.
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -38,11 +44,14 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
     void open();
+    static std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* st);
+    void noteMismatch(const std::string& key, const Value& held, std::size_t wanted) const;
     void write(const std::string& key, const Value& v);
     std::string path_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> cache_;
     bool recovered_ = false;
+    mutable std::set<std::string> mismatchLogged_;
 };
 
 // The game's static view of the current engine's store.
