@@ -223,7 +223,6 @@ void GameManager::SaveUserData() {
     if (neighbours.SendGameData) neighbours.SendGameData();
 }
 
-#ifdef MIREVALE_DEVELOPER
 void GameManager::ResetMyData() {
     userData = UserGameData{};
     if (!PlayerPrefs::HasKey("Login_Type")) return;
@@ -247,7 +246,6 @@ void GameManager::ResetMyData() {
     IsStoreTimerPurchased(0);
     if (neighbours.SendGameData) neighbours.SendGameData();
 }
-#endif
 
 // ---- retry interstitial gate ----
 

@@ -138,9 +138,7 @@ public:
     // ---- operations ----
     void SetUserData();
     void SaveUserData();
-#ifdef MIREVALE_DEVELOPER
-    void ResetMyData();
-#endif
+    void ResetMyData();  // the developer reset; only the developer build binds it to the Delete key
     void ShowIntrestitialAd();
     void CloseAdAfterCallForTryAgain();
     void StartInvokeAfterLogin();

@@ -9,6 +9,7 @@
 #include "game/play/GameManager.h"
 #include "game/shell/Install.h"
 #include "game/shell/NotificationHandler.h"
+#include "game/shell/UiManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
@@ -270,6 +271,32 @@ TEST(InstallLevelsTest, FillsTheCatalogueTheTimingTablesAndTheButtons) {
     ASSERT_NE(LvlCreatorManager::Instance, nullptr);
     EXPECT_TRUE(LvlCreatorManager::Instance->neighbours.CheckForFolderAvailable);
     EXPECT_NE(MainImgSizer::Instance, nullptr);
+}
+
+TEST(InstallLevelsTest, PreviousAndNextResetTheCoinsSpentAndTheTimeToClear) {
+    engine::Engine e;
+    const auto settings = engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
+    GameManager* gm = nullptr;
+    e.build([&](engine::Scene& s) {
+        gm = s.CreateObject("GameManager")->AddComponent<GameManager>();
+        InstallLevels(s, settings);
+    });
+    e.step(1.0f / 60);
+    ASSERT_NE(LvlCreatorManager::Instance, nullptr);
+    // Every level is on the device; the reset stays the installer's own.
+    LvlCreatorManager::Instance->neighbours.CheckForFolderAvailable = [](const std::string&) { return true; };
+    gm->TotalLevel = static_cast<int>(gm->levels.size());
+    gm->LevelReached(3);
+    for (const char* press : {"next", "previous"}) {
+        SCOPED_TRACE(press);
+        UiManager::userSpentCoinsForLevelClear(40);
+        UiManager::totalTimeToClearThisLevel(75.5f);
+        if (std::string(press) == "next") LvlCreatorManager::Instance->OnNextLevelClick();
+        else LvlCreatorManager::Instance->OnpevLevelClick();
+        EXPECT_EQ(UiManager::userSpentCoinsForLevelClear(), 0);
+        EXPECT_FLOAT_EQ(UiManager::totalTimeToClearThisLevel(), 0);
+    }
+    EXPECT_EQ(gm->LevelReached(), 3);
 }
 
 TEST(InstallLevelsTest, ABrokenCatalogueStopsTheAssembly) {

@@ -201,7 +201,7 @@ TEST_F(SavedProgressTest, SetUserDataWithoutARecordDoesNothing) {
     EXPECT_EQ(GameManager::TotalCoin(), 123);
 }
 
-#ifdef MIREVALE_DEVELOPER
+// Tested in every build: only the key binding is left to the developer build.
 TEST_F(SavedProgressTest, DeveloperResetWithoutLoginKindOnlyEmptiesTheRecord) {
     GameManager::TotalCoin(5);
     gm->ResetMyData();
@@ -210,7 +210,22 @@ TEST_F(SavedProgressTest, DeveloperResetWithoutLoginKindOnlyEmptiesTheRecord) {
     EXPECT_EQ(uploads, 0);
     EXPECT_EQ(GameManager::TotalCoin(), 5);
 }
-#endif
+
+TEST_F(SavedProgressTest, DeveloperResetGivesTenHintsOnlyWhenTheAnalyticsDrawIsZero) {
+    PlayerPrefs::SetString("Login_Type", "Guest");
+    struct Case {
+        int rndGA, hints;
+    } cases[] = {{0, 10}, {1, 5}, {2, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rndGA " + std::to_string(c.rndGA));
+        gm->rndGA = c.rndGA;
+        gm->ResetMyData();
+        ASSERT_TRUE(gm->userData);
+        EXPECT_EQ(gm->userData->Hint, c.hints);
+        EXPECT_EQ(gm->userData->Coin, 200);
+    }
+    EXPECT_EQ(uploads, 3);
+}
 
 class InterstitialGateTest : public GameStateFixture {
 protected:

@@ -41,6 +41,13 @@ TEST_F(OpponentClock, TotalTimeDrawRangeHardLevelsAndHalving) {
     }
 }
 
+TEST_F(OpponentClock, TimeTextIsTheLabelAndTheTotalWithoutASpace) {
+    Tables(10, 100, Row(20, 50, 30), Row(20, 50, 30));
+    engine::Random::seed(3);
+    Board(Level({8}));
+    EXPECT_EQ(ai->aiSpeedTimeText->text, "Time:" + std::to_string(ai->AiSpeedTotalTime));
+}
+
 TEST_F(OpponentClock, LevelPastTheSpeedTableIsReported) {
     Tables(1, 100, Row(20, 50, 30), Row(20, 50, 30));
     gm->levels = {Level({8}), Level({8})};

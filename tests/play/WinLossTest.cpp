@@ -229,6 +229,26 @@ TEST_F(WinLoss, ContinueDuringTheStarsFillsThemAtOnce) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(stars[i]->parent()->GetComponent<engine::Image>()->sprite, win->starNormal);
 }
 
+TEST_F(WinLoss, QuickStarsFillOneEntryPerStarFromTheLast) {
+    struct Case {
+        int found;                  // the opponent's finds of ten
+        std::vector<bool> filled;   // entries 0, 1, 2
+    } cases[] = {{9, {false, false, true}}, {8, {false, true, true}}, {5, {true, true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("opponent found " + std::to_string(c.found));
+        Duel(10, c.found);
+        win->YouWin();
+        win->ResetStars();
+        win->ShowQuickStars();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(stars[i]->parent()->GetComponent<engine::Image>()->sprite == win->starFilled, c.filled[i])
+                << "entry " << i;
+        win->StopAllCoroutines();
+        ai->StopAllCoroutines();
+        gm->IsPanelShow = false;
+    }
+}
+
 TEST_F(WinLoss, WinNamesFallBackToYouAndTheLevelsOpponent) {
     Duel(10, 2);
     win->YouWin();
