@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 std::string defaultAssetsFolder() { return MIREVALE_ASSETS_DIR; }
 std::string defaultPacksFolder() { return MIREVALE_PACKS_DIR; }
+std::string defaultTitleSeed() { return MIREVALE_TITLE_SEED; }
 
 std::string defaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "mirevale").string();
@@ -39,8 +40,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.seeded) engine::Random::seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options_.dataFolder});
     engine::Screen::apply(settings_.section("Screen"));
-    backend_ = std::make_unique<backend::EmbeddedBackend>(
-        engine_->mainQueue(), server::ServerConfig::inDataFolder(engine_->dataPath()));
+    server::ServerConfig backendConfig = server::ServerConfig::inDataFolder(engine_->dataPath());
+    backendConfig.seedFiles = {defaultTitleSeed()};
+    backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
     RegisterServerFunctions(backend_->server());
 }
 

@@ -28,6 +28,8 @@ struct GameOptions {
 // The default folders of this build (the source tree's assets, the build's packs).
 std::string defaultAssetsFolder();
 std::string defaultPacksFolder();
+// The embedded back-end's title seed: catalogue, currencies and rival players.
+std::string defaultTitleSeed();
 // $XDG_DATA_HOME/mirevale, else ~/.local/share/mirevale.
 std::string defaultDataFolder();
 

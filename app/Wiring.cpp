@@ -22,6 +22,7 @@
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/SplashManager.h"
 #include "game/shell/UiManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -219,7 +220,47 @@ void wirePlay(engine::Scene& scene) {
         fill(n.PlayTimeUpJingle, [] {
             if (auto* s = sound()) s->BGSoundManage(s->TimeUp.get(), s->bGAndModeBgSoundAS.get());
         });
+        // The timer booster's freeze: the frost shows for its seconds, then the
+        // opponent takes up the wait it had left. A second booster restarts it.
+        fill(n.StartFreezeCountdown, [ai](int seconds) {
+            ai->CancelInvoke("FreezeCountdown");
+            ai->Invoke("FreezeCountdown", seconds, [ai] {
+                if (auto* frost = ai->freezeTimerForAi.get()) frost->SetActive(false);
+                ai->FinishTimerBoosterToFreezAi();
+            });
+        });
     }
+}
+
+engine::Routine noRoutine() { co_return; }
+
+void wireLevels() {
+    auto* dl = inScene<LevelDownloadManager>();
+    if (!dl) return;
+    auto& n = dl->neighbours;
+    fill(n.TestInternet, [](std::function<void(bool)> cb) {
+        auto* net = InternetCheckingManager::Instance;
+        if (net && net->_connectionTester) net->_connectionTester->TestInternet(std::move(cb));
+        else if (cb) cb(true);  // without a tester the request itself finds out
+    });
+    fill(n.SessionManagement, [] {
+        if (auto* pf = PlayFabManager::Instance) pf->SessionManagement();
+    });
+    fill(n.StartLoading, []() -> engine::Routine {
+        if (auto* splash = SplashManager::Instance) return splash->StartLoading();
+        return noRoutine();
+    });
+    fill(n.ShowNotification, [](const std::string& text) {
+        if (auto* t = NotificationHandler::Instance) t->ShowNotification(text);
+    });
+    fill(n.LevelReached, [] { return GameManager::Instance ? GameManager::Instance->LevelReached() : 0; });
+    fill(n.TotalLevel, [] { return GameManager::Instance ? GameManager::Instance->TotalLevel : 0; });
+    fill(n.LevelFolders, [] {
+        std::vector<std::string> out;
+        if (auto* gm = GameManager::Instance)
+            for (const auto& level : gm->levels) out.push_back(level.folderName);
+        return out;
+    });
 }
 
 void wireEconomy() {
@@ -348,6 +389,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);
+    wireLevels();
     wireEconomy();
     wireSession();
     wireOpponentSearch();
@@ -355,20 +397,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
 }
 
 void RegisterServerFunctions(server::Server& server) {
+    // The embedded default's catalogue, currencies and rival players come from
+    // its title seed (server/data/title_seed.json), which Game loads.
     server::registerSessionFunctions(server);
-    // The embedded back-end has no other players of its own: a few rivals sit
-    // on the rating leaderboard so that the opponent search finds someone.
-    static const std::pair<const char*, int> rivals[] = {{"Ava", 1010}, {"Liam", 990}, {"Mia", 1005},
-                                                         {"Noah", 995},  {"Zoe", 1020}, {"Leo", 980}};
-    server.withStore([](server::Store& store) {
-        int n = 0;
-        for (auto& [name, rating] : rivals) {
-            const std::string id = "rival-" + std::to_string(++n);
-            if (store.findIdentity(server::IdentityKind::Custom, id)) continue;
-            server::Player p = store.createPlayer();
-            store.linkIdentity(server::IdentityKind::Custom, id, p.playerId);
-            store.setDisplayName(p.playerId, std::string(name));
-            store.setStatistic(p.playerId, "ArenaMMR", rating);
-        }
-    });
 }

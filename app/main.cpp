@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
             logFile.open(std::filesystem::path(options.dataFolder) / "mirevale.log", std::ios::app);
             engine::Log::setSink([&logFile](engine::LogLevel level, const std::string& line) {
                 const char* tag = level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "";
-                logFile << tag << line << '\n';
+                // Each line reaches the file as it is written: a kill loses none.
+                logFile << tag << line << '\n' << std::flush;
             });
         }
         struct SinkReset {

@@ -404,6 +404,27 @@ void Store::applySeed(const TitleSeed& seed) {
                 .run();
         }
     }
+    impl_->currenciesLoaded = false;
+    if (s.contains("players") && s["players"].is_array()) {
+        for (auto& sp : s["players"]) {
+            std::string id = field<std::string>(sp, "id", "");
+            if (id.empty() || findIdentity(IdentityKind::Seeded, id)) continue;
+            // Rivals of older databases were custom logins: they become seeded players.
+            std::string pid;
+            if (auto old = findIdentity(IdentityKind::Custom, id)) {
+                pid = *old;
+                unlinkIdentity(IdentityKind::Custom, id);
+            } else {
+                pid = createPlayer().playerId;
+            }
+            linkIdentity(IdentityKind::Seeded, id, pid);
+            std::string name = field<std::string>(sp, "displayName", "");
+            if (!name.empty()) setDisplayName(pid, name);
+            if (sp.contains("statistics") && sp["statistics"].is_object())
+                for (auto st = sp["statistics"].begin(); st != sp["statistics"].end(); ++st)
+                    if (st->is_number_integer()) setStatistic(pid, st.key(), st->get<int>());
+        }
+    }
     Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES('seed_hash', ?)").bind(1, hash).run();
     impl_->currenciesLoaded = false;
     tx.commit();

@@ -42,7 +42,9 @@ struct DataRecord {
 using DataMap = std::map<std::string, DataRecord>;
 
 // Kinds of identity an account can be opened with.
-enum class IdentityKind { Device, Custom, Username, Social };
+// Seeded: a player the title seed creates (a rival on the leaderboards); no
+// login reaches it.
+enum class IdentityKind { Device, Custom, Username, Social, Seeded };
 
 struct Player {
     std::string playerId;       // the master account id
@@ -156,7 +158,9 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Applies the seed when its content differs from the one applied last.
+    // Applies the seed when its content differs from the one applied last. Its
+    // "players" ({"id", "displayName", "statistics": {name: value}}) are created
+    // once each, with no login.
     void applySeed(const TitleSeed& seed);
 
     // A transaction; rolled back unless committed.

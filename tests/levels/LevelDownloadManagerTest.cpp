@@ -2,6 +2,7 @@
 // background fetches over a loopback pack server, the waits and toasts, the
 // picture loading and release, and the deletion after a win.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <httplib.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "game/levels/LevelDownloadManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -134,9 +136,23 @@ protected:
 
     std::string root() const { return LevelDownloadManager::AllLevelImagePath(); }
     bool canvasShown() const { return manager->CanvasObj->activeSelf(); }
-    // Runs frames until `pred` holds; the pack server answers in real time meanwhile.
-    bool runUntil(const std::function<bool()>& pred, double maxSeconds = 120) {
-        return engine.advanceUntil(pred, maxSeconds);
+    // Runs frames until `pred` holds, at most `maxSeconds` of game time. The
+    // pack server and the download workers take real time: before each frame
+    // the run waits for the workers (30 s of real time at most in all), as the
+    // program's fast mode does, so an optimised build plays the same. A test
+    // whose server holds a transfer on purpose runs without that wait.
+    bool runUntil(const std::function<bool()>& pred, double maxSeconds = 120, bool waitForDownloads = true) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const float frame = 1.0f / 60;
+        if (pred()) return true;
+        for (double spent = 0; spent < maxSeconds; spent += frame) {
+            while (waitForDownloads && engine::HttpRequest::workersRunning() > 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.step(frame);
+            if (pred()) return true;
+        }
+        return false;
     }
 
     PackServer server;
@@ -354,7 +370,7 @@ TEST_F(LevelDownloadTest, AnEndingFetchLeavesTheRunningFetchsFlag) {
     ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }));  // pack 0 failed; its 5 s wait runs
     manager->DownloadZipFile(1);
     EXPECT_TRUE(manager->isAlreadyDownloading);
-    ASSERT_TRUE(runUntil([&] { return logins > 0; }, 10));  // the failed fetch ended
+    ASSERT_TRUE(runUntil([&] { return logins > 0; }, 10, false));  // the failed fetch ended; pack 1 is held
     EXPECT_TRUE(manager->isAlreadyDownloading);
     manager->SilentDownloadZip();  // refused while pack 1 transfers
     EXPECT_EQ(manager->currentDownloadingZipInt, 1);

@@ -1,0 +1,86 @@
+#include "app/PendingHooks.h"
+
+namespace {
+
+// One line per hook: the hook, then what will fill it. Keep it a plain table.
+constexpr PendingHook kPending[] = {
+    // ---- session ----
+    {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
+    {"PlayFabManager.neighbours.GetTodayEventDetails", "the events (EventControllerScript)"},
+    {"PlayFabManager.neighbours.GetDailyEventEndTime", "the events (EventControllerScript)"},
+    {"PlayFabManager.neighbours.TurnOffSetUserNamePanel", "the back-end test panel"},
+    {"PlayFabManager.neighbours.SetBattleLobbyPlayerSprite", "the battle lobby (UIBattleLobby)"},
+    {"FakePlayerHandler.neighbours.InitBattleLobby", "the battle lobby (UIBattleLobby)"},
+    {"FakePlayerHandler.neighbours.FindBootstrapper", "the battle lobby (PlayfabBootstrapper on its object)"},
+    {"FacebookManager.neighbours.ShowLoadingScreen", "the settings panel's social login"},
+    {"FacebookManager.neighbours.ShowLoginFailedPopup", "the settings panel's social login"},
+    {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
+    {"FacebookManager.neighbours.AfterLogout", "the settings panel"},
+    // ---- push notifications ----
+    {"DayAndHoursCheck.neighbours.SendNotificationForGivenTime", "push notifications"},
+    {"DayAndHoursCheck.neighbours.CancelOlderSendPushNotification", "push notifications"},
+    {"SpinManagerU.neighbours.SendNotificationForGivenTime", "push notifications"},
+    // ---- economy screens ----
+    {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
+    {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
+    {"InfiniteLivesController.neighbours.BonusCountdown", "the infinite-lives banner"},
+    {"LifeManager.neighbours.RefreshHome", "the home screen's data (MainScreenManager)"},
+    {"UiManager.mainScreenDataUpdate", "the home screen's data (MainScreenManager)"},
+    {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
+    {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
+    {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
+    {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the shop screen"},
+    {"StoreManagerU.neighbours.OnStoreItems", "the shop screen"},
+    {"IronSourceAdManager.onVideoStart", "the settings panel's sound state (mute around videos)"},
+    {"IronSourceAdManager.onVideoEnd", "the settings panel's sound state (mute around videos)"},
+    // ---- teams ----
+    {"PlayPabUiController.teams.SetSelectionOnMyTeb", "the team screens (TabGroup)"},
+    {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
+    {"TradeSystemController.neighbours.MyGroupUsername", "the team screens"},
+    {"TradeSystemController.neighbours.UpdateEnergyMessages", "the team screens (received lives)"},
+    {"TradeSystemController.neighbours.showAllRequestsOnPanelOpen", "the team screens (requests panel)"},
+    {"ChatManager.neighbours.ClearAllChatMsg", "the team chat screen"},
+    {"ChatManager.neighbours.ShowAllPreviousMsgs", "the team chat screen"},
+    {"ChatManager.neighbours.GetLifeRequests", "the team chat screen"},
+    {"ClanSystemController.neighbours.OnMembership", "the team screens"},
+    {"ClanSystemController.neighbours.OnTeamReply", "the team screens"},
+    // ---- rankings ----
+    {"TournamentSystem.neighbours.StartTournamentCountdown", "the tournament screens"},
+    {"TournamentSystem.neighbours.RedrawTournament", "the tournament screens"},
+    {"TournamentSystem.neighbours.ShowLeaderboardLoader", "the tournament screens"},
+    {"TournamentSystem.neighbours.MyGroupId", "the team screens"},
+    {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
+    // ---- level map, rewards and effects ----
+    {"GameManager.neighbours.GenerateLevelUi", "the level map (LevelscreenManager)"},
+    {"UiManager.isNewChapterUnlocked", "the level map (LevelscreenManager)"},
+    {"UiManager.enableUnlockEpisodeScreen", "the level map (LevelscreenManager)"},
+    {"UiManager.delayReward", "the reward effects (VFXManager)"},
+    {"UiManager.crownUpdateStreak", "the level-end rewards (crown streak)"},
+    {"UiManager.openSurpriseGiftPopup", "the level-end rewards (surprise gift)"},
+    {"BoardingSystem.neighbours.OpenSurpriseGiftPopup", "the level-end rewards (surprise gift)"},
+    {"UiManager.ratingCheck", "the rating prompt (RatingManager)"},
+    {"AiModeManager.opponentNeighbours.ShowStreakFreezeJump", "the timer effect classes (streak freeze jump)"},
+    {"GamePlayManager.boosterNeighbours.ShowHintJump", "the timer effect classes (VFXU_TimerJump)"},
+    {"GamePlayManager.neighbours.ButterflyPause", "the butterfly (ButterFlyManager)"},
+    {"GamePlayManager.neighbours.ButterflyRestart", "the butterfly (ButterFlyManager)"},
+    {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
+    {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
+    // ---- daily challenge (DailyChallengeMechanicManager) ----
+    {"AiModeManager.opponentNeighbours.IsDailyTaskAvailable", "the daily challenge"},
+    {"AiModeManager.opponentNeighbours.DailyTaskId", "the daily challenge"},
+    {"AiModeManager.opponentNeighbours.IncrementTempFirstTimeWin", "the daily challenge"},
+    {"PausScreenManager.neighbours.IsDailyTaskAvailable", "the daily challenge"},
+    {"PausScreenManager.neighbours.DailyTaskId", "the daily challenge"},
+    {"PausScreenManager.neighbours.IncrementTempFirstTimeWin", "the daily challenge"},
+    {"WinGameManager.neighbours.IsDailyTaskAvailable", "the daily challenge"},
+    {"WinGameManager.neighbours.GetTempFirstTimeWin", "the daily challenge"},
+    {"WinGameManager.neighbours.SetTempFirstTimeWin", "the daily challenge"},
+    {"WinGameManager.neighbours.GetTempWithoutMiss", "the daily challenge"},
+    {"WinGameManager.neighbours.SetTempWithoutMiss", "the daily challenge"},
+    {"PlayHooks.CheckWhichTaskToday", "the daily challenge"},
+    {"PlayHooks.CountMissForDailyTask", "the daily challenge"},
+};
+
+}  // namespace
+
+std::span<const PendingHook> PendingHooks() { return kPending; }
