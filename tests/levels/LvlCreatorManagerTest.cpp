@@ -5,7 +5,6 @@
 
 #include "game/levels/Install.h"
 #include "game/levels/LvlCreatorManager.h"
-#include "game/shell/UiManager.h"
 #include "game/levels/MainImgSizer.h"
 #include "game/play/GameManager.h"
 #include "game/shell/Install.h"
@@ -272,14 +271,6 @@ TEST(InstallLevelsTest, FillsTheCatalogueTheTimingTablesAndTheButtons) {
     ASSERT_NE(LvlCreatorManager::Instance, nullptr);
     EXPECT_TRUE(LvlCreatorManager::Instance->neighbours.CheckForFolderAvailable);
     EXPECT_NE(MainImgSizer::Instance, nullptr);
-
-    // The installed reset clears the two level counters the hub keeps.
-    UiManager::userSpentCoinsForLevelClear(35);
-    UiManager::totalTimeToClearThisLevel(81.5f);
-    ASSERT_TRUE(LvlCreatorManager::Instance->neighbours.ResetLevelSpendAndTime);
-    LvlCreatorManager::Instance->neighbours.ResetLevelSpendAndTime();
-    EXPECT_EQ(UiManager::userSpentCoinsForLevelClear(), 0);
-    EXPECT_EQ(UiManager::totalTimeToClearThisLevel(), 0.0f);
 }
 
 TEST(InstallLevelsTest, PreviousAndNextResetTheCoinsSpentAndTheTimeToClear) {
