@@ -431,7 +431,9 @@ TEST_F(HookCheck, TheTimerBoostersFreezeEndsAndTheOpponentResumes) {
     EXPECT_TRUE(ai->isUseTimerBoosterFreezAi) << "still frozen";
     game->engine().advance(2);
     EXPECT_FALSE(ai->isUseTimerBoosterFreezAi) << "the freeze never ended";
-    if (ai->freezeTimerForAi) EXPECT_FALSE(ai->freezeTimerForAi->activeSelf());
+    if (ai->freezeTimerForAi) {
+        EXPECT_FALSE(ai->freezeTimerForAi->activeSelf());
+    }
 }
 
 // The embedded back-end starts from its title seed: currencies for new
