@@ -51,6 +51,8 @@ int findsSoFar() {
 
 Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
     : leadingButtons{"WelcomeConfirm",  "UserNameContinue", "CloseWinningChest", "LifeTutorialClose",
+                     "StarChestClaim",  "LvlChestClaim",    "SurpriseCloseButton", "BoosetTimerClaim",
+                     "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
                      "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "PlayLevelBtn"},
       engine_(engine),
@@ -120,6 +122,16 @@ bool Autoplay::tapNextHitArea() {
     return false;
 }
 
+// A chest on the home screen whose ready look shows is opened before the next level.
+bool Autoplay::openReadyChest() {
+    for (const char* chest : {"StarChest", "LvlChest"}) {
+        engine::GameObject* ready = engine_.scene().Find(std::string(chest) + "Ready");
+        if (!ready || !ready->activeInHierarchy()) continue;
+        if (auto* b = visibleButton(engine_.scene(), chest)) return b->click();
+    }
+    return false;
+}
+
 bool Autoplay::pressLeadingButton() {
     // The name screen wants letters before its continue button does anything.
     if (auto* field = visibleField(engine_.scene(), "UserNameInputField"); field && field->text().empty()) {
@@ -127,11 +139,13 @@ bool Autoplay::pressLeadingButton() {
         field->type(playerName);
         field->DeactivateInputField();
     }
-    for (const auto& name : leadingButtons)
+    for (const auto& name : leadingButtons) {
+        if (name == "PlayLevelBtn" && openReadyChest()) return true;
         if (auto* b = visibleButton(engine_.scene(), name)) {
             b->click();
             return true;
         }
+    }
     return false;
 }
 

@@ -33,6 +33,7 @@ private:
     bool followTutorial();
     bool tapNextHitArea();
     bool pressLeadingButton();
+    bool openReadyChest();
     void noteProgress();
     void report(const std::string& result);
 

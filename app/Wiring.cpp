@@ -20,6 +20,9 @@
 #include "game/play/PlayHooks.h"
 #include "game/play/WinGameManager.h"
 #include "game/shell/IronSourceAdManager.h"
+#include "game/shell/MainScreenManager.h"
+#include "game/shell/effects/VFXManager.h"
+#include "game/levels/BoardingSystem.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
@@ -111,6 +114,27 @@ void wireHub(engine::Scene& scene) {
     // The round's countdown screen lives with the play objects.
     if (!u->CountDownScreen)
         if (auto* g = scene.FindIncludingInactive("CountDownScreen")) u->CountDownScreen = g;
+    // The level end's rewards: the star count-in (which ends in the crown), the
+    // home counters and the surprise gift roll.
+    fill(u->delayReward, [](int coin, int star) {
+        auto* hub = UiManager::Instance;
+        if (!hub) return;
+        if (auto* vfx = VFXManager::Instance) hub->StartCoroutine(vfx->DelayReward(coin, star));
+        else hub->StartCrownAnim();
+    });
+    fill(u->mainScreenDataUpdate, [] {
+        if (auto* m = MainScreenManager::Instance) m->OnManiScreenDataUpdate();
+    });
+    fill(u->openSurpriseGiftPopup, [] {
+        if (auto* hub = UiManager::Instance) hub->OpenSurpriseGiftPopup();
+    });
+    if (auto* b = inScene<BoardingSystem>())
+        fill(b->neighbours.OpenSurpriseGiftPopup, [] {
+            if (auto* hub = UiManager::Instance) hub->OpenSurpriseGiftPopup();
+        });
+    if (auto* vfx = inScene<VFXManager>())
+        fill(vfx->neighbours.CheckWhichTaskToday,
+             [](const std::string& task) { PlayHooks::call(PlayHooks::get().CheckWhichTaskToday, task); });
     if (!u->CountDownTimerTxt)
         if (auto* g = scene.FindIncludingInactive("CountDownTimerTxt")) u->CountDownTimerTxt = g->GetComponent<engine::Text>();
 }
@@ -280,6 +304,9 @@ void wireEconomy() {
         fill(n.ShowRewardVideo, video);
         fill(n.SaveDataAll, [] {
             if (auto* d = DataHandler::Instance) d->SaveDataAll();
+        });
+        fill(n.RefreshHome, [] {
+            if (auto* m = MainScreenManager::Instance) m->OnManiScreenDataUpdate();
         });
         fill(n.ClearLevelLock, [] {
             if (auto* u = ui()) u->isLevelLockedAfterWinning = false;

@@ -179,17 +179,20 @@ void BoardingSystem::StarChestIntro(int totalStars) {
     EncodeData();
 }
 
-void BoardingSystem::LevelChestOffered(int levelIndex) {
-    BoardingData& d = _boardingData;
-    if (std::find(d.levelStars.begin(), d.levelStars.end(), levelIndex) == d.levelStars.end())
-        d.levelStars.push_back(levelIndex);
-    if (levelIndex == kTimerUnlockLevel) d.IsLockTimer = true;
-    if (levelIndex == kDartUnlockLevel) d.IsLockDart = true;
-    if (levelIndex == 11 || levelIndex == kTimerUnlockLevel || levelIndex == kDartUnlockLevel) {
-        if (auto* p = InfoLevelChest.get()) p->SetActive(true);
-        d.IsLevelChestOpen = true;
-    }
+bool BoardingSystem::LevelChestOffered(int levelIndex) {
+    std::vector<int>& offered = _boardingData.levelStars;
+    if (std::find(offered.begin(), offered.end(), levelIndex) != offered.end()) return false;
+    offered.push_back(levelIndex);
     EncodeData();
+    return true;
+}
+
+bool BoardingSystem::LevelChestIntro(int levelIndex) {
+    if (levelIndex != 11 && levelIndex != kTimerUnlockLevel && levelIndex != kDartUnlockLevel) return false;
+    if (auto* p = InfoLevelChest.get()) p->SetActive(true);
+    _boardingData.IsLevelChestOpen = true;
+    EncodeData();
+    return true;
 }
 
 void BoardingSystem::GrantTimerUnlock() {

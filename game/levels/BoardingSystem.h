@@ -63,10 +63,12 @@ public:
     void StarBoxIntro();
     // The first time `totalStars` reaches 20: the star-chest introduction.
     void StarChestIntro(int totalStars);
-    // A level chest is offered at `levelIndex`: it is remembered in levelStars
-    // (once), unlocks the timer at 41 and the dart at 61, and at 11, 41 and 61
-    // shows the level-chest introduction.
-    void LevelChestOffered(int levelIndex);
+    // A level chest is offered at `levelIndex`: remembered in levelStars and
+    // stored. False when it was offered there before.
+    bool LevelChestOffered(int levelIndex);
+    // A level chest waits at `levelIndex`: at 11, 41 and 61 the level-chest
+    // introduction shows (true) and is remembered.
+    bool LevelChestIntro(int levelIndex);
     // The one-time unlock grants (flags only; the caller adds the stock).
     void GrantTimerUnlock();
     void GrantDartUnlock();

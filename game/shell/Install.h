@@ -11,3 +11,7 @@ void InstallShell(engine::Scene& scene, const engine::Settings& settings);
 // reward screens, the level buttons) and the splash cover with SplashManager
 // ("UiManager" section).
 void InstallShellHub(engine::Scene& scene, const engine::Settings& settings);
+
+// The home counters and chests (MainScreenManager), the new-booster and
+// surprise gift popups and the reward effects (VFXManager); part of the hub.
+void InstallShellRewards(engine::Scene& scene, const engine::Settings& settings);

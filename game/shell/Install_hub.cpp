@@ -192,4 +192,6 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
 
     // ---- advertising glue ----
     scene.CreateObject("IronSourceAdManager")->AddComponent<IronSourceAdManager>();
+
+    InstallShellRewards(scene, settings);
 }

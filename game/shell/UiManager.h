@@ -11,6 +11,7 @@
 //                        store return, retries, fade routines
 //   UiManager_levelend.cpp  the level end: advance, Continue, the way home, the
 //                        crown, the win-streak chest, the spin after level index 20
+//   UiManager_surprise.cpp  the surprise gift and the calls into the home counters
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +182,34 @@ public:
     };
     static ChestProgress ChestProgressFor(int streak);
     // ==== end of level end ====
+
+    // ==== home counters, chests and the surprise gift (UiManager_surprise.cpp) ====
+    engine::Handle<engine::GameObject> StarChest;       // chest buttons: child 1 waiting look, child 2 ready look
+    engine::Handle<engine::GameObject> LvlChest;
+    engine::Handle<engine::GameObject> StarChestOpen;   // the "not yet" notes
+    engine::Handle<engine::GameObject> LevelChestOpen;
+    engine::Handle<engine::GameObject> StarChestPanel;  // the prize panels and their claim buttons
+    engine::Handle<engine::GameObject> LvlChestPanel;
+    engine::Handle<engine::GameObject> StarChestClaim;
+    engine::Handle<engine::GameObject> LvlChestClaim;
+    engine::Handle<engine::Text> RechLevel;             // the next chest level
+    engine::Handle<engine::Text> RechLevelText;
+    engine::Handle<engine::GameObject> SettingScreen;
+    engine::Handle<engine::GameObject> surpriseGiftPopup;
+    int surpriseShowPercentage = 0;
+    static constexpr int kSurpriseGiftCoins = 20;
+
+    void OpenSurpriseGiftPopup();
+    // The roll with its draw (1 to 100) made.
+    void SurpriseGiftRoll(int draw);
+    void WaitToOpenSurpriseGift();
+    void SurpriseCloseButtonClick();
+    void SurpriseWatchVideoButtonClick();
+    void SurpriseRewardVideoAdd20Coin();
+    void BonusUpdate();
+    void UpdateScreenAfterSpinReward();
+    void TestVfXCoinCollect(int coin);
+    // ==== end of home counters ====
 
 protected:
     void Awake() override;

@@ -7,6 +7,7 @@
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/shell/IronSourceAdManager.h"
+#include "game/shell/MainScreenManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UiManager.h"
 #include "platform/engine/Engine.h"
@@ -32,8 +33,10 @@ void UiManager::totalTimeToClearThisLevel(float value) { PlayerPrefs::SetFloat("
 
 void UiManager::UpdateAllDataScreen() {
     StartInitialize();
-    // The home counters and chests refresh themselves from the same store when
-    // their screen is built; nothing else to notify here.
+    if (auto* m = MainScreenManager::Instance) {
+        m->OnManiScreenDataUpdate();
+        m->MainScreenUpdateEvents();
+    }
 }
 
 void UiManager::StartInitialize() {

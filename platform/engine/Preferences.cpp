@@ -188,6 +188,15 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 void Preferences::SetInt(const std::string& key, int value) { write(key, value); }
 void Preferences::SetFloat(const std::string& key, float value) { write(key, value); }
 void Preferences::SetString(const std::string& key, const std::string& value) { write(key, value); }
+
+void Preferences::SetAll(const Writes& values) {
+    const bool inTransaction = db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : values) write(key, value);
+    if (inTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
 bool Preferences::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
 void Preferences::DeleteKey(const std::string& key) {
@@ -215,6 +224,7 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) { Engine::curren
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     Engine::current().prefs().SetString(key, value);
 }
+void PlayerPrefs::SetAll(const Preferences::Writes& values) { Engine::current().prefs().SetAll(values); }
 bool PlayerPrefs::HasKey(const std::string& key) { return Engine::current().prefs().HasKey(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { Engine::current().prefs().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Engine::current().prefs().DeleteAll(); }

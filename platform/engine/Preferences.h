@@ -10,7 +10,9 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +21,9 @@ namespace engine {
 
 class Preferences {
 public:
+    using Value = std::variant<int, float, std::string>;
+    using Writes = std::vector<std::pair<std::string, Value>>;
+
     // path empty: in memory only.
     explicit Preferences(const std::string& path);
     ~Preferences();
@@ -31,6 +36,9 @@ public:
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+    // Several values written as one: after a crash the store holds all of
+    // them or none.
+    void SetAll(const Writes& values);
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
@@ -42,7 +50,6 @@ public:
     bool recoveredFromCorruption() const { return recovered_; }
 
 private:
-    using Value = std::variant<int, float, std::string>;
     void open();
     static std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* st);
     void noteMismatch(const std::string& key, const Value& held, std::size_t wanted) const;
@@ -62,6 +69,7 @@ struct PlayerPrefs {
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
+    static void SetAll(const Preferences::Writes& values);
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();

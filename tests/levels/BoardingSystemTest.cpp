@@ -176,17 +176,18 @@ TEST_F(Boarding, StarBoxShowsOnceAndItsCloseShowsTheTapHintOnTheFirstLevels) {
 
 TEST_F(Boarding, ChestAndBoosterIntroductions) {
     Build(nullptr);
-    struct Case { int level; bool panel, timer, dart; } cases[] = {
-        {11, true, false, false}, {21, false, false, false}, {41, true, true, false}, {61, true, true, true}};
+    // Offering a chest only remembers its level; the boosters unlock when a
+    // chest shows them, not here.
+    struct Case { int level; bool panel; } cases[] = {{11, true}, {21, false}, {41, true}, {61, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         b->InfoLevelChest->SetActive(false);
-        b->LevelChestOffered(c.level);
+        EXPECT_TRUE(b->LevelChestOffered(c.level));
+        EXPECT_EQ(b->LevelChestIntro(c.level), c.panel);
         EXPECT_EQ(b->InfoLevelChest->activeSelf(), c.panel);
-        EXPECT_EQ(Stored().IsLockTimer, c.timer);
-        EXPECT_EQ(Stored().IsLockDart, c.dart);
+        EXPECT_FALSE(Stored().IsLockTimer || Stored().IsLockDart);
     }
-    b->LevelChestOffered(41);  // offered once: remembered once
+    EXPECT_FALSE(b->LevelChestOffered(41));  // offered once: remembered once
     EXPECT_EQ(Stored().levelStars, (std::vector<int>{11, 21, 41, 61}));
     EXPECT_TRUE(Stored().IsLevelChestOpen);
 
