@@ -15,6 +15,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/Preferences.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,36 @@ TEST(Program, AutoplayThatCannotGoOnExitsWithStatusThreeAndSaysWhy) {
     EXPECT_EQ(r.exitCode, 3) << r.out;
     EXPECT_NE(r.out.find("autoplay stopped: no progress for 120 s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("restartBtn"), std::string::npos) << r.out;  // what the screen showed
+}
+
+int coinsOf(const std::string& line) {
+    const auto at = line.find(" coins ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + 7));
+}
+
+TEST(Program, AutoplayPastTheStarChestAndTheLevelChestKeepsItsCoinsInTheStore) {
+    TempDir dir;
+    ProgramRun run = runProgram({"--data", dir.path.string(), "--autoplay", "12", "--fast", "--seed", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    auto lines = levelLines(run.out);
+    ASSERT_EQ(lines.size(), 12u) << run.out;
+    for (const auto& l : lines) EXPECT_NE(l.find("result won"), std::string::npos) << l;
+
+    // The star chest opens once 20 stars are in (after the seventh level):
+    // its prize is the only change of the coins in this run.
+    std::vector<int> rises;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (coinsOf(lines[i]) != coinsOf(lines[i - 1])) rises.push_back(coinsOf(lines[i]) - coinsOf(lines[i - 1]));
+    ASSERT_EQ(rises.size(), 1u) << run.out;
+    EXPECT_TRUE(rises[0] == 20 || rises[0] == 50 || rises[0] == 100) << rises[0];
+
+    engine::Preferences store((dir.path / "prefs.sqlite").string());
+    EXPECT_EQ(store.GetInt("TotalCoin", -1), coinsOf(lines.back()));
+    EXPECT_EQ(store.GetInt("CoinCountUpOwed", 0), 0);
+    EXPECT_EQ(store.GetInt("LEVELREACHED", -1), 12);
+    // The level chest at index 11 was offered, claimed and granted once.
+    EXPECT_EQ(store.GetString("isLvlChestClaim", ""), "YES");
+    EXPECT_NE(store.GetString("boardingDataString123", "").find("\"levelStars\":[11]"), std::string::npos);
 }
 
 TEST(Program, UnknownOptionIsRefusedWithUsage) {

@@ -62,6 +62,40 @@ TEST(PreferenceStore, ReopenedStoreKeepsEveryWrite) {
     EXPECT_EQ(PlayerPrefs::GetString("name"), "it's \"quoted\"; DROP TABLE prefs;");
 }
 
+// Values written together are never found half written, even when the
+// writer is killed between them.
+TEST(PreferenceStore, ValuesWrittenTogetherSurviveAKillTogether) {
+    TempDir dir;
+    std::string progress = (dir.path / "progress").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Preferences p((dir.path / "prefs.sqlite").string());
+        for (int i = 1;; ++i) {
+            p.SetAll({{"TotalCoin", 1000 + i}, {"owed", 1000 - i}, {"note", std::string(200, char('a' + i % 26))}});
+            std::ofstream(progress + ".tmp", std::ios::trunc) << i << std::flush;
+            std::rename((progress + ".tmp").c_str(), progress.c_str());
+        }
+    }
+    for (int waited = 0; waited < 200; ++waited) {
+        usleep(10000);
+        std::ifstream in(progress);
+        int n = 0;
+        if (in >> n && n > 50) break;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    int lastReturned = 0;
+    std::ifstream(progress) >> lastReturned;
+    ASSERT_GT(lastReturned, 0);
+    Preferences reopened((dir.path / "prefs.sqlite").string());
+    const int i = reopened.GetInt("TotalCoin") - 1000;
+    EXPECT_GE(i, lastReturned);
+    EXPECT_EQ(reopened.GetInt("owed"), 1000 - i);
+    EXPECT_EQ(reopened.GetString("note"), std::string(200, char('a' + i % 26)));
+}
+
 TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
     TempDir dir;
     {
