@@ -34,7 +34,9 @@
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/TournamentSystem.h"
 #include "game/shell/IronSourceAdManager.h"
+#include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
+#include "game/shell/effects/VFXManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/FacebookManager.h"
@@ -65,6 +67,8 @@ static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayM
 static_assert(sizeof(InboxSystemController::Neighbours) == 1 * sizeof(Fn), "InboxSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(InfiniteLivesController::Neighbours) == 1 * sizeof(Fn), "InfiniteLivesController::Neighbours changed: list its hooks below");
 static_assert(sizeof(LevelDownloadManager::Neighbours) == 7 * sizeof(Fn), "LevelDownloadManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(MainScreenManager::Neighbours) == 3 * sizeof(Fn), "MainScreenManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(VFXManager::Neighbours) == 5 * sizeof(Fn), "VFXManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(LifeManager::Neighbours) == 6 * sizeof(Fn), "LifeManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreatorManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
@@ -327,6 +331,14 @@ const std::vector<Hook>& allHooks() {
     HOOK(UiManager, crownUpdateStreak),
     HOOK(UiManager, openSurpriseGiftPopup),
     HOOK(UiManager, checkWhichTaskToday),
+    HOOK(MainScreenManager, neighbours.NeedToShowInt),
+    HOOK(MainScreenManager, neighbours.SetToDefault),
+    HOOK(MainScreenManager, neighbours.HideRewardSlots),
+    HOOK(VFXManager, neighbours.PlayCoinFlyIn),
+    HOOK(VFXManager, neighbours.SpawnStars),
+    HOOK(VFXManager, neighbours.SpawnGameplayCoins),
+    HOOK(VFXManager, neighbours.CheckWhichTaskToday),
+    HOOK(VFXManager, neighbours.AfterComplete41LevelShowButterfly),
     HOOK(ChatManager, neighbours.CurrentMember),
     HOOK(ChatManager, neighbours.PhotonAppId),
     HOOK(ChatManager, neighbours.PlayFabUserId),
