@@ -344,8 +344,15 @@ void wireEconomy() {
         });
     }
     if (auto* trade = inScene<TradeSystemController>()) {
-        fill(trade->neighbours.setCurrency, [](const CurrencyBalances& b) {
+        auto& n = trade->neighbours;
+        fill(n.setCurrency, [](const CurrencyBalances& b) {
             if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
+        });
+        fill(n.SetFreeSpinAvailable, [] {
+            if (auto* s = SpinManagerU::Instance) s->isFreeSpinAvailable = true;
+        });
+        fill(n.MyGroupUsername, [] {
+            return PlayFabManager::Instance ? PlayFabManager::Instance->currentMember.GetGroupUsername() : std::string();
         });
     }
 }

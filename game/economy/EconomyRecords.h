@@ -1,6 +1,7 @@
 #pragma once
 // Records of the economy's back-end replies and server-function arguments.
 // Replies are read tolerantly: a missing key leaves the field empty.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,30 +23,71 @@ struct VipTimer {
 };
 ENGINE_JSON_RECORD(VipTimer, startTime, endTime, canUseVip)
 
-// The back-end balances by currency code, each a decimal text.
-struct CurrencyBalances {
-    std::string CO, LF, EN, HT, SW, TM, B1, B2, B3, DT;
+// A reply record whose one field `response` stays absent until a reply
+// carries an object under that key.
+template <class R>
+struct ResponseOf {
+    std::optional<R> response;
 };
-ENGINE_JSON_RECORD(CurrencyBalances, CO, LF, EN, HT, SW, TM, B1, B2, B3, DT)
-
-// The balances reply of "loadVirtualCurrency" (and of the grants that answer with balances).
-struct CurrencyResponse {
-    std::optional<CurrencyBalances> response;
-};
-template <class J>
-inline void to_json(J& j, const CurrencyResponse& v) {
+template <class J, class R>
+inline void to_json(J& j, const ResponseOf<R>& v) {
     j = J::object();
     j["response"] = v.response ? J(*v.response) : J(nullptr);
 }
-template <class J>
-inline void from_json(const J& j, CurrencyResponse& v) {
+template <class J, class R>
+inline void from_json(const J& j, ResponseOf<R>& v) {
     if (!j.is_object()) return;
     auto it = j.find("response");
     if (it == j.end() || !it->is_object()) return;
-    CurrencyBalances b;
-    from_json(*it, b);
-    v.response = b;
+    R r{};
+    from_json(*it, r);
+    v.response = std::move(r);
 }
+
+namespace ClanSystem {
+
+namespace VirtualCurrency::CloudResponse {
+// The back-end balances by currency code, each a decimal text.
+struct Response {
+    std::string CO, LF, EN, HT, SW, TM, B1, B2, B3, DT;
+};
+ENGINE_JSON_RECORD(Response, CO, LF, EN, HT, SW, TM, B1, B2, B3, DT)
+
+// The balances reply of "loadVirtualCurrency" (and of the grants that answer with balances).
+using ResponseContent = ResponseOf<Response>;
+}  // namespace VirtualCurrency::CloudResponse
+
+namespace AwardLife::CloudResponse {
+// The reply of "awardLife" and "awardEnergy".
+struct Response {
+    std::string VirtualCurrency;  // the code that changed
+    int BalanceChange = 0;
+    int Balance = 0;
+};
+ENGINE_JSON_RECORD(Response, VirtualCurrency, BalanceChange, Balance)
+using ResponseContent = ResponseOf<Response>;
+}  // namespace AwardLife::CloudResponse
+
+namespace ConsumeItem::CloudResponse {
+// The reply of "consumeLife" and "consumeEnergy".
+struct Response {
+    std::string VirtualCurrency;
+    int Balance = 0;
+};
+ENGINE_JSON_RECORD(Response, VirtualCurrency, Balance)
+using ResponseContent = ResponseOf<Response>;
+}  // namespace ConsumeItem::CloudResponse
+
+}  // namespace ClanSystem
+
+// Short names for the balances records, used across the game.
+using CurrencyBalances = ClanSystem::VirtualCurrency::CloudResponse::Response;
+using CurrencyResponse = ClanSystem::VirtualCurrency::CloudResponse::ResponseContent;
+
+// The ten balances as whole numbers, in the order of the record (CO LF EN HT
+// SW TM B1 B2 B3 DT); nullopt (the first bad code in *badCode) when a code is
+// missing or not a decimal integer.
+std::optional<std::array<int, 10>> ReadBalances(const CurrencyBalances& balances, std::string* badCode = nullptr);
 
 struct InventoryMessageItem {
     std::string senderName;
@@ -120,6 +162,12 @@ struct RemoveUserLifeMessageArgs {
     int messageNumber = 0;
 };
 ENGINE_JSON_RECORD(RemoveUserLifeMessageArgs, messageNumber)
+
+// The amount of "deductCoins" and "deductDarts".
+struct DeductAmountArgs {
+    int amount = 0;
+};
+ENGINE_JSON_RECORD(DeductAmountArgs, amount)
 
 struct SpinWheelNameArgs {
     std::string spinWheelName;

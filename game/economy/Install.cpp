@@ -1,5 +1,6 @@
 #include "game/economy/Install.h"
 
+#include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/DiscountedProductsManagerU.h"
 #include "game/economy/EnergySystem.h"
@@ -56,6 +57,7 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     storeManager->bigStoreContainer = container;
 
     scene.CreateObject("TradeSystemController")->AddComponent<TradeSystemController>();
+    scene.CreateObject("CurrencyController")->AddComponent<CurrencyController>();
 
     engine::GameObject* spinRoot = scene.CreateObject("SpinManagerU");
     auto* spin = spinRoot->AddComponent<SpinManagerU>();

@@ -3,11 +3,27 @@
 #include <cstdlib>
 
 #include "game/common/ServerFunction.h"
+#include "game/play/GameManager.h"
 #include "platform/engine/Log.h"
 
 using engine::Log;
 
 TradeSystemController* TradeSystemController::Instance = nullptr;
+
+namespace {
+template <class Fn, class... Args>
+void call(const std::function<Fn>& fn, Args&&... args) {
+    if (fn) fn(std::forward<Args>(args)...);
+}
+
+// Reads a reply's result into a record; a result that does not read keeps the
+// stored record (logged) and the reply's other steps still run, since the
+// server function itself succeeded.
+template <class T>
+void store(const backend::FunctionReply& reply, T& field) {
+    if (auto value = ServerFunction::Parse<T>(reply, reply.functionName)) field = std::move(*value);
+}
+}  // namespace
 
 void TradeSystemController::Awake() { Instance = this; }
 
@@ -27,17 +43,23 @@ void TradeSystemController::send(const std::string& name, std::optional<engine::
         });
 }
 
-void TradeSystemController::LoadVirtualCurrency() { send("loadVirtualCurrency", std::nullopt); }
+void TradeSystemController::LoadVirtualCurrency() {
+    balanceReasks_ = 0;
+    askBalances();
+}
+
+void TradeSystemController::askBalances() { send("loadVirtualCurrency", std::nullopt); }
 
 void TradeSystemController::clearData() {
     inventoryMessages = {};
-    consumeItemResponse = engine::Json::object();
-    awardResponse = engine::Json::object();
+    consumeItemResponse = {};
+    awardResponse = {};
     currencyResponse = {};
     lifeResponse = {};
 }
 
 void TradeSystemController::CreateLifeRequest(const std::string& _groupID, const std::string& /*_playerID*/) {
+    Log::info("createLifeRequest for group " + _groupID);
     CreateLifeRequestArgs args{_groupID, neighbours.MyGroupUsername ? neighbours.MyGroupUsername() : ""};
     send("createLifeRequest", engine::Json(args));
 }
@@ -46,9 +68,17 @@ void TradeSystemController::GetLifeRequests(const std::string& _groupID) {
     send("getLifeRequests", engine::Json(GroupRequestsArgs{_groupID}));
 }
 
+void TradeSystemController::GetEnergyRequests(const std::string& _groupID) {
+    send("getEnergyRequests", engine::Json(GroupRequestsArgs{_groupID}));
+}
+
 void TradeSystemController::GetUserLifeMessages() { send("getUserLifeMessages", std::nullopt); }
 
 void TradeSystemController::ConsumeLife() { send("consumeLife", std::nullopt); }
+
+void TradeSystemController::DeleteUserEnergyMessage(int _messageNumber) {
+    send("removeUserLifeMessage", engine::Json(RemoveUserLifeMessageArgs{_messageNumber}));
+}
 
 void TradeSystemController::AwardLifeContainer(const std::string& awardToPlayerID, const std::string& username,
                                                const std::string& groupID) {
@@ -57,30 +87,83 @@ void TradeSystemController::AwardLifeContainer(const std::string& awardToPlayerI
 
 void TradeSystemController::OnSuccessfulResponse(const backend::FunctionReply& result) {
     const std::string& name = result.functionName;
-    Log::info("Successfully executed " + name + " " + ServerFunction::ResultText(result));
+    // The legacy call carries no custom data of the caller's.
+    Log::info("Successfully executed " + name + " " + ServerFunction::ResultText(result) + " data here");
     if (name == "loadVirtualCurrency") {
-        if (auto balances = ServerFunction::Parse<CurrencyResponse>(result, name)) {
-            currencyResponse = *balances;
-            if (currencyResponse.response && neighbours.setCurrency) neighbours.setCurrency(*currencyResponse.response);
-        }
-    } else if (name == "getUserLifeMessages") {
-        if (auto messages = ServerFunction::Parse<InventoryMessages>(result, name)) {
-            inventoryMessages = *messages;
-            if (neighbours.UpdateEnergyMessages) neighbours.UpdateEnergyMessages();
-        }
-    } else if (name == "getLifeRequests") {
-        if (auto requests = ServerFunction::Parse<LifeRequest>(result, name)) {
-            lifeResponse = *requests;
-            if (neighbours.showAllRequestsOnPanelOpen) neighbours.showAllRequestsOnPanelOpen();
-        }
-    } else if (name == "consumeLife") {
-        if (auto text = result.resultText())
-            if (auto j = engine::parseJson(*text)) consumeItemResponse = *j;
-        send("removeUserLifeMessage", engine::Json(RemoveUserLifeMessageArgs{messageNumber}));
+        onBalances(result);
     } else if (name == "awardLife") {
-        if (auto text = result.resultText())
-            if (auto j = engine::parseJson(*text)) awardResponse = *j;
+        // A gift that failed inside the server helped nobody: only a result counts.
+        if (!result.hasResult()) return;
+        call(neighbours.AddPlayerHelp);
+        onAward(result);
+    } else if (name == "awardEnergy") {
+        Log::info("awardEnergy " + ServerFunction::ResultText(result));
+        if (!result.hasResult()) return;
+        onAward(result);
+    } else if (name == "consumeLife" || name == "consumeEnergy") {
+        // Without a result nothing was taken: the received life stays in the list.
+        if (!result.hasResult()) return;
+        store(result, consumeItemResponse);
+        DeleteUserEnergyMessage(messageNumber);
+    } else if (name == "getUserLifeMessages") {
+        if (!result.hasResult()) return;
+        store(result, inventoryMessages);
+        call(neighbours.UpdateEnergyMessages);
+    } else if (name == "removeUserLifeMessage") {
+        if (!result.hasResult()) return;
+        store(result, inventoryMessages);
+        LoadVirtualCurrency();
+        GetUserLifeMessages();
+        call(neighbours.ShowClaimedLife);
+        GameManager::TotalLife(GameManager::TotalLife() + 1);
+        call(neighbours.OnManiScreenDataUpdate);
+        call(neighbours.EnergyFalseMethod);
+    } else if (name == "createLifeRequest") {
+        if (!result.hasResult()) return;
+        call(neighbours.sendEnergyRequest);
+        call(neighbours.Start4HoursWait);
+    } else if (name == "getLifeRequests") {
+        if (!result.hasResult()) return;
+        store(result, lifeResponse);
+        call(neighbours.showAllRequestsOnPanelOpen);
     }
+}
+
+void TradeSystemController::onAward(const backend::FunctionReply& result) {
+    store(result, awardResponse);
+    LoadVirtualCurrency();
+    call(neighbours.sendEnergyRequest);
+}
+
+void TradeSystemController::onBalances(const backend::FunctionReply& result) {
+    if (!result.hasResult()) {
+        if (balanceReasks_ >= kBalanceReasksInARow) {
+            Log::error("loadVirtualCurrency: no balances after " + std::to_string(balanceReasks_) +
+                       " asks in a row; the last balances stay");
+            return;
+        }
+        ++balanceReasks_;
+        askBalances();
+        return;
+    }
+    balanceReasks_ = 0;
+    // All or nothing: a reply that does not read leaves the stored balances
+    // and the session's mirrors as they were.
+    auto balances = ServerFunction::Parse<CurrencyResponse>(result, "loadVirtualCurrency");
+    if (!balances) return;
+    if (!balances->response) {
+        Log::warning("loadVirtualCurrency: the reply holds no balances");
+        return;
+    }
+    std::string bad;
+    auto values = ReadBalances(*balances->response, &bad);
+    if (!values) {
+        Log::warning("loadVirtualCurrency: the balance of " + bad + " is not a whole number; the last balances stay");
+        return;
+    }
+    currencyResponse = std::move(*balances);
+    call(neighbours.setCurrency, *currencyResponse.response);
+    if ((*values)[4] >= 5) call(neighbours.SetFreeSpinAvailable);  // "SW"
 }
 
 void TradeSystemController::OnFailedResponse(const backend::Error& error) {

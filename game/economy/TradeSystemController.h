@@ -4,6 +4,7 @@
 // dispatches every reply of its server functions by the function's name. The
 // newest instance wins.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/economy/EconomyRecords.h"
@@ -15,10 +16,15 @@ class TradeSystemController : public engine::Behaviour {
 public:
     static TradeSystemController* Instance;
 
+    // A balances reply without a result asks again at once, at most this many
+    // times in a row; a reply with a result or a call from outside starts the
+    // count again.
+    static constexpr int kBalanceReasksInARow = 3;
+
     InventoryMessages inventoryMessages;
-    engine::Json consumeItemResponse = engine::Json::object();
-    engine::Json awardResponse = engine::Json::object();
-    CurrencyResponse currencyResponse;
+    ClanSystem::ConsumeItem::CloudResponse::ResponseContent consumeItemResponse;
+    ClanSystem::AwardLife::CloudResponse::ResponseContent awardResponse;
+    ClanSystem::VirtualCurrency::CloudResponse::ResponseContent currencyResponse;
     LifeRequest lifeResponse;
     int messageNumber = 0;
 
@@ -26,8 +32,10 @@ public:
     void clearData();
     void CreateLifeRequest(const std::string& _groupID, const std::string& _playerID);
     void GetLifeRequests(const std::string& _groupID);
+    void GetEnergyRequests(const std::string& _groupID);
     void GetUserLifeMessages();
     void ConsumeLife();
+    void DeleteUserEnergyMessage(int _messageNumber);
     void AwardLifeContainer(const std::string& awardToPlayerID, const std::string& username,
                             const std::string& groupID);
 
@@ -40,9 +48,18 @@ public:
 
     struct Neighbours {
         std::function<void(const CurrencyBalances&)> setCurrency;  // PlayFabManager.setCurrency
+        std::function<void()> SetFreeSpinAvailable;                // SpinManagerU.isFreeSpinAvailable = true
         std::function<std::string()> MyGroupUsername;              // the player's team user name
+        std::function<void()> AddPlayerHelp;                       // ClanSystemController.AddPlayerHelp
+        std::function<void()> sendEnergyRequest;                   // ChatManager.sendEnergyRequest
         std::function<void()> UpdateEnergyMessages;                // the received-lives list
         std::function<void()> showAllRequestsOnPanelOpen;          // the team requests panel
+        // The claim is through: its loader (energyComanLoaderObj) hides and the
+        // life effect (EnergyParticleObj) shows.
+        std::function<void()> ShowClaimedLife;
+        std::function<void()> OnManiScreenDataUpdate;              // MainScreenManager: the home counters
+        std::function<void()> EnergyFalseMethod;                   // the claim has ended
+        std::function<void()> Start4HoursWait;                     // AskLifeHouresCheck.is4HoursTimerStart = true
     } neighbours;
 
 protected:
@@ -52,4 +69,9 @@ protected:
 
 private:
     void send(const std::string& name, std::optional<engine::Json> args);
+    void askBalances();
+    void onBalances(const backend::FunctionReply& result);
+    void onAward(const backend::FunctionReply& result);
+
+    int balanceReasks_ = 0;  // balances replies without a result in a row
 };

@@ -73,7 +73,9 @@ TEST_F(EconomyRequestsTest, BalancesReachTheSessionAndBadSpinTextsReadAsNone) {
     CurrencyBalances seen;
     TradeSystemController::Instance->neighbours.setCurrency = [&](const CurrencyBalances& b) { seen = b; };
     EXPECT_FALSE(TradeSystemController::Instance->SpinsLeft());  // no reply yet: an error, not a crash
-    backend->transport->results["loadVirtualCurrency"] = engine::Json{{"response", {{"CO", "120"}, {"SW", "3"}}}};
+    backend->transport->results["loadVirtualCurrency"] = engine::Json{
+        {"response", {{"CO", "120"}, {"LF", "5"}, {"EN", "10"}, {"HT", "3"}, {"SW", "3"}, {"TM", "0"}, {"B1", "0"},
+                      {"B2", "0"}, {"B3", "0"}, {"DT", "0"}}}};
     TradeSystemController::Instance->LoadVirtualCurrency();
     frames();
     EXPECT_EQ(seen.CO, "120");
