@@ -34,6 +34,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
+#include "server/EconomyFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
 #include "server/Store.h"
@@ -434,4 +435,5 @@ void RegisterServerFunctions(server::Server& server) {
     // The embedded default's catalogue, currencies and rival players come from
     // its title seed (server/data/title_seed.json), which Game loads.
     server::registerSessionFunctions(server);
+    server::registerEconomyFunctions(server);
 }

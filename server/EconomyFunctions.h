@@ -1,0 +1,19 @@
+#pragma once
+// Server functions of the economy: the caller's virtual-currency balances and
+// the spends of one currency each. The caller is always the session's player;
+// amounts are checked here, and a refused call answers without a result and
+// changes nothing.
+//
+//   server::registerEconomyFunctions(srv);
+#include "server/Server.h"
+
+namespace server {
+
+void registerEconomyFunctions(Server& server);
+
+// The caller's balances as the game reads them: {"response": {code: decimal
+// text}} with every one of the ten codes, in the game's order, zero for a
+// code the title does not define.
+engine::Json balancesReply(FunctionContext& ctx);
+
+}  // namespace server
