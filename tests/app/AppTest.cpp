@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +75,12 @@ TEST(Program, AutoplayWinsThreeLevelsThenContinuesAndASecondFolderIsASecondPlaye
         EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + " ", 0), 0u) << lines[i];
         EXPECT_NE(lines[i].find("result won"), std::string::npos) << lines[i];
     }
+    // The login asks the back-end balances, and a new player gets the title's starting ones.
+    std::ifstream logFile(first.path / "mirevale.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(R"(Successfully executed loadVirtualCurrency {"response":{"CO":"200","LF":"5",)"),
+              std::string::npos);
+    EXPECT_EQ(log.find("TradeSystemController request failed"), std::string::npos);
 
     ProgramRun b = runProgram({"--data", first.path.string(), "--autoplay", "1", "--fast", "--seed", "1"});
     ASSERT_EQ(b.exitCode, 0) << b.out;
