@@ -79,7 +79,7 @@ static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "P
 static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 7 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
-static_assert(sizeof(TradeSystemController::Neighbours) == 4 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
+static_assert(sizeof(TradeSystemController::Neighbours) == 11 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(WinGameManager::Neighbours) == 12 * sizeof(Fn), "WinGameManager::Neighbours changed: list its hooks below");
 
 // One hook of the scene: whether every installed copy of its component has
@@ -201,6 +201,13 @@ const std::vector<Hook>& allHooks() {
     HOOK(TradeSystemController, neighbours.MyGroupUsername),
     HOOK(TradeSystemController, neighbours.UpdateEnergyMessages),
     HOOK(TradeSystemController, neighbours.showAllRequestsOnPanelOpen),
+    HOOK(TradeSystemController, neighbours.SetFreeSpinAvailable),
+    HOOK(TradeSystemController, neighbours.AddPlayerHelp),
+    HOOK(TradeSystemController, neighbours.sendEnergyRequest),
+    HOOK(TradeSystemController, neighbours.ShowClaimedLife),
+    HOOK(TradeSystemController, neighbours.OnManiScreenDataUpdate),
+    HOOK(TradeSystemController, neighbours.EnergyFalseMethod),
+    HOOK(TradeSystemController, neighbours.Start4HoursWait),
     HOOK(BoardingSystem, neighbours.OpenSurpriseGiftPopup),
     HOOK(LevelDownloadManager, neighbours.TestInternet),
     HOOK(LevelDownloadManager, neighbours.SessionManagement),
