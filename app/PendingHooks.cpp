@@ -41,7 +41,6 @@ constexpr PendingHook kPending[] = {
     {"TradeSystemController.neighbours.Start4HoursWait", "the life gifts between team mates (AskLifeHouresCheck)"},
     {"TradeSystemController.neighbours.sendEnergyRequest", "the team chat client (ChatManager.sendEnergyRequest)"},
     {"TradeSystemController.neighbours.AddPlayerHelp", "the team membership (ClanSystemController.AddPlayerHelp)"},
-    {"TradeSystemController.neighbours.OnManiScreenDataUpdate", "the home screen's data (MainScreenManager)"},
     {"ChatManager.neighbours.ClearAllChatMsg", "the team chat screen"},
     {"ChatManager.neighbours.ShowAllPreviousMsgs", "the team chat screen"},
     {"ChatManager.neighbours.GetLifeRequests", "the team chat screen"},

@@ -352,6 +352,9 @@ void wireEconomy() {
         fill(n.SetFreeSpinAvailable, [] {
             if (auto* s = SpinManagerU::Instance) s->isFreeSpinAvailable = true;
         });
+        fill(n.OnManiScreenDataUpdate, [] {
+            if (auto* m = MainScreenManager::Instance) m->OnManiScreenDataUpdate();
+        });
         fill(n.MyGroupUsername, [] {
             return PlayFabManager::Instance ? PlayFabManager::Instance->currentMember.GetGroupUsername() : std::string();
         });
