@@ -23,6 +23,7 @@ struct GameOptions {
     std::uint64_t seed = 0;      // fixes every random draw when set
     bool seeded = false;
     bool offline = false;        // the device reports no network
+    bool developer = false;      // the developer panels show
 };
 
 // The default folders of this build (the source tree's assets, the build's packs).

@@ -2,6 +2,8 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
+#include "game/backend/Install_testpanel.h"
+#include "game/backend/UiController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/InboxSystemController.h"
 #include "game/economy/InfiniteLivesController.h"
@@ -328,6 +330,9 @@ void wireEconomy() {
         fill(n.SetVipTimer, [](const VipTimer& t) {
             if (auto* pf = PlayFabManager::Instance) pf->vipTimer = t;
         });
+        fill(n.UpdateCurrency, [] {
+            if (auto* u = UiController::Instance) u->UpdateCurrency();
+        });
     }
     if (auto* spin = inScene<SpinManagerU>()) {
         auto& n = spin->neighbours;
@@ -424,6 +429,7 @@ void wireSession() {
 
 void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
+    if (options.developer) ShowBackendTestPanel(scene, true);
     g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);

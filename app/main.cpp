@@ -24,13 +24,14 @@
 namespace {
 
 void usage() {
-    std::cout << "usage: mirevale [--data DIR] [--seed N] [--fast] [--offline] [--autoplay N] [--verbose]\n"
+    std::cout << "usage: mirevale [--data DIR] [--seed N] [--fast] [--offline] [--autoplay N] [--verbose] [--developer]\n"
                  "  --data DIR     the player's data folder (default $XDG_DATA_HOME/mirevale)\n"
                  "  --seed N       fixes every random draw\n"
                  "  --fast         game time runs as fast as the machine allows\n"
                  "  --offline      the device reports no network\n"
                  "  --autoplay N   a bot plays N levels, printing a line per level\n"
                  "  --verbose      print the game's log\n"
+                 "  --developer    show the developer panels (the back-end test panel)\n"
                  "Without --autoplay, commands are read from the terminal; type help.\n";
 }
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
             else if (a == "--fast") fast = true;
             else if (a == "--offline") options.offline = true;
             else if (a == "--verbose") verbose = true;
+            else if (a == "--developer") options.developer = true;
             else if (a == "--help" || a == "-h") {
                 usage();
                 return 0;

@@ -3,7 +3,9 @@
 #include "game/backend/DataHandler.h"
 #include "game/backend/SessionWiring.h"
 
+#include "game/backend/Install_testpanel.h"
 #include "game/backend/InternetCheckingManager.h"
+#include "game/backend/PlayerDataAPI.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
 #include "game/backend/PlayfabBootstrapper.h"
@@ -97,6 +99,10 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
 
     auto* netObj = scene.CreateObject("InternetCheckingManager");
     netObj->AddComponent<InternetCheckingManager>()->applySettings(settings.section("InternetCheckingManager"));
+
+    // The data caches read the account named by this setting; empty: the logged-in player.
+    Velorin::Social::PlayerDataAPI::dataAccountId(settings.section("PlayerDataAPI").getString("dataAccountId", ""));
+    InstallBackendTestPanel(scene, settings);
 
     auto boot = settings.section("PlayfabBootstrapper");
     if (boot.getBool("placeBootstrapper", false)) {

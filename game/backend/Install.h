@@ -6,5 +6,5 @@
 #include "platform/engine/Settings.h"
 
 // Settings sections read: "PlayFabManager", "PlayPabUiController",
-// "InternetCheckingManager", "PlayfabBootstrapper".
+// "InternetCheckingManager", "PlayfabBootstrapper", "PlayerDataAPI", "UiController".
 void InstallBackend(engine::Scene& scene, const engine::Settings& settings);

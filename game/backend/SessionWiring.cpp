@@ -2,6 +2,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
+#include "game/backend/UiController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/EnergySystem.h"
 #include "game/economy/InboxSystemController.h"
@@ -71,6 +72,7 @@ void WireSessionNeighbours(PlayFabManager& pf) {
     n.RunOpponentList = [](engine::Behaviour* host) {
         if (auto* f = FakePlayerHandler::Instance; f && host) host->StartCoroutine(f->GetLeaderboard());
     };
+    n.TurnOffSetUserNamePanel = on(UiController::Instance, [](UiController& u) { u.TurnOffSetUserNamePanelForAndroidUser(); });
     n.SetAllDataLoaded = on(SplashManager::Instance, [](SplashManager& s) { s.isAllDataLoadedSuccess = true; });
 
     n.CheckForLifeUTCTimeCallBack = [](engine::DateTime t) {
@@ -151,6 +153,9 @@ void ConnectManagersToSession() {
         });
         setIfEmpty(st->neighbours.SetVipTimer, [](const VipTimer& r) {
             if (auto* s = session()) s->vipTimer = r;
+        });
+        setIfEmpty(st->neighbours.UpdateCurrency, [] {
+            if (auto* u = UiController::Instance) u->UpdateCurrency();
         });
     }
     if (auto* d = DayAndHoursCheck::instance)

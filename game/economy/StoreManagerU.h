@@ -38,6 +38,7 @@ public:
         std::function<void(const BonusLifeTimer&)> SetBonusLifeTimer;    // PlayFabManager.bonusLifeTimer
         std::function<void()> Bonus_Life_timer_init;                 // PlayFabManager.Bonus_Life_timer_init
         std::function<void(const VipTimer&)> SetVipTimer;            // PlayFabManager.vipTimer
+        std::function<void()> UpdateCurrency;                        // UiController.UpdateCurrency, after a grant's balances
     } neighbours;
 
 protected:
