@@ -8,7 +8,6 @@ constexpr PendingHook kPending[] = {
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
     {"PlayFabManager.neighbours.GetTodayEventDetails", "the events (EventControllerScript)"},
     {"PlayFabManager.neighbours.GetDailyEventEndTime", "the events (EventControllerScript)"},
-    {"PlayFabManager.neighbours.TurnOffSetUserNamePanel", "the back-end test panel"},
     {"PlayFabManager.neighbours.SetBattleLobbyPlayerSprite", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.InitBattleLobby", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.FindBootstrapper", "the battle lobby (PlayfabBootstrapper on its object)"},

@@ -77,7 +77,7 @@ static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), 
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 3 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
-static_assert(sizeof(StoreManagerU::Neighbours) == 7 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
+static_assert(sizeof(StoreManagerU::Neighbours) == 8 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(TradeSystemController::Neighbours) == 11 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(WinGameManager::Neighbours) == 12 * sizeof(Fn), "WinGameManager::Neighbours changed: list its hooks below");
@@ -197,6 +197,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(StoreManagerU, neighbours.SetBonusLifeTimer),
     HOOK(StoreManagerU, neighbours.Bonus_Life_timer_init),
     HOOK(StoreManagerU, neighbours.SetVipTimer),
+    HOOK(StoreManagerU, neighbours.UpdateCurrency),
     HOOK(TradeSystemController, neighbours.setCurrency),
     HOOK(TradeSystemController, neighbours.MyGroupUsername),
     HOOK(TradeSystemController, neighbours.UpdateEnergyMessages),
