@@ -7,7 +7,9 @@
 #include "app/Console.h"
 #include "app/Game.h"
 #include "game/backend/PlayFabManager.h"
+#include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
+#include "server/Store.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +42,10 @@ TEST_P(DeveloperPanelTest, ThePanelsButtonsAreListedOnlyWithTheDeveloperOption) 
     auto loggedIn = [] { return PlayFabManager::Instance && !PlayFabManager::Instance->PlayFabUserId.empty(); };
     ASSERT_TRUE(game->engine().advanceUntil(loggedIn, 60));
     const std::string me = PlayFabManager::Instance->PlayFabUserId;
-    ASSERT_FALSE(me.empty());
-    game->engine().advance(5);  // the loads after the login
-    // The counters show the session's copy of the back-end balance.
-    const int coins = PlayFabManager::Instance->Coins;
+    const int coins = game->backend().server().withStore([&](server::Store& s) { return s.balance(me, "CO"); });
+    ASSERT_GT(coins, 0);
+    // The session's copy of the balance arrives with the loads after the login.
+    ASSERT_TRUE(game->engine().advanceUntil([&] { return PlayFabManager::Instance->Coins == coins; }, 30));
     std::string look = console.look();
     for (const char* name : {"TestUpdateCurrencyButton", "TestStartSpinButton", "TestLoginButton", "TestInboxButton"})
         EXPECT_EQ(look.find(name) != std::string::npos, developer) << name;
