@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/Console.h"
 #include "app/Game.h"
@@ -29,6 +30,16 @@ struct DeveloperPanelTest : ::testing::TestWithParam<bool> {
         game = std::make_unique<Game>(o);
         game->start();
     }
+    // Frames until pred holds, letting the back-end answer before each frame,
+    // so a slow machine does not run out of game time first.
+    bool settle(const std::function<bool()>& pred, double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            game->backend().transport().waitIdle();
+            game->engine().step(1.0f / 60.0f);
+            if (pred()) return true;
+        }
+        return pred();
+    }
     void TearDown() override {
         game.reset();
         std::error_code ec;
@@ -40,12 +51,12 @@ TEST_P(DeveloperPanelTest, ThePanelsButtonsAreListedOnlyWithTheDeveloperOption) 
     const bool developer = GetParam();
     Console console(game->engine());
     auto loggedIn = [] { return PlayFabManager::Instance && !PlayFabManager::Instance->PlayFabUserId.empty(); };
-    ASSERT_TRUE(game->engine().advanceUntil(loggedIn, 60));
+    ASSERT_TRUE(settle(loggedIn, 60));
     const std::string me = PlayFabManager::Instance->PlayFabUserId;
     const int coins = game->backend().server().withStore([&](server::Store& s) { return s.balance(me, "CO"); });
     ASSERT_GT(coins, 0);
     // The session's copy of the balance arrives with the loads after the login.
-    ASSERT_TRUE(game->engine().advanceUntil([&] { return PlayFabManager::Instance->Coins == coins; }, 30));
+    ASSERT_TRUE(settle([&] { return PlayFabManager::Instance->Coins == coins; }, 30));
     std::string look = console.look();
     for (const char* name : {"TestUpdateCurrencyButton", "TestStartSpinButton", "TestLoginButton", "TestInboxButton"})
         EXPECT_EQ(look.find(name) != std::string::npos, developer) << name;
