@@ -8,7 +8,6 @@ namespace server {
 
 namespace {
 
-using Json = engine::Json;
 
 // The ten balance codes, in the order the game's balances record keeps them.
 constexpr const char* kCurrencyCodes[] = {"CO", "LF", "EN", "HT", "SW", "TM", "B1", "B2", "B3", "DT"};

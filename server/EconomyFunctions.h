@@ -14,6 +14,6 @@ void registerEconomyFunctions(Server& server);
 // The caller's balances as the game reads them: {"response": {code: decimal
 // text}} with every one of the ten codes, in the game's order, zero for a
 // code the title does not define.
-engine::Json balancesReply(FunctionContext& ctx);
+Json balancesReply(FunctionContext& ctx);
 
 }  // namespace server

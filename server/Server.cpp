@@ -6,22 +6,10 @@
 
 namespace server {
 
-using engine::DateTime;
-using engine::Json;
-
 ServerConfig ServerConfig::inDataFolder(const std::string& dataFolder, const std::string& fileName) {
     ServerConfig c;
     c.databasePath = dataFolder.empty() ? fileName : dataFolder + "/" + fileName;
     return c;
-}
-
-Response Response::failure(ErrorCode code, const std::string& message) {
-    Response r;
-    r.ok = false;
-    r.errorCode = static_cast<int>(code);
-    r.errorName = server::errorName(code);
-    r.errorMessage = message;
-    return r;
 }
 
 FunctionResult FunctionResult::json(Json value) {
@@ -77,8 +65,7 @@ bool printable(const std::string& s) {
 
 Json dataJson(const DataMap& m) {
     Json j = Json::object();
-    for (auto& [k, r] : m)
-        j[k] = Json{{"value", r.value}, {"permission", permissionName(r.permission)}, {"lastUpdated", r.lastUpdated.text()}};
+    for (auto& [k, r] : m) j[k] = wire::toJson(r);
     return j;
 }
 
@@ -324,42 +311,16 @@ private:
     Json getCatalog(const std::string&, const Json& b) {
         std::string version = str(b, "catalogVersion");
         Json items = Json::array();
-        for (auto& c : store().catalog(version)) {
-            Json prices = Json::object();
-            for (auto& [code, n] : c.virtualCurrencyPrices) prices[code] = n;
-            items.push_back(Json{{"itemId", c.itemId},
-                                 {"itemClass", c.itemClass},
-                                 {"catalogVersion", c.catalogVersion},
-                                 {"displayName", c.displayName},
-                                 {"description", c.description},
-                                 {"virtualCurrencyPrices", prices},
-                                 {"customData", c.customData},
-                                 {"tags", c.tags},
-                                 {"consumableUsageCount", c.consumableUsageCount}});
-        }
+        for (auto& c : store().catalog(version)) items.push_back(wire::toJson(c));
         return Json{{"catalog", items}};
     }
 
     Json getInventory(const std::string& pid, const Json&) {
-        Json items = Json::array();
-        for (auto& it : store().inventory(pid)) {
-            Json j{{"itemInstanceId", it.itemInstanceId}, {"itemId", it.itemId},     {"itemClass", it.itemClass},
-                   {"catalogVersion", it.catalogVersion}, {"displayName", it.displayName}};
-            if (it.remainingUses) j["remainingUses"] = *it.remainingUses;
-            Json cd = Json::object();
-            for (auto& [k, v] : it.customData) cd[k] = v;
-            j["customData"] = cd;
-            j["purchaseDate"] = it.purchaseDate.text();
-            items.push_back(std::move(j));
-        }
-        Json vc = Json::object();
-        for (auto& [code, n] : store().balances(pid)) vc[code] = n;
-        Json rt = Json::object();
-        for (auto& [code, r] : store().rechargeTimes(pid))
-            rt[code] = Json{{"secondsToRecharge", r.secondsToRecharge},
-                            {"rechargeTime", r.rechargeTime.text()},
-                            {"rechargeMax", r.rechargeMax}};
-        return Json{{"inventory", items}, {"virtualCurrency", vc}, {"virtualCurrencyRechargeTimes", rt}};
+        wire::GetUserInventoryResult r;
+        r.inventory = store().inventory(pid);
+        r.virtualCurrency = store().balances(pid);
+        r.virtualCurrencyRechargeTimes = store().rechargeTimes(pid);
+        return wire::toJson(r);
     }
 
     Json getTime(const std::string&, const Json&) { return Json{{"time", s_.clock_.now().text()}}; }
@@ -487,15 +448,20 @@ Response Server::handle(const Request& request) {
             if (!pid) return Response::failure(ErrorCode::NotAuthorized, "Not logged in");
             playerId = *pid;
         }
-        Response r;
-        r.body = apis_->call(*api, playerId, body);
+        Json reply = apis_->call(*api, playerId, body);
         tx.commit();
-        return r;
+        return Response::success(std::move(reply));
     } catch (const ApiError& e) {
         return Response::failure(e.code(), e.what());
     } catch (const std::exception& e) {
         return Response::failure(ErrorCode::InternalServerError, e.what());
     }
+}
+
+std::string Server::handleText(const std::string& requestText) {
+    auto request = wire::parseRequest(requestText);
+    if (!request) return wire::replyText(Response::failure(ErrorCode::InvalidParams, "The request is not valid"));
+    return wire::replyText(handle(*request));
 }
 
 void Server::registerFunction(const std::string& name, FunctionHandler handler) {

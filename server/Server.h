@@ -8,11 +8,11 @@
 //   cfg.databasePath = dataFolder + "/backend.sqlite";   // or ServerConfig::inDataFolder(dataFolder)
 //   cfg.seedFiles = {root + "/server/data/title_seed.json"};
 //   server::Server srv(cfg);
-//   srv.registerFunction("GetPlayerCountry", [](server::FunctionContext& ctx, const engine::Json& args) {
+//   srv.registerFunction("GetPlayerCountry", [](server::FunctionContext& ctx, const wire::Json& args) {
 //       auto data = ctx.store.getData(ctx.playerId, server::DataSpace::ReadOnly, {"Country"});
 //       return server::FunctionResult::text(data.count("Country") ? data["Country"].value : "US");
 //   });
-//   srv.clock().set(engine::DateTime::fromCivil(2024, 1, 1));   // tests fix server time
+//   srv.clock().set(wire::DateTime::fromCivil(2024, 1, 1));   // tests fix server time
 //   srv.withStore([](server::Store& s) { s.setTitleData("pvpArenaKey", "{}"); });
 //
 // Requests arrive through handle() (the transports call it, from any thread;
@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Json.h"
+#include "platform/wire/Json.h"
+#include "platform/wire/Messages.h"
 #include "server/Errors.h"
 #include "server/ServerClock.h"
 #include "server/Store.h"
@@ -42,34 +43,22 @@ struct ServerConfig {
     static ServerConfig inDataFolder(const std::string& dataFolder, const std::string& fileName = "backend.sqlite");
 };
 
-// One request as it arrives over any transport.
-struct Request {
-    std::string api;            // "GetUserData", "ExecuteEntityFunction", ...
-    std::string sessionTicket;  // empty for the logins
-    engine::Json body = engine::Json::object();
-};
-
-struct Response {
-    bool ok = true;
-    engine::Json body = engine::Json::object();
-    int errorCode = 0;
-    std::string errorName;
-    std::string errorMessage;
-    static Response failure(ErrorCode code, const std::string& message);
-};
+// One request as it arrives over any transport, and its reply.
+using Request = wire::Request;
+using Response = wire::Reply;
 
 // What a server function answers: JSON, or a plain text ("True", "Wrong Input", "42").
 class FunctionResult {
 public:
-    static FunctionResult json(engine::Json value);
+    static FunctionResult json(Json value);
     static FunctionResult text(std::string value);
     static FunctionResult none();   // succeeded with no result
     bool isText() const { return isText_; }
     bool empty() const { return empty_; }
-    const engine::Json& value() const { return value_; }  // a JSON string when isText()
+    const Json& value() const { return value_; }  // a JSON string when isText()
 
 private:
-    engine::Json value_;
+    Json value_;
     bool isText_ = false;
     bool empty_ = true;
 };
@@ -80,14 +69,14 @@ struct FunctionContext {
     std::string titlePlayerId;   // the caller's title player account (entity)
     Store& store;                // inside the call's transaction
     const ServerClock& clock;
-    engine::DateTime now;        // server time when the call began
+    DateTime now;        // server time when the call began
     std::string functionName;
     bool entityCall = false;     // entity form (true) or legacy form
     bool generateEvent = false;  // the stream-event flag of the request
     std::optional<int> revision; // a pinned script revision, when the caller gave one
 };
 
-using FunctionHandler = std::function<FunctionResult(FunctionContext&, const engine::Json& args)>;
+using FunctionHandler = std::function<FunctionResult(FunctionContext&, const Json& args)>;
 
 // Verifies a social-network access token; the social user id when valid.
 using SocialTokenVerifier = std::function<std::optional<std::string>(const std::string& token)>;
@@ -96,7 +85,7 @@ using SocialTokenVerifier = std::function<std::optional<std::string>(const std::
 struct EmittedEvent {
     std::string name;
     std::string playerId;
-    engine::DateTime time;
+    DateTime time;
 };
 
 class Server {
@@ -108,6 +97,9 @@ public:
 
     // Serves one request; thread-safe. Never throws.
     Response handle(const Request& request);
+    // The same in the wire's text form (wire::requestText in, wire::replyText
+    // out), as a transport carries it.
+    std::string handleText(const std::string& requestText);
 
     // Server functions, by name. Registering a name again replaces its handler.
     // The handler runs inside one transaction; a FunctionFailure (or any other

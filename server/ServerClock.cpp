@@ -4,15 +4,15 @@
 
 namespace server {
 
-engine::DateTime ServerClock::now() const {
-    if (manual_.load()) return engine::DateTime::fromUnix(fixed_.load());
+wire::DateTime ServerClock::now() const {
+    if (manual_.load()) return wire::DateTime::fromUnix(fixed_.load());
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(
                     std::chrono::system_clock::now().time_since_epoch())
                     .count();
-    return engine::DateTime::fromUnix(secs);
+    return wire::DateTime::fromUnix(secs);
 }
 
-void ServerClock::set(engine::DateTime utc) {
+void ServerClock::set(wire::DateTime utc) {
     fixed_.store(utc.toUnix());
     manual_.store(true);
 }

@@ -4,14 +4,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/engine/Clock.h"
+#include "platform/wire/Time.h"
 
 namespace server {
 
 class ServerClock {
 public:
-    engine::DateTime now() const;
-    void set(engine::DateTime utc);
+    wire::DateTime now() const;
+    void set(wire::DateTime utc);
     void advance(double seconds);
     void useSystemClock();
     bool isManual() const { return manual_.load(); }

@@ -1,6 +1,7 @@
 #include "server/SessionFunctions.h"
 
 #include "server/Errors.h"
+#include "server/Rights.h"
 
 namespace server {
 
@@ -9,42 +10,42 @@ constexpr const char* kMemberKey = "PlayerData";
 constexpr const char* kCountryKey = "Country";
 constexpr std::size_t kMaxGroupUsername = 64;
 
-engine::Json storedMember(FunctionContext& ctx) {
+Json storedMember(FunctionContext& ctx) {
     auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kMemberKey});
-    engine::Json member = newMemberRecord(ctx.titlePlayerId);
+    Json member = newMemberRecord(ctx.titlePlayerId);
     if (auto it = data.find(kMemberKey); it != data.end()) {
-        auto parsed = engine::Json::parse(it->second.value, nullptr, false);
+        auto parsed = Json::parse(it->second.value, nullptr, false);
         if (parsed.is_object()) member.update(parsed);  // keeps the field order of a new record
     }
     member["ID"] = ctx.titlePlayerId;
     return member;
 }
 
-void storeMember(FunctionContext& ctx, const engine::Json& member) {
+void storeMember(FunctionContext& ctx, const Json& member) {
     // Team mates read each other's member records.
     ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kMemberKey, member.dump(), Permission::Public);
 }
 
-int intField(const engine::Json& j, const char* name, int def) {
+int intField(const Json& j, const char* name, int def) {
     auto it = j.find(name);
     return it != j.end() && it->is_number_integer() ? it->get<int>() : def;
 }
 }  // namespace
 
-engine::Json newMemberRecord(const std::string& titlePlayerId) {
-    return engine::Json{{"ID", titlePlayerId}, {"Level", 1},        {"Experience", 0}, {"RequiredExperience", 64},
+Json newMemberRecord(const std::string& titlePlayerId) {
+    return Json{{"ID", titlePlayerId}, {"Level", 1},        {"Experience", 0}, {"RequiredExperience", 64},
                         {"Stars", 0},          {"GroupUsername", ""}, {"TotalHelps", 0}, {"ChatEnabled", true}};
 }
 
-engine::Json bonusLifeRecord(const FunctionContext& ctx, std::optional<engine::DateTime> periodEnd) {
+Json bonusLifeRecord(const FunctionContext& ctx, std::optional<DateTime> periodEnd) {
     bool running = periodEnd && *periodEnd > ctx.now;
-    return engine::Json{{"startTime", ctx.now.text()},
+    return Json{{"startTime", ctx.now.text()},
                         {"endTime", running ? periodEnd->text() : ctx.now.text()},
                         {"useBonusLife", running}};
 }
 
 void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
-    server.registerFunction("GetUserReadOnlyData", [](FunctionContext& ctx, const engine::Json&) {
+    server.registerFunction("GetUserReadOnlyData", [](FunctionContext& ctx, const Json&) {
         auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kMemberKey});
         auto it = data.find(kMemberKey);
         if (it == data.end()) return FunctionResult::none();
@@ -53,13 +54,13 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
 
     // The client may set only its chat switch and its team user name; level,
     // experience, stars and helps stay as the server holds them.
-    server.registerFunction("UpdateUserReadOnlyData", [](FunctionContext& ctx, const engine::Json& args) {
+    server.registerFunction("UpdateUserReadOnlyData", [](FunctionContext& ctx, const Json& args) {
         auto text = args.is_object() && args.contains("PlayerData") && args["PlayerData"].is_string()
                         ? args["PlayerData"].get<std::string>()
                         : std::string();
-        auto sent = engine::Json::parse(text, nullptr, false);
+        auto sent = Json::parse(text, nullptr, false);
         if (!sent.is_object()) throw FunctionFailure("PlayerData is not a member record");
-        engine::Json member = storedMember(ctx);
+        Json member = storedMember(ctx);
         if (auto it = sent.find("ChatEnabled"); it != sent.end() && it->is_boolean()) member["ChatEnabled"] = *it;
         if (auto it = sent.find("GroupUsername"); it != sent.end() && it->is_string()) {
             if (it->get<std::string>().size() > kMaxGroupUsername) throw FunctionFailure("GroupUsername is too long");
@@ -69,8 +70,8 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
         return FunctionResult::none();
     });
 
-    server.registerFunction("WinRound", [rules](FunctionContext& ctx, const engine::Json&) {
-        engine::Json member = storedMember(ctx);
+    server.registerFunction("WinRound", [rules](FunctionContext& ctx, const Json&) {
+        Json member = storedMember(ctx);
         int level = intField(member, "Level", 1);
         int exp = intField(member, "Experience", 0) + rules.experiencePerWin;
         int required = intField(member, "RequiredExperience", 64);
@@ -87,18 +88,15 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
         return FunctionResult::text(member.dump());
     });
 
-    server.registerFunction("IncreaseStars", [rules](FunctionContext& ctx, const engine::Json& args) {
-        auto it = args.is_object() ? args.find("StarsToAdd") : args.end();
-        if (it == args.end() || !it->is_number_integer()) throw FunctionFailure("StarsToAdd must be a whole number");
-        int stars = it->get<int>();
-        if (stars < 1 || stars > rules.maxStarsPerAward) throw FunctionFailure("StarsToAdd is out of range");
-        engine::Json member = storedMember(ctx);
+    server.registerFunction("IncreaseStars", [rules](FunctionContext& ctx, const Json& args) {
+        int stars = requireIntIn(args, "StarsToAdd", 1, rules.maxStarsPerAward);
+        Json member = storedMember(ctx);
         member["Stars"] = intField(member, "Stars", 0) + stars;
         storeMember(ctx, member);
         return FunctionResult::text(member.dump());
     });
 
-    server.registerFunction("GetPlayerCountry", [rules](FunctionContext& ctx, const engine::Json&) {
+    server.registerFunction("GetPlayerCountry", [rules](FunctionContext& ctx, const Json&) {
         auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kCountryKey});
         auto it = data.find(kCountryKey);
         return FunctionResult::text(it != data.end() && !it->second.value.empty() ? it->second.value

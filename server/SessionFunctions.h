@@ -7,8 +7,6 @@
 //   server::registerSessionFunctions(srv, rules);     // tests and tools may change them
 #include <optional>
 
-#include "platform/engine/Clock.h"
-#include "platform/engine/Json.h"
 #include "server/Server.h"
 
 namespace server {
@@ -23,12 +21,12 @@ struct SessionFunctionRules {
 void registerSessionFunctions(Server& server, SessionFunctionRules rules = {});
 
 // The member record of a new account (level 1, 64 experience to the next level, chat on).
-engine::Json newMemberRecord(const std::string& titlePlayerId);
+Json newMemberRecord(const std::string& titlePlayerId);
 
 // A bonus-life period record {startTime, endTime, useBonusLife} as the device
 // counts it down: the device runs endTime minus startTime from the moment the
 // reply arrives, so startTime is the server's now, not the period's first
 // second. No end (or one already past) gives a record without a period.
-engine::Json bonusLifeRecord(const FunctionContext& ctx, std::optional<engine::DateTime> periodEnd);
+Json bonusLifeRecord(const FunctionContext& ctx, std::optional<DateTime> periodEnd);
 
 }  // namespace server

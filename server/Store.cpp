@@ -13,16 +13,6 @@
 
 namespace server {
 
-using engine::DateTime;
-using engine::Json;
-
-const char* permissionName(Permission p) { return p == Permission::Public ? "Public" : "Private"; }
-
-std::optional<Permission> parsePermission(const std::string& text) {
-    if (text == "Public") return Permission::Public;
-    if (text == "Private") return Permission::Private;
-    return std::nullopt;
-}
 
 // ---- statements -------------------------------------------------------------
 
@@ -173,7 +163,7 @@ Json mapToJson(const std::map<std::string, std::string>& m) {
 
 std::map<std::string, std::string> jsonToStringMap(const std::string& text) {
     std::map<std::string, std::string> out;
-    auto j = engine::parseJson(text);
+    auto j = wire::parseJson(text);
     if (!j || !j->is_object()) return out;
     for (auto it = j->begin(); it != j->end(); ++it) out[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     return out;
@@ -250,7 +240,7 @@ TitleSeed TitleSeed::load(const std::vector<std::string>& files) {
         std::stringstream ss;
         ss << in.rdbuf();
         std::string error;
-        auto j = engine::parseJson(ss.str(), &error);
+        auto j = wire::parseJson(ss.str(), &error);
         if (!j || !j->is_object()) throw std::runtime_error("title seed " + path + " is not a JSON object " + error);
         seed.merge(*j);
     }
@@ -655,7 +645,7 @@ std::vector<CatalogItem> Store::catalog(const std::string& version) {
     Q q(*impl_, "SELECT item FROM catalog_items WHERE version=? ORDER BY ord");
     q.bind(1, v);
     while (q.step()) {
-        auto j = engine::parseJson(q.text(0));
+        auto j = wire::parseJson(q.text(0));
         if (j) out.push_back(itemFromJson(*j, v));
     }
     return out;
@@ -666,7 +656,7 @@ std::optional<CatalogItem> Store::catalogItem(const std::string& itemId, const s
     Q q(*impl_, "SELECT item FROM catalog_items WHERE version=? AND item_id=?");
     q.bind(1, v).bind(2, itemId);
     if (!q.step()) return std::nullopt;
-    auto j = engine::parseJson(q.text(0));
+    auto j = wire::parseJson(q.text(0));
     if (!j) return std::nullopt;
     return itemFromJson(*j, v);
 }
@@ -676,7 +666,7 @@ std::optional<StoreDef> Store::store(const std::string& storeId, const std::stri
     Q q(*impl_, "SELECT store FROM stores WHERE version=? AND store_id=?");
     q.bind(1, v).bind(2, storeId);
     if (!q.step()) return std::nullopt;
-    auto j = engine::parseJson(q.text(0));
+    auto j = wire::parseJson(q.text(0));
     if (!j) return std::nullopt;
     StoreDef s;
     s.storeId = storeId;
@@ -1106,7 +1096,7 @@ std::optional<Json> Store::groupObject(const std::string& groupId, const std::st
     Q q(*impl_, "SELECT value FROM group_objects WHERE group_id=? AND key=?");
     q.bind(1, groupId).bind(2, key);
     if (!q.step()) return std::nullopt;
-    return engine::parseJson(q.text(0));
+    return wire::parseJson(q.text(0));
 }
 
 void Store::removeGroupObject(const std::string& groupId, const std::string& key) {

@@ -16,29 +16,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Clock.h"
-#include "platform/engine/Json.h"
+#include "platform/wire/Json.h"
+#include "platform/wire/Records.h"
+#include "platform/wire/Time.h"
 #include "server/ServerClock.h"
 
 struct sqlite3;
 
 namespace server {
 
+using Json = wire::Json;
+using DateTime = wire::DateTime;
+
 inline constexpr int kSchemaVersion = 1;
 
-enum class Permission { Private, Public };
-const char* permissionName(Permission p);               // "Private" / "Public"
-std::optional<Permission> parsePermission(const std::string& text);
+using wire::Permission;
+using wire::permissionName;
+using wire::parsePermission;
 
 // Player data lives in two spaces: the client may write User data; ReadOnly
 // data is written by server functions alone.
 enum class DataSpace { User, ReadOnly };
 
-struct DataRecord {
-    std::string value;
-    Permission permission = Permission::Private;
-    engine::DateTime lastUpdated;
-};
+using DataRecord = wire::UserDataRecord;
 using DataMap = std::map<std::string, DataRecord>;
 
 // Kinds of identity an account can be opened with.
@@ -52,20 +52,13 @@ struct Player {
     std::string username;       // empty when the account has no user-name login
     std::optional<std::string> displayName;
     std::optional<std::string> avatarUrl;
-    engine::DateTime created;
+    DateTime created;
 };
 
-struct CatalogItem {
-    std::string itemId;
-    std::string itemClass;
-    std::string catalogVersion;
-    std::string displayName;
-    std::string description;
-    std::map<std::string, int> virtualCurrencyPrices;
-    std::string customData;    // free text, usually JSON
-    std::vector<std::string> tags;
-    int consumableUsageCount = 0;  // 0: a durable item
-};
+// Catalog items and item instances are the records the client reads.
+using wire::CatalogItem;
+using wire::ItemInstance;
+using RechargeTime = wire::VirtualCurrencyRechargeTime;
 
 struct StoreItem {
     std::string itemId;
@@ -80,27 +73,10 @@ struct StoreDef {
     std::string customData;
 };
 
-struct ItemInstance {
-    std::string itemInstanceId;
-    std::string itemId;
-    std::string itemClass;
-    std::string catalogVersion;
-    std::string displayName;
-    std::optional<int> remainingUses;
-    std::map<std::string, std::string> customData;
-    engine::DateTime purchaseDate;
-};
-
 struct CurrencyDef {
     std::string code;
     int initial = 0;
     int rechargeSeconds = 0;  // 0: no recharge
-    int rechargeMax = 0;
-};
-
-struct RechargeTime {
-    int secondsToRecharge = 0;
-    engine::DateTime rechargeTime;
     int rechargeMax = 0;
 };
 
@@ -119,7 +95,7 @@ struct LeaderboardEntry {
 struct GroupInfo {
     std::string groupId;
     std::string groupName;
-    engine::DateTime created;
+    DateTime created;
 };
 
 struct GroupRole {
@@ -143,9 +119,9 @@ struct GroupMember {
 //                "VirtualCurrencyPrices", "CustomData"}]}]},
 //   "currencies": {code: {"initial": n, "rechargeSeconds": n, "rechargeMax": n}} }
 struct TitleSeed {
-    engine::Json json = engine::Json::object();
+    Json json = Json::object();
     // Merges another seed over this one (later keys win, catalogs append).
-    void merge(const engine::Json& other);
+    void merge(const Json& other);
     static TitleSeed load(const std::vector<std::string>& files);  // throws std::runtime_error
 };
 
@@ -177,7 +153,7 @@ public:
         bool done_ = false;
     };
 
-    engine::DateTime now() const { return clock_.now(); }
+    DateTime now() const { return clock_.now(); }
     int schemaVersion() const;
 
     // Accounts and identities.
@@ -264,8 +240,8 @@ public:
     std::optional<std::string> memberRole(const std::string& groupId, const std::string& entityId);
     std::vector<GroupInfo> groupsOf(const std::string& entityId);
     // Data objects of a group (JSON by key).
-    void setGroupObject(const std::string& groupId, const std::string& key, const engine::Json& value);
-    std::optional<engine::Json> groupObject(const std::string& groupId, const std::string& key);
+    void setGroupObject(const std::string& groupId, const std::string& key, const Json& value);
+    std::optional<Json> groupObject(const std::string& groupId, const std::string& key);
     void removeGroupObject(const std::string& groupId, const std::string& key);
 
     // Shared groups: a set of players and text data by key.

@@ -35,14 +35,7 @@ std::chrono::steady_clock::duration secondsToDuration(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
 }
 
-WireReply errorReply(int code, const std::string& message) {
-    WireReply r;
-    r.ok = false;
-    r.errorCode = code;
-    r.errorName = errorNameFor(code);
-    r.errorMessage = message;
-    return r;
-}
+WireReply errorReply(int code, const std::string& message) { return WireReply::failure(code, message); }
 }  // namespace
 
 InProcessTransport::InProcessTransport(server::Server& server) : server_(server) {
@@ -137,13 +130,8 @@ void InProcessTransport::run() {
             if (fault && fault->kind == Fault::Kind::Error) {
                 reply = errorReply(fault->errorCode, fault->message);
             } else {
-                server::Request req{job.request.api, job.request.sessionTicket, job.request.body};
-                server::Response resp = server_.handle(req);
-                reply.ok = resp.ok;
-                reply.body = std::move(resp.body);
-                reply.errorCode = resp.errorCode;
-                reply.errorName = resp.errorName;
-                reply.errorMessage = resp.errorMessage;
+                // As over a network: the request and the reply each cross as text once.
+                reply = wire::parseReply(server_.handleText(wire::requestText(job.request)));
             }
 
             std::optional<Timer> hold;

@@ -1,6 +1,7 @@
 #pragma once
 // The default transport: the server runs in this process and requests are
-// served, in order, on one worker thread. Latency, time-out and faults are
+// served, in order, on one worker thread. Each request and reply crosses in
+// the wire's text form (platform/wire/Messages.h), as it would over a network. Latency, time-out and faults are
 // settable per API name (the names of WireRequest::api).
 #include <chrono>
 #include <condition_variable>

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "platform/engine/Json.h"
+#include "platform/wire/Messages.h"
 
 namespace backend {
 
-struct WireRequest {
-    std::string api;            // "LoginWithCustomId", "GetUserData", "ExecuteEntityFunction", ...
-    std::string sessionTicket;  // empty for the logins
-    engine::Json body = engine::Json::object();
-};
-
-struct WireReply {
-    bool ok = false;
-    engine::Json body = engine::Json::object();
-    int errorCode = 0;
-    std::string errorName;
-    std::string errorMessage;
-};
+// A request and its reply as they travel (platform/wire/Messages.h).
+using WireRequest = wire::Request;
+using WireReply = wire::Reply;
 
 // A request as it was sent, for tests: the API, the body as compact JSON text
 // and, for server functions, the function name and its argument text ("" when none).

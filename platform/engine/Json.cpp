@@ -3,12 +3,7 @@
 namespace engine {
 
 std::optional<Json> parseJson(const std::string& text, std::string* error) {
-    try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    return wire::parseJson(text, error);
 }
 
 }  // namespace engine

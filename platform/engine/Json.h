@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/wire/Json.h"
+
 namespace engine {
 
-using Json = nlohmann::ordered_json;
+// The same JSON value as the back-end's wire protocol.
+using Json = wire::Json;
 
 // Parses text; nullopt (and *error filled) when the text is not JSON.
 std::optional<Json> parseJson(const std::string& text, std::string* error = nullptr);

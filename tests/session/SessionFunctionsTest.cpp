@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Json.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
 

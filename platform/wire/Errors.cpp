@@ -1,8 +1,8 @@
-#include "server/Errors.h"
+#include "platform/wire/Errors.h"
 
-namespace server {
+namespace wire {
 
-const char* errorName(ErrorCode code) {
+std::string errorName(int code) {
     switch (code) {
         case ErrorCode::ConnectionError: return "ConnectionError";
         case ErrorCode::InvalidParams: return "InvalidParams";
@@ -22,8 +22,8 @@ const char* errorName(ErrorCode code) {
         case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
         case ErrorCode::SocialNetworkError: return "SocialNetworkError";
         case ErrorCode::NotAuthorizedByTitle: return "NotAuthorizedByTitle";
+        default: return "";
     }
-    return "";
 }
 
-}  // namespace server
+}  // namespace wire

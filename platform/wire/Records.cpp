@@ -1,6 +1,14 @@
-#include "platform/backend/Types.h"
+#include "platform/wire/Records.h"
 
-namespace backend {
+namespace wire {
+
+const char* permissionName(Permission p) { return p == Permission::Public ? "Public" : "Private"; }
+
+std::optional<Permission> parsePermission(const std::string& text) {
+    if (text == "Public") return Permission::Public;
+    if (text == "Private") return Permission::Private;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -8,8 +16,8 @@ namespace {
 Json enc(const std::string& v) { return v; }
 Json enc(int v) { return v; }
 Json enc(bool v) { return v; }
-Json enc(const engine::DateTime& v) { return v.text(); }
-Json enc(Permission p) { return p == Permission::Public ? "Public" : "Private"; }
+Json enc(const DateTime& v) { return v.text(); }
+Json enc(Permission p) { return permissionName(p); }
 Json enc(const Json& v) { return v; }
 template <class T>
 auto enc(const T& v) -> decltype(toJson(v)) {
@@ -38,9 +46,9 @@ void dec(const Json& j, int& v) {
 void dec(const Json& j, bool& v) {
     if (j.is_boolean()) v = j.get<bool>();
 }
-void dec(const Json& j, engine::DateTime& v) {
+void dec(const Json& j, DateTime& v) {
     if (!j.is_string()) return;
-    if (auto t = engine::DateTime::parse(j.get<std::string>())) v = *t;
+    if (auto t = DateTime::parse(j.get<std::string>())) v = *t;
 }
 void dec(const Json& j, Permission& p) {
     if (j.is_string()) p = j.get<std::string>() == "Public" ? Permission::Public : Permission::Private;
@@ -102,7 +110,7 @@ struct Reader {
 
 }  // namespace
 
-#define BACKEND_RECORD(T, ...)                                          \
+#define WIRE_RECORD(T, ...)                                          \
     template <class V, class F>                                         \
     static void visit(V& v, F&& f, T*) {                                \
         (void)v;                                                        \
@@ -118,78 +126,78 @@ struct Reader {
         if (j.is_object()) visit(v, Reader{j}, static_cast<T*>(nullptr)); \
     }
 
-BACKEND_RECORD(LoginWithAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);
+WIRE_RECORD(LoginWithAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);
                f("androidDevice", v.androidDevice); f("os", v.os); f("createAccount", v.createAccount);
                f("titleId", v.titleId);)
-BACKEND_RECORD(LoginWithCustomIdRequest, f("customId", v.customId); f("createAccount", v.createAccount);
+WIRE_RECORD(LoginWithCustomIdRequest, f("customId", v.customId); f("createAccount", v.createAccount);
                f("titleId", v.titleId);)
-BACKEND_RECORD(LoginWithUsernameRequest, f("username", v.username); f("password", v.password);
+WIRE_RECORD(LoginWithUsernameRequest, f("username", v.username); f("password", v.password);
                f("titleId", v.titleId);)
-BACKEND_RECORD(LoginWithSocialTokenRequest, f("accessToken", v.accessToken); f("createAccount", v.createAccount);
+WIRE_RECORD(LoginWithSocialTokenRequest, f("accessToken", v.accessToken); f("createAccount", v.createAccount);
                f("titleId", v.titleId);)
-BACKEND_RECORD(LoginResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
+WIRE_RECORD(LoginResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
                f("newlyCreated", v.newlyCreated); f("titlePlayerId", v.titlePlayerId); f("entityType", v.entityType);)
-BACKEND_RECORD(RegisterUserRequest, f("username", v.username); f("password", v.password); f("email", v.email);
+WIRE_RECORD(RegisterUserRequest, f("username", v.username); f("password", v.password); f("email", v.email);
                f("requireBothUsernameAndEmail", v.requireBothUsernameAndEmail); f("displayName", v.displayName);
                f("titleId", v.titleId);)
-BACKEND_RECORD(RegisterUserResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
+WIRE_RECORD(RegisterUserResult, f("playerId", v.playerId); f("sessionTicket", v.sessionTicket);
                f("username", v.username); f("titlePlayerId", v.titlePlayerId);)
-BACKEND_RECORD(LinkSocialAccountRequest, f("accessToken", v.accessToken); f("forceLink", v.forceLink);)
-BACKEND_RECORD(UnlinkSocialAccountRequest, )
-BACKEND_RECORD(UnlinkAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);)
-BACKEND_RECORD(EmptyResult, )
-BACKEND_RECORD(GetAccountInfoRequest, f("playerId", v.playerId);)
-BACKEND_RECORD(AccountInfo, f("playerId", v.playerId); f("titlePlayerId", v.titlePlayerId); f("username", v.username);
+WIRE_RECORD(LinkSocialAccountRequest, f("accessToken", v.accessToken); f("forceLink", v.forceLink);)
+WIRE_RECORD(UnlinkSocialAccountRequest, )
+WIRE_RECORD(UnlinkAndroidDeviceIdRequest, f("androidDeviceId", v.androidDeviceId);)
+WIRE_RECORD(EmptyResult, )
+WIRE_RECORD(GetAccountInfoRequest, f("playerId", v.playerId);)
+WIRE_RECORD(AccountInfo, f("playerId", v.playerId); f("titlePlayerId", v.titlePlayerId); f("username", v.username);
                f("displayName", v.displayName); f("avatarUrl", v.avatarUrl); f("created", v.created);)
-BACKEND_RECORD(UpdateDisplayNameRequest, f("displayName", v.displayName);)
-BACKEND_RECORD(UpdateDisplayNameResult, f("displayName", v.displayName);)
-BACKEND_RECORD(UpdateAvatarUrlRequest, f("imageUrl", v.imageUrl);)
-BACKEND_RECORD(GetUserDataRequest, f("playerId", v.playerId); f("keys", v.keys);)
-BACKEND_RECORD(UserDataRecord, f("value", v.value); f("permission", v.permission); f("lastUpdated", v.lastUpdated);)
-BACKEND_RECORD(GetUserDataResult, f("data", v.data);)
-BACKEND_RECORD(UpdateUserDataRequest, f("data", v.data); f("keysToRemove", v.keysToRemove);
+WIRE_RECORD(UpdateDisplayNameRequest, f("displayName", v.displayName);)
+WIRE_RECORD(UpdateDisplayNameResult, f("displayName", v.displayName);)
+WIRE_RECORD(UpdateAvatarUrlRequest, f("imageUrl", v.imageUrl);)
+WIRE_RECORD(GetUserDataRequest, f("playerId", v.playerId); f("keys", v.keys);)
+WIRE_RECORD(UserDataRecord, f("value", v.value); f("permission", v.permission); f("lastUpdated", v.lastUpdated);)
+WIRE_RECORD(GetUserDataResult, f("data", v.data);)
+WIRE_RECORD(UpdateUserDataRequest, f("data", v.data); f("keysToRemove", v.keysToRemove);
                f("permission", v.permission);)
-BACKEND_RECORD(GetTitleDataRequest, f("keys", v.keys);)
-BACKEND_RECORD(GetTitleDataResult, f("data", v.data);)
-BACKEND_RECORD(GetCatalogItemsRequest, f("catalogVersion", v.catalogVersion);)
-BACKEND_RECORD(CatalogItem, f("itemId", v.itemId); f("itemClass", v.itemClass); f("catalogVersion", v.catalogVersion);
+WIRE_RECORD(GetTitleDataRequest, f("keys", v.keys);)
+WIRE_RECORD(GetTitleDataResult, f("data", v.data);)
+WIRE_RECORD(GetCatalogItemsRequest, f("catalogVersion", v.catalogVersion);)
+WIRE_RECORD(CatalogItem, f("itemId", v.itemId); f("itemClass", v.itemClass); f("catalogVersion", v.catalogVersion);
                f("displayName", v.displayName); f("description", v.description);
                f("virtualCurrencyPrices", v.virtualCurrencyPrices); f("customData", v.customData); f("tags", v.tags);
                f("consumableUsageCount", v.consumableUsageCount);)
-BACKEND_RECORD(GetCatalogItemsResult, f("catalog", v.catalog);)
-BACKEND_RECORD(GetUserInventoryRequest, )
-BACKEND_RECORD(ItemInstance, f("itemInstanceId", v.itemInstanceId); f("itemId", v.itemId); f("itemClass", v.itemClass);
+WIRE_RECORD(GetCatalogItemsResult, f("catalog", v.catalog);)
+WIRE_RECORD(GetUserInventoryRequest, )
+WIRE_RECORD(ItemInstance, f("itemInstanceId", v.itemInstanceId); f("itemId", v.itemId); f("itemClass", v.itemClass);
                f("catalogVersion", v.catalogVersion); f("displayName", v.displayName);
                f("remainingUses", v.remainingUses); f("customData", v.customData); f("purchaseDate", v.purchaseDate);)
-BACKEND_RECORD(VirtualCurrencyRechargeTime, f("secondsToRecharge", v.secondsToRecharge);
+WIRE_RECORD(VirtualCurrencyRechargeTime, f("secondsToRecharge", v.secondsToRecharge);
                f("rechargeTime", v.rechargeTime); f("rechargeMax", v.rechargeMax);)
-BACKEND_RECORD(GetUserInventoryResult, f("inventory", v.inventory); f("virtualCurrency", v.virtualCurrency);
+WIRE_RECORD(GetUserInventoryResult, f("inventory", v.inventory); f("virtualCurrency", v.virtualCurrency);
                f("virtualCurrencyRechargeTimes", v.virtualCurrencyRechargeTimes);)
-BACKEND_RECORD(GetTimeRequest, )
-BACKEND_RECORD(GetTimeResult, f("time", v.time);)
-BACKEND_RECORD(ProfileConstraints, f("showDisplayName", v.showDisplayName); f("showAvatarUrl", v.showAvatarUrl);
+WIRE_RECORD(GetTimeRequest, )
+WIRE_RECORD(GetTimeResult, f("time", v.time);)
+WIRE_RECORD(ProfileConstraints, f("showDisplayName", v.showDisplayName); f("showAvatarUrl", v.showAvatarUrl);
                f("showStatistics", v.showStatistics); f("showLinkedAccounts", v.showLinkedAccounts);)
-BACKEND_RECORD(GetLeaderboardAroundPlayerRequest, f("statisticName", v.statisticName);
+WIRE_RECORD(GetLeaderboardAroundPlayerRequest, f("statisticName", v.statisticName);
                f("maxResultsCount", v.maxResultsCount); f("profileConstraints", v.profileConstraints);)
-BACKEND_RECORD(StatisticValue, f("statisticName", v.statisticName); f("value", v.value);)
-BACKEND_RECORD(LinkedAccount, f("platform", v.platform); f("platformUserId", v.platformUserId);)
-BACKEND_RECORD(PlayerProfile, f("playerId", v.playerId); f("displayName", v.displayName); f("avatarUrl", v.avatarUrl);
+WIRE_RECORD(StatisticValue, f("statisticName", v.statisticName); f("value", v.value);)
+WIRE_RECORD(LinkedAccount, f("platform", v.platform); f("platformUserId", v.platformUserId);)
+WIRE_RECORD(PlayerProfile, f("playerId", v.playerId); f("displayName", v.displayName); f("avatarUrl", v.avatarUrl);
                f("statistics", v.statistics); f("linkedAccounts", v.linkedAccounts);)
-BACKEND_RECORD(PlayerLeaderboardEntry, f("playerId", v.playerId); f("displayName", v.displayName);
+WIRE_RECORD(PlayerLeaderboardEntry, f("playerId", v.playerId); f("displayName", v.displayName);
                f("position", v.position); f("statValue", v.statValue); f("profile", v.profile);)
-BACKEND_RECORD(GetLeaderboardAroundPlayerResult, f("leaderboard", v.leaderboard);)
-BACKEND_RECORD(UpdatePlayerStatisticsRequest, f("statistics", v.statistics);)
-BACKEND_RECORD(GetChatTokenRequest, f("appId", v.appId);)
-BACKEND_RECORD(GetChatTokenResult, f("token", v.token);)
-BACKEND_RECORD(ExecuteLegacyFunctionRequest, f("functionName", v.functionName);
+WIRE_RECORD(GetLeaderboardAroundPlayerResult, f("leaderboard", v.leaderboard);)
+WIRE_RECORD(UpdatePlayerStatisticsRequest, f("statistics", v.statistics);)
+WIRE_RECORD(GetChatTokenRequest, f("appId", v.appId);)
+WIRE_RECORD(GetChatTokenResult, f("token", v.token);)
+WIRE_RECORD(ExecuteLegacyFunctionRequest, f("functionName", v.functionName);
                f("functionParameter", v.functionParameter); f("generatePlayStreamEvent", v.generatePlayStreamEvent);
                f("specificRevision", v.specificRevision);)
-BACKEND_RECORD(ExecuteEntityFunctionRequest, f("functionName", v.functionName);
+WIRE_RECORD(ExecuteEntityFunctionRequest, f("functionName", v.functionName);
                f("functionParameter", v.functionParameter); f("generatePlayStreamEvent", v.generatePlayStreamEvent);)
-BACKEND_RECORD(FunctionReply, f("functionName", v.functionName); f("functionResult", v.functionResult);
+WIRE_RECORD(FunctionReply, f("functionName", v.functionName); f("functionResult", v.functionResult);
                f("errorMessage", v.errorMessage);)
 
-#undef BACKEND_RECORD
+#undef WIRE_RECORD
 
 std::optional<std::string> FunctionReply::resultText() const {
     if (!functionResult) return std::nullopt;
@@ -197,4 +205,4 @@ std::optional<std::string> FunctionReply::resultText() const {
     return functionResult->dump();
 }
 
-}  // namespace backend
+}  // namespace wire

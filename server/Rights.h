@@ -1,0 +1,35 @@
+#pragma once
+// The rights checks that server functions share. Each check refuses the call
+// by throwing FunctionFailure: the reply carries no result and the function's
+// changes are rolled back. The caller is always the session's (ctx), never a
+// name taken from the arguments. A function states its rule in one line:
+//
+//   std::string teamId = text(args, "TeamId");
+//   requireLeader(ctx, teamId);                          // only the team's leader
+//   requireMember(ctx, teamId);                          // any member; gives its role id
+//   requireOwner(ctx, offer.value("Owner", ""));         // a record of the caller's own
+//   int amount = requireIntIn(args, "Amount", 1, 100);   // a whole number within bounds
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "server/Server.h"
+
+namespace server {
+
+// The team role id of the leader ("leader", "subLeader", "members", "admins").
+inline constexpr const char* kLeaderRole = "leader";
+
+// The caller's title player account is a member of the group; returns its role id.
+std::string requireMember(const FunctionContext& ctx, const std::string& groupId);
+// The caller holds one of the roles in the group; returns the role it holds.
+std::string requireRole(const FunctionContext& ctx, const std::string& groupId,
+                        std::initializer_list<std::string_view> roleIds);
+// The caller is the group's leader.
+void requireLeader(const FunctionContext& ctx, const std::string& groupId);
+// The caller owns what names ownerId (its master account id or its title player account id).
+void requireOwner(const FunctionContext& ctx, const std::string& ownerId);
+// args[key] is a whole number from min to max (both included); returns it.
+int requireIntIn(const Json& args, const char* key, int min, int max);
+
+}  // namespace server
