@@ -29,12 +29,17 @@ Reply Reply::failure(int code, const std::string& message) {
     return r;
 }
 
+// The envelopes are written around the body's text rather than copied into a
+// bigger value: a body is written once and never copied.
 std::string requestText(const Request& request) {
-    Json j = Json::object();
-    j["api"] = request.api;
-    j["sessionTicket"] = request.sessionTicket;
-    j["body"] = request.body;
-    return compact(j);
+    std::string out = "{\"api\":";
+    out += compact(Json(request.api));
+    out += ",\"sessionTicket\":";
+    out += compact(Json(request.sessionTicket));
+    out += ",\"body\":";
+    out += compact(request.body);
+    out += '}';
+    return out;
 }
 
 std::optional<Request> parseRequest(const std::string& text) {
@@ -50,15 +55,12 @@ std::optional<Request> parseRequest(const std::string& text) {
 }
 
 std::string replyText(const Reply& reply) {
+    if (reply.ok) return "{\"ok\":true,\"body\":" + compact(reply.body) + "}";
     Json j = Json::object();
-    j["ok"] = reply.ok;
-    if (reply.ok) {
-        j["body"] = reply.body;
-    } else {
-        j["errorCode"] = reply.errorCode;
-        j["errorName"] = reply.errorName;
-        j["errorMessage"] = reply.errorMessage;
-    }
+    j["ok"] = false;
+    j["errorCode"] = reply.errorCode;
+    j["errorName"] = reply.errorName;
+    j["errorMessage"] = reply.errorMessage;
     return compact(j);
 }
 
