@@ -3,23 +3,14 @@
 #include <string>
 
 #include "server/Errors.h"
+#include "server/Rights.h"
 
 namespace server {
 
 namespace {
 
-
 // The ten balance codes, in the order the game's balances record keeps them.
 constexpr const char* kCurrencyCodes[] = {"CO", "LF", "EN", "HT", "SW", "TM", "B1", "B2", "B3", "DT"};
-
-// args[key] as a whole number from min to max; anything else refuses the call.
-int amountIn(const Json& args, const char* key, int min, int max) {
-    auto it = args.is_object() ? args.find(key) : args.end();
-    if (it == args.end() || !it->is_number_integer()) throw FunctionFailure(std::string(key) + " must be a whole number");
-    const auto n = it->get<long long>();
-    if (n < min || n > max) throw FunctionFailure(std::string(key) + " is out of range");
-    return static_cast<int>(n);
-}
 
 // {"response": {"VirtualCurrency": code, "Balance": n}} after taking `amount`
 // of `code` from the caller; more than the balance refuses the call.
@@ -49,7 +40,7 @@ void registerCurrencyFunctions(Server& server) {
     const std::pair<const char*, const char*> amountSpends[] = {{"deductCoins", "CO"}, {"deductDarts", "DT"}};
     for (auto [name, code] : amountSpends)
         server.registerFunction(name, [code](FunctionContext& ctx, const Json& args) {
-            const int amount = amountIn(args, "amount", 1, ctx.store.balance(ctx.playerId, code));
+            const int amount = requireIntIn(args, "amount", 1, ctx.store.balance(ctx.playerId, code));
             return FunctionResult::json(spend(ctx, code, amount));
         });
 }
