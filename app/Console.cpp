@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <vector>
 
+#include "game/play/Brisolde.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Texture.h"
@@ -20,6 +23,13 @@ void walk(const engine::GameObject* g, const std::function<void(const engine::Ga
 
 void walkScene(const engine::Scene& s, const std::function<void(const engine::GameObject*)>& fn) {
     for (auto* r : s.roots()) walk(r, fn);
+}
+
+// Whether the folder a file path names exists (the current folder for a bare name).
+bool folderExists(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() || std::filesystem::is_directory(parent, ec);
 }
 
 std::string trim(const std::string& s) {
@@ -74,7 +84,7 @@ const engine::GameObject* coveredBy(const engine::GameObject* g) {
     std::function<void(const engine::GameObject*)> walkDraw = [&](const engine::GameObject* o) {
         if (!o->activeInHierarchy()) return;
         if (o == g) passed = true;
-        else if (passed && !g->IsChildOf(o) && coversScreen(o)) blocker = o;
+        else if (passed && !g->IsChildOf(o) && !o->IsChildOf(g) && coversScreen(o)) blocker = o;
         for (auto* c : o->children()) walkDraw(c);
     };
     for (auto* r : g->scene().roots()) walkDraw(r);
@@ -96,34 +106,95 @@ std::string Console::help() {
            "  look              the visible panels, their texts and the buttons you can press\n"
            "  press NAME        press the button NAME\n"
            "  tap X Y           tap the screen at pixel X, Y (origin bottom-left)\n"
+           "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
            "  type NAME TEXT    type TEXT into the input field NAME\n"
-           "  wait SECONDS      let the game run\n"
+           "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
            "  shot FILE.png     write what is shown to a picture\n"
            "  help              this list\n"
            "  quit              leave the game\n";
 }
 
+namespace {
+
+bool onScreen(const engine::GameObject* g) {
+    ScreenRect r = screenRectOf(g);
+    return r.x < engine::Screen::width() && r.y < engine::Screen::height() && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+// Something a player can see: a picture with colour, or a control.
+bool drawsSomething(const engine::GameObject* g) {
+    if (!onScreen(g)) return false;
+    if (auto* img = g->GetComponent<engine::Image>(); img && img->isActiveAndEnabled() && img->visibleAlpha() > 0.01f &&
+                                                      (img->type != engine::ImageType::Filled || img->fillAmount() > 0))
+        return true;
+    if (auto* raw = g->GetComponent<engine::RawImage>(); raw && raw->isActiveAndEnabled() && raw->visibleAlpha() > 0.01f)
+        return true;
+    if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) return true;
+    if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) return true;
+    return false;
+}
+
+bool showsAnything(const engine::GameObject* g) {
+    if (!isVisible(g)) return false;
+    if (drawsSomething(g)) return true;
+    for (auto* c : g->children())
+        if (showsAnything(c)) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string Console::look() const {
     std::ostringstream out;
-    std::vector<std::string> panels, buttons;
+    std::vector<std::string> panels, buttons, pointers;
+    // Texts that share a name (a list of captions) are told apart by their place in the list.
+    std::map<std::string, int> textNames, textSeen;
+    walkScene(engine_.scene(), [&](const engine::GameObject* g) {
+        if (!isVisible(g) || coveredBy(g)) return;
+        if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty())
+            ++textNames[g->name];
+    });
     out << "texts:\n";
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
         if (!isVisible(g)) return;
-        if (g->parent() && !g->parent()->parent() && g->childCount() > 0) panels.push_back(g->name);
+        // What a covering panel hides is neither read nor pressed.
+        const bool covered = coveredBy(g) != nullptr;
+        if (g->parent() && !g->parent()->parent() && !covered && showsAnything(g)) panels.push_back(g->name);
+        if (covered) return;
+        const engine::Image* marker = g->GetComponent<engine::Image>();
+        // The hint marker, unless it marks invisibly.
+        const bool hintMark = g->name == "Hints" && (!marker || marker->visibleAlpha() > 0.01f);
+        if (g->name == "TapFinger" || g->name == "PinchHand" || hintMark) {
+            auto* cam = engine::Camera::main();
+            engine::Vector3 at = cam ? cam->WorldToScreenPoint(g->position()) : g->position();
+            pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
+                               std::to_string(static_cast<int>(std::lround(at.y))));
+        }
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled()) {
             std::string shown = t->visibleText();
-            if (!shown.empty()) out << "  " << g->name << ": " << shown << "\n";
+            if (!shown.empty()) {
+                std::string name = g->name;
+                if (textNames[name] > 1) name += "#" + std::to_string(++textSeen[name]);
+                out << "  " << name << ": " << shown << "\n";
+            }
         }
         if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled())
             out << "  " << g->name << " (input): " << f->text() << "\n";
         if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
-                                                         !coveredBy(g))
+                                                         onScreen(g))
             buttons.push_back(g->name);
     });
     std::ostringstream head;
     head << "panels:";
     for (auto& p : panels) head << " " << p;
-    head << "\n" << out.str() << "buttons:";
+    head << "\n" << out.str();
+    if (!pointers.empty()) {
+        head << "pointers:";
+        for (auto& p : pointers) head << " " << p << ";";
+        head.seekp(-1, std::ios_base::cur);
+        head << "\n";
+    }
+    head << "buttons:";
     for (auto& b : buttons) head << " " << b;
     head << "\n";
     return head.str();
@@ -146,7 +217,11 @@ Console::Result Console::execute(const std::string& rawLine) {
         std::string name = trim(line.substr(cmd.size()));
         auto* b = name.empty() ? nullptr : findButton(engine_.scene(), name);
         if (!b) r.output = "no button named \"" + name + "\" is shown; try look\n";
-        else if (auto* cover = coveredBy(b->gameObject())) r.output = "\"" + name + "\" is covered by " + cover->name + "\n";
+        else if (auto* cover = coveredBy(b->gameObject()))
+            // A popup's shade stands for the popup.
+            r.output = "\"" + name + "\" is covered by " +
+                       (cover->name == "Shade" && cover->parent() ? cover->parent()->name : cover->name) + "\n";
+        else if (!onScreen(b->gameObject())) r.output = "no button named \"" + name + "\" is shown; try look\n";
         else if (!b->click()) r.output = "\"" + name + "\" cannot be pressed now\n";
         else r.output = "pressed " + name + "\n";
     } else if (cmd == "tap") {
@@ -156,6 +231,25 @@ Console::Result Console::execute(const std::string& rawLine) {
         } else {
             engine::Input::tap({x, y});
             r.output = "tapped " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
+        }
+    } else if (cmd == "zoom") {
+        float x = 0, y = 0, factor = 0;
+        if (!(in >> x >> y >> factor) || !(factor > 0) || factor > 100) {
+            r.output = "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n";
+        } else {
+            const Brisolde* view = nullptr;
+            for (auto* v : engine_.scene().FindObjectsOfType<Brisolde>())
+                if (v->gameObject()->activeInHierarchy() && v->ContainsScreenPoint({x, y}) && !coveredBy(v->gameObject())) view = v;
+            if (!view) {
+                r.output = "no picture to zoom at " + std::to_string(static_cast<int>(x)) + " " +
+                           std::to_string(static_cast<int>(y)) + "\n";
+            } else {
+                // The pointer comes over the picture first; the wheel turns once the
+                // view has noticed it (two frames later), by as many steps as FACTOR asks.
+                engine::Input::pointerMove({x, y});
+                engine::Input::scroll((factor - 1) / std::max(0.001f, view->wheelStep), 2);
+                r.output = "zoomed " + view->gameObject()->name + "\n";
+            }
         }
     } else if (cmd == "type") {
         std::string name;
@@ -189,6 +283,11 @@ Console::Result Console::execute(const std::string& rawLine) {
 }
 
 bool Console::screenshot(const std::string& path, std::string* error) const {
+    // Written only into a folder that is there: a shot never creates folders.
+    if (!folderExists(path)) {
+        if (error) *error = "its folder does not exist";
+        return false;
+    }
     const int W = engine::Screen::width(), H = engine::Screen::height();
     std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4, 0);
     for (std::size_t i = 0; i < px.size(); i += 4) px[i + 3] = 255;

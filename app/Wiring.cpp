@@ -111,6 +111,10 @@ void wireHub(engine::Scene& scene) {
         for (auto* popup : {gpm->StarScreen.get(), gpm->ConfirmToplayScreen.get(), gpm->InfoMode.get(),
                             gpm->WinScreen.get(), gpm->LvlFailScreen.get()})
             shade(scene, popup);
+    // The round's screen covers the start popup it was opened from and the home screen.
+    for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) shade(scene, gpm->GameplayScreen.get());
+    // The name popup over the home screen, too.
+    shade(scene, scene.FindIncludingInactive("GetUserNameScreen"));
 
     auto* u = inScene<UiManager>();
     if (!u) return;

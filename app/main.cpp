@@ -138,11 +138,16 @@ int main(int argc, char** argv) {
         double waitLeft = 0;
         bool eof = false;
         while (!eng.quitRequested()) {
-            if (waitLeft > 0 || eof) {
-                if (eof) break;
-                eng.step(frame);
-                waitLeft -= frame;
-                pace(clock);
+            if (eof) break;
+            if (waitLeft > 0) {
+                // A wait lasts exactly as long as asked: whole frames, then the rest.
+                while (waitLeft > 1e-9 && !eng.quitRequested()) {
+                    const float dt = waitLeft < frame ? static_cast<float>(waitLeft) : frame;
+                    eng.step(dt);
+                    waitLeft -= dt;
+                    pace(clock);
+                }
+                waitLeft = 0;
                 continue;
             }
             std::string line;
@@ -151,6 +156,7 @@ int main(int argc, char** argv) {
                 std::cout << r.output << std::flush;
                 if (r.quit) break;
                 waitLeft = r.waitSeconds;
+                if (waitLeft > 0) continue;  // the wait is the frames that follow
             }
             eng.step(frame);
             pace(clock);

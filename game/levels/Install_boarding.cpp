@@ -1,5 +1,4 @@
 #include "game/levels/Install_boarding.h"
-#include "platform/engine/UI.h"
 
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/PlayHooks.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -50,6 +50,20 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
             if (auto* bs = boarding()) (bs->*fn)();
         });
     };
+    // What each prompt says to the player.
+    auto caption = [&](engine::GameObject* owner, const std::string& name, const char* text) {
+        if (!owner) return;
+        scene.CreateObject(name, owner)->AddComponent<engine::Text>()->text = text;
+    };
+    caption(b->Parent1->GetChild(1), "TapFingerText", "Tap here");
+    caption(b->Parent1->GetChild(2), "PinchHandText", "Zoom in on the picture");
+    caption(b->FindOwnWay.get(), "FindOwnWayText", "Now find the rest on your own");
+    caption(b->Satrbox.get(), "SatrboxText", "Stars you win fill the star box");
+    caption(b->InfoHint.get(), "InfoHintText", "Press the hint button");
+    caption(b->InfoTimert.get(), "InfoTimertText", "The timer stops your opponent for 30 seconds: try it free");
+    caption(b->InfoDirt.get(), "InfoDirtText", "The dart marks three items: try it free");
+    caption(b->InfoLevelChest.get(), "InfoLevelChestText", "A level chest waits for you");
+    caption(b->InfoStarChest.get(), "InfoStarChestText", "Your stars opened the star chest");
     closeButton(b->FindOwnWay.get(), "FindOwnWayBtn", &BoardingSystem::OnFindByOwnClick);
     closeButton(b->Satrbox.get(), "StarInfoCloseBtn", &BoardingSystem::OnCloseStarINfoClick);
 

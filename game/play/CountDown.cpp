@@ -185,7 +185,11 @@ engine::Routine CountDown::NotFindDifferenceClock(float target) {
         }
         if (!gm || gm->IsPanelShow || !gm->IsGamplay) continue;
         elapsed += engine::Time::deltaTime();
-        if (gm->LevelReached() <= kLastGuidedLevel && elapsed >= kGuidedHintSeconds && !hintMarkerShows()) {
+        // The first level's tutorial points at its own item and waits for the
+        // player as long as it takes: no guided hint moves its finger elsewhere.
+        const BoardingData* boarding = PlayHooks::get().Boarding ? PlayHooks::get().Boarding() : nullptr;
+        const bool tutorial = boarding && !boarding->IfInfoComplete;
+        if (gm->LevelReached() <= kLastGuidedLevel && elapsed >= kGuidedHintSeconds && !hintMarkerShows() && !tutorial) {
             engine::Log::info("show hint after 10 second................................");
             if (ui) ui->IsHintGuidBelow3Level = true;
             notFindRoutine_ = {};

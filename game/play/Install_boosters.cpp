@@ -116,15 +116,56 @@ MatchingScreenManager* installMatching(engine::Scene& scene, const engine::Setti
 PausScreenManager* installPause(engine::Scene& scene) {
     engine::GameObject* root = scene.CreateObject("PausScreenManager");
     auto* p = root->AddComponent<PausScreenManager>();
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     engine::GameObject* panel = node(scene, root, "PauseScreenPanel", false);
     p->PauseScreenPanel = panel;
-    engine::GameObject* menu = node(scene, panel, "PauseScreen", false);
+    // The backdrop takes every touch: nothing of the round is pressed through it.
+    engine::GameObject* shade = scene.CreateObject("Shade", panel);
+    shade->transform.sizeDelta = {w, h};
+    shade->setPosition(engine::Vector3{w / 2, h / 2, 0});
+    shade->AddComponent<engine::CanvasGroup>();
+    shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+    const engine::Handle<PausScreenManager> self(p);
+    auto screen = [&](const char* name) {
+        engine::GameObject* g = node(scene, panel, name, false);
+        g->transform.sizeDelta = {800, 900};
+        g->setPosition(engine::Vector3{w / 2, h / 2, 0});
+        g->AddComponent<engine::Image>()->color = {0.15f, 0.2f, 0.45f, 1};
+        return g;
+    };
+    auto button = [&](engine::GameObject* parent, const char* name, const char* caption, float y,
+                      void (PausScreenManager::*fn)()) {
+        engine::GameObject* g = scene.CreateObject(name, parent);
+        g->transform.sizeDelta = {500, 120};
+        g->setPosition(engine::Vector3{w / 2, h / 2 + y, 0});
+        g->AddComponent<engine::Image>()->color = {0.3f, 0.6f, 0.95f, 1};
+        g->AddComponent<engine::Button>()->onClick.AddListener([self, fn] {
+            if (self) (self.get()->*fn)();
+        });
+        engine::GameObject* label = scene.CreateObject(std::string(name) + "Text", g);
+        label->transform.sizeDelta = {500, 120};
+        label->setPosition(engine::Vector3{w / 2, h / 2 + y, 0});
+        label->AddComponent<engine::Text>()->text = caption;
+    };
+    engine::GameObject* menu = screen("PauseScreen");
     p->PauseScreen = menu;
     p->CurrentLvl = scene.CreateObject("CurrentLvl", menu)->AddComponent<engine::Text>();
-    p->PauseConfirmScreen = node(scene, panel, "PauseConfirmScreen", false);
-    engine::GameObject* life = node(scene, panel, "PauseLifeScreen", false);
+    p->CurrentLvl->gameObject()->setPosition(engine::Vector3{w / 2, h / 2 + 330, 0});
+    button(menu, "PauseResumeBtn", "Resume", 80, &PausScreenManager::Continue);
+    button(menu, "PauseLeaveBtn", "Leave level", -120, &PausScreenManager::ExitGame);
+    engine::GameObject* confirm = screen("PauseConfirmScreen");
+    p->PauseConfirmScreen = confirm;
+    scene.CreateObject("PauseConfirmText", confirm)->AddComponent<engine::Text>()->text =
+        "Leave the level? You lose your win streak and a life.";
+    confirm->Find("PauseConfirmText")->setPosition(engine::Vector3{w / 2, h / 2 + 300, 0});
+    button(confirm, "ConfirmLeaveBtn", "Leave", 80, &PausScreenManager::ConfirmScreenContinue);
+    button(confirm, "ConfirmStayBtn", "Stay", -120, &PausScreenManager::ConfirmScreenClose);
+    engine::GameObject* life = screen("PauseLifeScreen");
     p->PauseLifeScreen = life;
     p->PlayOnAmount = scene.CreateObject("PlayOnAmount", life)->AddComponent<engine::Text>();
+    button(life, "PauseLifeHomeBtn", "Home", 160, &PausScreenManager::PauseLifeScreenHome);
+    button(life, "PauseLifePlayBtn", "Play again", -40, &PausScreenManager::OnLifePurches);
+    button(life, "PauseLifeCloseBtn", "Close", -240, &PausScreenManager::PauseLifeScreenClose);
     return p;
 }
 

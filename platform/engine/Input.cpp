@@ -179,7 +179,9 @@ void Input::setTouchMode(bool on) { state().touchMode = on; }
 void Input::pointerDown(Vector2 p, int i) { state().push(InputState::Kind::Down, i, p); }
 void Input::pointerMove(Vector2 p, int i) { state().push(InputState::Kind::Move, i, p); }
 void Input::pointerUp(Vector2 p, int i) { state().push(InputState::Kind::Up, i, p); }
-void Input::scroll(float steps) { state().push(InputState::Kind::Scroll, 0, {}, steps); }
+void Input::scroll(float steps, int afterFrames) {
+    state().push(InputState::Kind::Scroll, 0, {}, steps, KeyCode::None, afterFrames < 0 ? 0 : afterFrames);
+}
 void Input::keyDown(KeyCode k) { state().push(InputState::Kind::KeyDown, 0, {}, 0, k); }
 void Input::keyUp(KeyCode k) { state().push(InputState::Kind::KeyUp, 0, {}, 0, k); }
 void Input::tap(Vector2 p) {

@@ -60,7 +60,8 @@ public:
     static void pointerDown(Vector2 screen, int pointer = 0);
     static void pointerMove(Vector2 screen, int pointer = 0);
     static void pointerUp(Vector2 screen, int pointer = 0);
-    static void scroll(float wheelSteps);
+    // The wheel turns this many frames after the next one (0: in the next frame).
+    static void scroll(float wheelSteps, int afterFrames = 0);
     static void keyDown(KeyCode k);
     static void keyUp(KeyCode k);
     // A press now and the release one frame later (queued for that frame).

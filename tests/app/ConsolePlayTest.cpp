@@ -1,0 +1,240 @@
+// A person at the console: every step goes through Console commands only,
+// and what to tap is read from what `look` prints.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/Console.h"
+#include "app/Game.h"
+#include "platform/backend/Embedded.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::string t = (fs::temp_directory_path() / "mv-play-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct Player : ::testing::Test {
+    Folder dir;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Console> console;
+    void SetUp() override {
+        GameOptions o;
+        o.dataFolder = dir.path.string();
+        o.seeded = true;
+        o.seed = 1;
+        game = std::make_unique<Game>(o);
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+    // One command line, then the frames it asks for (one frame for any other command).
+    std::string run(const std::string& line) {
+        Console::Result r = console->execute(line);
+        frames(r.waitSeconds > 0 ? r.waitSeconds : 1.0 / 60.0);
+        return r.output;
+    }
+    // Game time as the program's --fast runs it: before each frame the back-end
+    // and the downloads on worker threads finish (each bounded in real time).
+    void frames(double seconds) {
+        const float frame = 1.0f / 60.0f;
+        while (seconds > 1e-9) {
+            const float dt = seconds < frame ? static_cast<float>(seconds) : frame;
+            game->backend().transport().waitIdle();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (engine::HttpRequest::workersRunning() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game->engine().step(dt);
+            seconds -= dt;
+        }
+    }
+    std::string look() { return run("look"); }
+    // The point of the first pointer of a kind `look` shows ("TapFinger at 400 1153").
+    static bool pointer(const std::string& screen, const std::string& kind, int& x, int& y) {
+        std::smatch m;
+        if (!std::regex_search(screen, m, std::regex(kind + " at (-?\\d+) (-?\\d+)"))) return false;
+        x = std::stoi(m[1]);
+        y = std::stoi(m[2]);
+        return true;
+    }
+    std::string tapPointer(const std::string& kind) {
+        int x = 0, y = 0;
+        std::string screen = look();
+        if (!pointer(screen, kind, x, y)) return "no " + kind + " in:\n" + screen;
+        return run("tap " + std::to_string(x) + " " + std::to_string(y));
+    }
+    static std::string line(const std::string& screen, const std::string& head) {
+        std::istringstream in(screen);
+        std::string l;
+        while (std::getline(in, l))
+            if (l.rfind(head, 0) == 0) return l;
+        return "";
+    }
+    static bool lists(const std::string& screen, const std::string& head, const std::string& name) {
+        std::istringstream words(line(screen, head));
+        std::string w;
+        while (words >> w)
+            if (w == name) return true;
+        return false;
+    }
+    int count(const std::string& screen, const std::string& label) {
+        std::smatch m;
+        if (!std::regex_search(screen, m, std::regex("  " + label + ": (\\d+)"))) return -1;
+        return std::stoi(m[1]);
+    }
+};
+
+// The whole first level's tutorial by hand, with a long pause before each step:
+// each step waits for the player, and the zoom it asks for is a console command.
+TEST_F(Player, FinishesTheTutorialByTapsAndTheZoomWaitingAsLongAsItLikes) {
+    run("wait 20");
+    ASSERT_TRUE(lists(look(), "buttons:", "WelcomeConfirm")) << look();
+    ASSERT_EQ(run("press WelcomeConfirm"), "pressed WelcomeConfirm\n");
+    run("wait 3");
+    std::string screen = look();
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointer(screen, "TapFinger", x, y)) << screen;
+    EXPECT_NE(screen.find("Tap here"), std::string::npos) << screen;
+    run("wait 60");  // longer than any hint clock of the round: the finger stays where it was read
+    run("tap " + std::to_string(x) + " " + std::to_string(y));
+    run("wait 1");
+    screen = look();
+    EXPECT_EQ(count(screen, "FindByYou"), 1) << screen;
+    ASSERT_TRUE(pointer(screen, "PinchHand", x, y)) << screen;
+    EXPECT_NE(screen.find("Zoom in on the picture"), std::string::npos) << screen;
+    run("wait 60");
+    EXPECT_EQ(run("zoom " + std::to_string(x) + " " + std::to_string(y) + " 2"), "zoomed ViewportUpper\n");
+    run("wait 1");
+    tapPointer("TapFinger");
+    run("wait 1");
+    screen = look();
+    EXPECT_EQ(count(screen, "FindByYou"), 2) << screen;
+    EXPECT_NE(screen.find("Press the hint button"), std::string::npos) << screen;
+    run("wait 60");
+    ASSERT_EQ(run("press HintBtn"), "pressed HintBtn\n") << look();
+    run("wait 1");
+    tapPointer("Hints");
+    run("wait 2");
+    screen = look();
+    EXPECT_EQ(count(screen, "FindByYou"), 3) << screen;
+    ASSERT_TRUE(lists(screen, "panels:", "FindOwnWay")) << screen;
+    EXPECT_EQ(run("press FindOwnWayBtn"), "pressed FindOwnWayBtn\n");
+}
+
+// Panels a player sees, not the containers that hold the scene's parts.
+TEST_F(Player, LookListsShownPanelsNotContainers) {
+    run("wait 20");
+    std::string screen = look();
+    EXPECT_TRUE(lists(screen, "panels:", "welcomScreen")) << screen;
+    for (const char* container : {"LevelSystem", "Parent1", "Parent2", "splaceLoadingScreen"})
+        EXPECT_FALSE(lists(screen, "panels:", container)) << container << "\n" << screen;
+}
+
+TEST_F(Player, ZoomNeedsAPictureUnderThePointAndAFactor) {
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"zoom 540 960", "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n"},
+        {"zoom 540 960 0", "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n"},
+        {"zoom 540 960 2", "no picture to zoom at 540 960\n"},
+    };
+    run("wait 20");
+    for (auto& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
+TEST_F(Player, ShotWritesOnlyIntoAFolderThatExists) {
+    const fs::path missing = dir.path / "no-such-folder";
+    const std::string file = (missing / "x.png").string();
+    EXPECT_EQ(run("shot " + file), "could not write " + file + ": its folder does not exist\n");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// Every command has one line in help, and the README's console section names each.
+TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
+    const std::string help = Console::help();
+    std::ifstream readmeFile(std::string(MIREVALE_SOURCE_DIR) + "/README.md");
+    std::stringstream readme;
+    readme << readmeFile.rdbuf();
+    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "wait SECONDS",
+                                "shot FILE.png", "help", "quit"}) {
+        SCOPED_TRACE(command);
+        std::size_t at = help.find("\n  " + std::string(command) + " ");
+        ASSERT_NE(at, std::string::npos) << help;
+        EXPECT_EQ(help.find("\n  " + std::string(command) + " ", at + 1), std::string::npos);
+        EXPECT_NE(readme.str().find("`" + std::string(command) + "`"), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// From level 2 on the round can be paused: the pause screen's own buttons lead
+// back, and nothing under it (or under the name popup) is listed.
+TEST_F(Player, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
+    {
+        Autoplay bot(game->engine(), 1, std::cout);
+        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+    }
+    // The win's screens lead home.
+    for (int i = 0; i < 20 && !lists(look(), "buttons:", "PlayLevelBtn"); ++i) {
+        for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
+            if (lists(look(), "buttons:", next)) {
+                run(std::string("press ") + next);
+                break;
+            }
+        run("wait 2");
+    }
+    ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
+    run("wait 1");
+    std::string screen = look();
+    if (lists(screen, "buttons:", "UserNameContinue")) {
+        for (const char* home : {"PlayLevelBtn", "PrevLevelBtn", "NextLevelBtn"})
+            EXPECT_FALSE(lists(screen, "buttons:", home)) << home << "\n" << screen;
+        run("type UserNameInputField Pat");
+        run("press UserNameContinue");
+    }
+    run("wait 15");
+    ASSERT_EQ(run("press PauseBtn"), "pressed PauseBtn\n") << look();
+    run("wait 1");
+    screen = look();
+    EXPECT_EQ(line(screen, "buttons:"), "buttons: PauseResumeBtn PauseLeaveBtn") << screen;
+    EXPECT_EQ(line(screen, "panels:"), "panels: PauseScreenPanel") << screen;
+    EXPECT_EQ(run("press StarCloseBtn"), "\"StarCloseBtn\" is covered by PauseScreenPanel\n");
+    ASSERT_EQ(run("press PauseResumeBtn"), "pressed PauseResumeBtn\n");
+    run("wait 1");
+    screen = look();
+    EXPECT_FALSE(lists(screen, "panels:", "PauseScreenPanel")) << screen;
+    EXPECT_TRUE(lists(screen, "buttons:", "PauseBtn")) << screen;
+    for (const char* under : {"StarPlayBtn", "StarInfoBtn", "StarCloseBtn", "PlayLevelBtn"})
+        EXPECT_FALSE(lists(screen, "buttons:", under)) << under << "\n" << screen;
+}
+
+}  // namespace
