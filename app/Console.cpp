@@ -1,5 +1,7 @@
 #include "app/Console.h"
 
+#include "app/ConsoleText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -282,7 +284,7 @@ Console::Result Console::execute(const std::string& rawLine) {
     return r;
 }
 
-bool Console::screenshot(const std::string& path, std::string* error) const {
+bool Console::screenshot(const std::string& path, std::string* error, bool withText) const {
     // Written only into a folder that is there: a shot never creates folders.
     if (!folderExists(path)) {
         if (error) *error = "its folder does not exist";
@@ -299,8 +301,31 @@ bool Console::screenshot(const std::string& path, std::string* error) const {
         px[i + 1] = static_cast<std::uint8_t>(px[i + 1] * (1 - a) + 255 * c.g * a);
         px[i + 2] = static_cast<std::uint8_t>(px[i + 2] * (1 - a) + 255 * c.b * a);
     };
+    // Labels go over the picture of their own object, in the order objects are drawn.
+    auto label = [&](const engine::GameObject* g) {
+        if (!withText) return;
+        ScreenRect r = screenRectOf(g);
+        if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty()) {
+            engine::Color c = t->color;
+            c.a *= t->visibleAlpha();
+            consoletext::drawLabel(px, W, H, r.x, r.y, r.w, r.h, t->visibleText(), static_cast<float>(t->fontSize), c);
+        }
+        // A button without a caption of its own shows its name, as look lists it.
+        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
+            bool captioned = false;
+            for (auto* t : g->GetComponentsInChildren<engine::Text>())
+                if (t->isActiveAndEnabled() && !t->visibleText().empty()) captioned = true;
+            if (!captioned) consoletext::drawLabel(px, W, H, r.x, r.y, r.w, r.h, g->name, 24, {1, 1, 0.6f, 1});
+        }
+    };
+    const std::function<void(const engine::GameObject*)> labelFn = label;
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
         if (!isVisible(g)) return;
+        struct Labelled {
+            const std::function<void(const engine::GameObject*)>& fn;
+            const engine::GameObject* g;
+            ~Labelled() { fn(g); }
+        } labelled{labelFn, g};
         const engine::Graphic* graphic = g->GetComponent<engine::Image>();
         engine::TexturePtr tex;
         engine::Rect src{0, 0, 0, 0};

@@ -26,8 +26,10 @@ public:
     std::string look() const;
     static std::string help();
 
-    // Writes the visible pictures and images at their rect positions to a PNG.
-    bool screenshot(const std::string& path, std::string* error) const;
+    // Writes the visible pictures and images at their rect positions to a PNG,
+    // with the texts and the names of buttons without a caption drawn over them
+    // (`withText` false leaves them out). Only into a folder that exists.
+    bool screenshot(const std::string& path, std::string* error, bool withText = true) const;
 
 private:
     engine::Engine& engine_;

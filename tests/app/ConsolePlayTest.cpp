@@ -238,3 +238,56 @@ TEST_F(Player, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
 }
 
 }  // namespace
+
+#include "app/ConsoleText.h"
+#include "platform/engine/Texture.h"
+
+namespace {
+
+// A shot shows the texts: where the welcome title stands, the picture drawn
+// with text differs from the one drawn without.
+TEST_F(Player, ShotDrawsTheTextsWhereTheyStand) {
+    ASSERT_TRUE(consoletext::available()) << "fonts-dejavu-core is not installed";
+    run("wait 20");
+    ASSERT_TRUE(lists(look(), "panels:", "welcomScreen")) << look();
+    const fs::path with = dir.path / "with.png", without = dir.path / "without.png";
+    std::string error;
+    ASSERT_TRUE(console->screenshot(with.string(), &error, true)) << error;
+    ASSERT_TRUE(console->screenshot(without.string(), &error, false)) << error;
+    auto read = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return engine::Texture2D::decode(bytes.str());
+    };
+    auto a = read(with), b = read(without);
+    ASSERT_TRUE(a && b);
+    engine::GameObject* title = game->engine().scene().Find("WelcomeTitle");
+    ASSERT_NE(title, nullptr);
+    ScreenRect r = screenRectOf(title);
+    int differing = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+            engine::Color p = a->GetPixel(x, a->height() - 1 - y), q = b->GetPixel(x, b->height() - 1 - y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.1f) ++differing;
+        }
+    EXPECT_GT(differing, 50);
+}
+
+// One small label, drawn the same way every time.
+TEST(ShotText, ASmallLabelMatchesItsGolden) {
+    ASSERT_TRUE(consoletext::available()) << "fonts-dejavu-core is not installed";
+    const int w = 64, h = 24;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+    consoletext::drawLabel(px, w, h, 0, 0, w, h, "Level 2", 16, {1, 1, 1, 1});
+    std::uint64_t sum = 1469598103934665603ull;  // FNV-1a over the red channel
+    int lit = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        sum = (sum ^ px[i]) * 1099511628211ull;
+        if (px[i] > 127) ++lit;
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_EQ(sum, 4996520836505053566ull) << "golden of \"Level 2\" at 16 px";
+}
+
+}  // namespace
