@@ -204,12 +204,15 @@ TEST_F(Player, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
         ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
     }
     // The win's screens lead home.
-    for (int i = 0; i < 20 && !lists(look(), "buttons:", "PlayLevelBtn"); ++i) {
+    for (int i = 0; i < 20; ++i) {
+        bool pressed = false;
         for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
             if (lists(look(), "buttons:", next)) {
                 run(std::string("press ") + next);
+                pressed = true;
                 break;
             }
+        if (!pressed && lists(look(), "buttons:", "PlayLevelBtn")) break;
         run("wait 2");
     }
     ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
