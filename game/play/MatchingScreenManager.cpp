@@ -122,6 +122,15 @@ void MatchingScreenManager::ShowOpponentPicture(const engine::SpritePtr& sprite)
 void MatchingScreenManager::SetOpponentName(const std::string& name) {
     if (auto* gm = GameManager::Instance) gm->opponentName = name;
     if (LvlCreator* level = currentLevel()) level->ModeAI.YourName = name;
+    NameTheOpponentEverywhere();
+}
+
+void MatchingScreenManager::NameTheOpponentEverywhere() {
+    auto* gm = GameManager::Instance;
+    auto* ai = AiModeManager::Instance;
+    if (!gm || !ai) return;
+    for (auto& slot : ai->AiComponentData)
+        if (auto* t = slot.ClientName.get()) t->text = gm->opponentName;
 }
 
 // ---- the search ----
@@ -265,6 +274,9 @@ void MatchingScreenManager::Matched(engine::SpritePtr img, const std::string& op
         ShowOpponentPicture(img);
         if (gm) gm->opponentName = opponentName;
     }
+    // One opponent for the round: the start popup, already open during the
+    // search, and every later screen of the round name the one just met.
+    NameTheOpponentEverywhere();
     ismatched = true;
 }
 

@@ -71,6 +71,8 @@ private:
     void SetPlayerPictures(bool onlyWhenUnset);
     void ShowOpponentPicture(const engine::SpritePtr& sprite);
     void SetOpponentName(const std::string& name);
+    // Writes the round's opponent into the name slot of every screen of the round.
+    void NameTheOpponentEverywhere();
     void Settle();
     const DummyOpponentData* Placeholder(int index) const;
     bool settled_ = false;

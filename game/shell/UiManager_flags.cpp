@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/economy/LifeManager.h"
+#include "game/levels/BoardingSystem.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
@@ -59,6 +60,15 @@ void UiManager::UpdateLevelButtonText() {
     write(levelBtnText.get(), "Level " + std::to_string(level + 1));
     write(PrevBtnText.get(), "Level " + std::to_string(level));
     write(NextBtnText.get(), "Level " + std::to_string(level + 2));
+    // The tap hint of the first levels names the level the play button starts,
+    // and goes once a win has taken the player past them.
+    engine::GameObject* tapHint = BoardingSystem::Instance ? BoardingSystem::Instance->Istap.get() : nullptr;
+    if (level > 1) {
+        if (tapHint) tapHint->SetActive(false);
+        write(TapPanelLevelText.get(), "");
+    } else if (tapHint && tapHint->activeSelf()) {
+        write(TapPanelLevelText.get(), "Level " + std::to_string(level + 1));
+    }
 }
 
 void UiManager::PanelAnimation(engine::GameObject* Panel, bool IsEnable, float, float) {

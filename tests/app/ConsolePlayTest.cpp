@@ -98,6 +98,24 @@ struct Player : ::testing::Test {
             if (w == name) return true;
         return false;
     }
+    // Closes what the end of a level shows (the win, its chest, the
+    // introductions that follow) until the home screen has stood still with
+    // its play button for three seconds.
+    bool home() {
+        int still = 0;
+        for (int i = 0; i < 60 && still < 3; ++i) {
+            bool pressed = false;
+            for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
+                if (lists(look(), "buttons:", next)) {
+                    run(std::string("press ") + next);
+                    pressed = true;
+                    break;
+                }
+            still = !pressed && lists(look(), "buttons:", "PlayLevelBtn") ? still + 1 : 0;
+            run("wait 1");
+        }
+        return still >= 3;
+    }
     int count(const std::string& screen, const std::string& label) {
         std::smatch m;
         if (!std::regex_search(screen, m, std::regex("  " + label + ": (\\d+)"))) return -1;
@@ -204,17 +222,7 @@ TEST_F(Player, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
         ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
     }
     // The win's screens lead home.
-    for (int i = 0; i < 20; ++i) {
-        bool pressed = false;
-        for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
-            if (lists(look(), "buttons:", next)) {
-                run(std::string("press ") + next);
-                pressed = true;
-                break;
-            }
-        if (!pressed && lists(look(), "buttons:", "PlayLevelBtn")) break;
-        run("wait 2");
-    }
+    ASSERT_TRUE(home()) << look();
     ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
     run("wait 1");
     std::string screen = look();

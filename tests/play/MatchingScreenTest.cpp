@@ -142,6 +142,22 @@ TEST_F(Matching, AFoundPlayerWithAPictureIsShownAsFound) {
     EXPECT_NE(gm->opponentName, "Zed");
 }
 
+// The start popup is open while the search runs: the name it shows, and every
+// other screen's of the round, become the opponent the search met.
+TEST_F(Matching, EveryScreenOfTheRoundNamesTheOpponentMet) {
+    ASSERT_FALSE(ai->AiComponentData.empty());
+    struct Case { const char* name; bool picture; } cases[] = {{"Zed", true}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& slot : ai->AiComponentData) slot.ClientName->text = "Earlier";
+        gm->opponentName = "Earlier";
+        matching->OnMatchingStart();
+        matching->Matched(c.picture ? std::make_shared<engine::Sprite>() : nullptr, c.name);
+        EXPECT_NE(gm->opponentName, "Earlier");
+        for (const auto& slot : ai->AiComponentData) EXPECT_EQ(slot.ClientName->text, gm->opponentName);
+    }
+}
+
 TEST_F(Matching, ReelSpinsUntilTheAnswerThenSlowsAndHandsOverOneSecondLater) {
     matching->OnMatchingStart();
     EXPECT_TRUE(matching->MatchinScreen->activeSelf());

@@ -462,6 +462,26 @@ TEST_F(HubTest, LevelButtonCaptionsFollowTheLevelReached) {
     }
 }
 
+// The first levels' tap hint names the level the play button starts: after
+// the win of level 1 it names level 2, after the win of level 2 it goes.
+TEST_F(HubTest, TheTapHintFollowsTheWinsAndGoesAfterTheFirstLevels) {
+    build({.level = 0});
+    ui().ShowLevelTapTutoialLessThen3Level();
+    ASSERT_EQ(ui().TapPanelLevelText->text, "Level 1");
+    const struct {
+        int reached;
+        const char* caption;
+        bool shown;
+    } wins[] = {{1, "Level 2", true}, {2, "", false}, {3, "", false}};
+    for (const auto& c : wins) {
+        SCOPED_TRACE(c.reached);
+        gm().LevelReached(c.reached);
+        ui().UpdateLevelButtonText();
+        EXPECT_EQ(ui().TapPanelLevelText->text, c.caption);
+        EXPECT_EQ(active(BoardingSystem::Instance->Istap), c.shown);
+    }
+}
+
 TEST_F(HubTest, SplashBackgroundByScreenShape) {
     build();
     const struct {
