@@ -318,6 +318,33 @@ void wireEconomy() {
         fill(n.ClearLevelLock, [] {
             if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
         });
+        fill(n.RefreshHome, [] {
+            if (auto* u = ui()) {
+                u->UpdateAllDataScreen();
+                if (u->mainScreenDataUpdate) u->mainScreenDataUpdate();
+            }
+        });
+        fill(n.PlayButtonSound, [] { playClip(&SoundManager::BtnSound); });
+        fill(n.LvlDataShow, [] {
+            if (auto* u = ui()) u->LvlDataShow();
+        });
+        // The home life button sits on the home screen; the life panels show
+        // over every screen, each with a shade that takes the touches outside it.
+        engine::GameObject* root = life->gameObject();
+        if (auto* home = g_scene->FindIncludingInactive("mainscreen"))
+            if (auto* button = root->Find("HomeLifeBtn")) button->SetParent(home, true);
+        root->SetAsLastSibling();
+        shade(*g_scene, life->MS_RefilLifePanel.get());
+        shade(*g_scene, life->AddLIfe.get());
+    }
+    if (auto* ads = inScene<IronSourceAdManager>()) {
+        auto reward = [](void (LifeManager::*fn)()) {
+            return [fn] {
+                if (auto* l = LifeManager::Instance) (l->*fn)();
+            };
+        };
+        if (!ads->rewards["NoMoreLife"]) ads->rewards["NoMoreLife"] = reward(&LifeManager::GetRewardForNoMoreLife);
+        if (!ads->rewards["BuyMoreLife"]) ads->rewards["BuyMoreLife"] = reward(&LifeManager::GetRewardForBuyMoreLife);
     }
     if (auto* store = inScene<StoreManagerU>()) {
         auto& n = store->neighbours;
@@ -336,6 +363,9 @@ void wireEconomy() {
         });
         fill(n.UpdateCurrency, [] {
             if (auto* u = UiController::Instance) u->UpdateCurrency();
+        });
+        fill(n.setCurrency, [](const CurrencyBalances& b) {
+            if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
         });
     }
     if (auto* spin = inScene<SpinManagerU>()) {

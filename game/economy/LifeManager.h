@@ -34,9 +34,14 @@ public:
     // "closeData": the time text of the last heartbeat while a level was in play.
     static std::string closeData();
     static void closeData(const std::string& value);
-    // "LastShowDate1": the day of the month the video life was last asked for.
+    // "LastShowDate1": the device date the video life was last asked for, as
+    // yyyymmdd (an older day-of-the-month value 1 to 31 reads as another day).
     static int LastShowDate1();
     static void LastShowDate1(int value);
+    // "PendingLifeLoss": losses that came before a bonus-life record could say
+    // whether they cost a life; settled when the record comes.
+    static int PendingLifeLoss();
+    static void PendingLifeLoss(int value);
 
     void LifeReduce();
     void OpenPanel();
@@ -46,6 +51,23 @@ public:
     void GetRewardForBuyMoreLife();
     void WatchToAddForNoMoreLifeBtnClick();
     void WatchToAddForBuyMoreLifeBtnClick();
+    void SettlePendingLifeLoss();
+
+    // ---- buttons ----
+    void OnHomeLife();
+    void AddLivesOpenPanel();
+    void PurchessByAountLife();
+    void AddLIfePurchess();
+    void AddLife();
+    void Close();
+    void CloseAddLife();
+    void UseLife();
+    void LifeAddOnResumeWhileGamePlay();
+    bool CanCheckDayNow() const;
+    void deleteprogress();
+    void AddCoin();
+
+    static constexpr int kRefillPrice = 100;
 
     // Calls into managers of other subsystems; their installers set them.
     struct Neighbours {
@@ -55,15 +77,19 @@ public:
         std::function<void(const std::string&)> ShowRewardVideo;    // IronSourceAdManager.ShowRewardVideo
         std::function<void()> RefreshHome;                          // MainScreenManager.OnManiScreenDataUpdate
         std::function<void()> ClearLevelLock;                       // UiManager.isLevelLockedAfterWinning := false
+        std::function<void()> PlayButtonSound;                      // SoundManager.SoundManage(BtnSound)
+        std::function<void()> LvlDataShow;                          // UiManager.LvlDataShow
     } neighbours;
 
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool wantsUpdate() const override { return false; }
+    void Update() override;
 
 private:
     void showPanel(const engine::Handle<engine::GameObject>& panel, bool show);
     void watchForLife(const std::string& rewardKey);
+    void videoLife();
+    bool payRefill();
     static int today();
 };

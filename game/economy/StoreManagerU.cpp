@@ -1,9 +1,12 @@
 #include "game/economy/StoreManagerU.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "game/common/ServerFunction.h"
+#include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/LifeManager.h"
+#include "game/economy/TradeSystemController.h"
 #include "game/play/GameManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
@@ -35,29 +38,72 @@ std::optional<long> wholeNumber(const std::string& text) {
     if (*end != '\0') return std::nullopt;
     return v;
 }
-}  // namespace
 
-void StoreManagerU::CheckForUnlimitedLife() {
-    std::string text = UnlimitedLifeString();
-    if (text.empty()) return;
-    Log::info(text);
+// The start and the hours of a stored unlimited-life value; nullopt when it
+// is empty or does not read (an unreadable one is logged).
+struct UnlimitedValue {
+    engine::DateTime start;
+    long hours = 0;
+};
+std::optional<UnlimitedValue> readUnlimited(const std::string& text) {
+    if (text.empty()) return std::nullopt;
     std::size_t eq = text.find('=');
-    if (eq == std::string::npos) return;
+    if (eq == std::string::npos) return std::nullopt;
     std::string hoursText = text.substr(eq + 1);
     hoursText = hoursText.substr(0, hoursText.find('='));
     auto start = engine::DateTime::parse(text.substr(0, eq));
     auto hours = wholeNumber(hoursText);
     if (!start || !hours) {
         Log::warning("unlimited lives text does not read: " + text);
-        return;
+        return std::nullopt;
     }
-    double since = engine::secondsBetween(engine::DeviceClock::nowLocal(), *start);
-    if (since >= double(*hours) * 3600.0) {
+    return UnlimitedValue{*start, *hours};
+}
+}  // namespace
+
+bool StoreManagerU::UnlimitedLifeRunning() {
+    auto v = readUnlimited(UnlimitedLifeString());
+    if (!v) return false;
+    return engine::secondsBetween(engine::DeviceClock::nowLocal(), v->start) < double(v->hours) * 3600.0;
+}
+
+void StoreManagerU::CheckForUnlimitedLife() {
+    std::string text = UnlimitedLifeString();
+    if (text.empty()) return;
+    Log::info(text);
+    auto v = readUnlimited(text);
+    if (!v) return;
+    unlimitedHours = static_cast<int>(v->hours);
+    UnlimitedUsedTime = static_cast<std::int64_t>(engine::secondsBetween(engine::DeviceClock::nowLocal(), v->start));
+    if (double(UnlimitedUsedTime) >= double(unlimitedHours) * 3600.0) {
         UnlimitedLifeString("");
         if (LifeManager::Instance) LifeManager::Instance->UpdateLife();
     } else {
         CancelInvoke();
     }
+}
+
+void StoreManagerU::UnlimitedTimeDecrease() {
+    UnlimitedUsedTime += 1;
+    std::int64_t left = std::int64_t(unlimitedHours) * 3600 - UnlimitedUsedTime;
+    if (left < 0) left = 0;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", static_cast<long long>(left / 3600),
+                  static_cast<int>(left / 60 % 60), static_cast<int>(left % 60));
+    if (auto* clock = DayAndHoursCheck::instance)
+        if (auto* t = clock->lifeTimer.get()) t->text = buf;
+    if (double(UnlimitedUsedTime) >= double(unlimitedHours) * 3600.0) {
+        if (LifeManager::Instance) LifeManager::Instance->UpdateLife();
+        UnlimitedLifeString("");
+        CancelInvoke();
+    }
+}
+
+void StoreManagerU::OnApplicationPause(bool paused) {
+    if (paused)
+        CancelInvoke("UnlimitedTimeDecrease");
+    else
+        CheckForUnlimitedLife();
 }
 
 void StoreManagerU::AddUnlimitedHours(int hours) {
@@ -146,4 +192,23 @@ void StoreManagerU::getVipTime() {
 void StoreManagerU::RegisterUserLoginTimeStamp() {
     ServerFunction::Legacy("RegisterUserLoginTimeStamp", std::nullopt, nullptr,
                            ServerFunction::LogFailure("RegisterUserLoginTimeStamp"));
+}
+
+void StoreManagerU::awardVip(const std::string& id) {
+    // The id stays on the device: the server grants against the caller's own purchase.
+    Log::info("awardVip " + id);
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "awardVip", std::nullopt,
+        [self](const backend::FunctionReply& r) {
+            auto* s = self.get();
+            if (!s) return;
+            auto balances = ServerFunction::Parse<CurrencyResponse>(r, "awardVip");
+            if (!balances) return;
+            if (auto* trade = TradeSystemController::Instance) trade->currencyResponse = *balances;
+            if (balances->response && s->neighbours.setCurrency) s->neighbours.setCurrency(*balances->response);
+            if (s->neighbours.UpdateCurrency) s->neighbours.UpdateCurrency();
+            s->getVipTime();
+        },
+        ServerFunction::LogFailure("awardVip"));
 }

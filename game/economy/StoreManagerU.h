@@ -3,6 +3,7 @@
 // store's back-end requests (shop items, bonus-life and VIP periods, the login
 // time stamp). Its grant replies hand the balances to the session. The first
 // instance wins.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,11 @@ public:
     // "UnlimitedLifeData": start of an unlimited-lives period, "=", its length in whole hours.
     static std::string UnlimitedLifeString();
     static void UnlimitedLifeString(const std::string& value);
+    // True while the stored unlimited-life hours have not all passed.
+    static bool UnlimitedLifeRunning();
+
+    int unlimitedHours = 0;            // the hours of the stored value
+    std::int64_t UnlimitedUsedTime = 0;  // seconds since its start
 
     void CheckForUnlimitedLife();
     void AddUnlimitedHours(int hours);
@@ -29,6 +35,8 @@ public:
     void ExpireBonusLife();
     void getVipTime();
     void RegisterUserLoginTimeStamp();
+    void awardVip(const std::string& id);
+    void UnlimitedTimeDecrease();
 
     struct Neighbours {
         std::function<void()> StopModeMusic;                         // SoundManager.bGAndModeBgSoundAS stop
@@ -38,12 +46,14 @@ public:
         std::function<void(const BonusLifeTimer&)> SetBonusLifeTimer;    // PlayFabManager.bonusLifeTimer
         std::function<void()> Bonus_Life_timer_init;                 // PlayFabManager.Bonus_Life_timer_init
         std::function<void(const VipTimer&)> SetVipTimer;            // PlayFabManager.vipTimer
+        std::function<void(const CurrencyBalances&)> setCurrency;   // PlayFabManager.setCurrency
         std::function<void()> UpdateCurrency;                        // UiController.UpdateCurrency, after a grant's balances
     } neighbours;
 
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
     bool wantsUpdate() const override { return false; }
 
 private:

@@ -4,6 +4,7 @@
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/InfiniteLivesController.h"
 #include "game/economy/LifeManager.h"
+#include "game/economy/StoreManagerU.h"
 #include "platform/engine/Log.h"
 #include "tests/economy/EconomyFixture.h"
 
@@ -57,15 +58,81 @@ TEST_F(LivesTest, LifeReduceBelowLevelTwoChangesNothing) {
     EXPECT_EQ(snapshots, 0);
 }
 
+// A loss before any bonus-life record waits in the store and is settled by
+// the record: a life without a bonus period, spared with one.
 TEST_F(LivesTest, LifeReduceWaitsForTheBonusLifeRecord) {
+    struct Case {
+        bool bonusRunning;
+        int livesAfter;
+    } cases[] = {{false, 4}, {true, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bonusRunning);
+        InfiniteLivesController::Instance->bonusLifeTimer.reset();
+        GameManager::TotalLife(5);
+        gm->LastLifeUsedTime("");
+        gm->LevelReached(5);
+        gm->consicutiveWinInt(3);
+        snapshots = 0;
+        engine::LogCapture log;
+        life->LifeReduce();
+        EXPECT_TRUE(log.contains("LifeReduce1111111:5"));
+        EXPECT_EQ(GameManager::TotalLife(), 5);
+        EXPECT_EQ(gm->consicutiveWinInt(), 0);  // the streak ends at once
+        EXPECT_EQ(LifeManager::PendingLifeLoss(), 1);
+        EXPECT_EQ(snapshots, 1);
+
+        backend->transport->results["CheckIfExpired"] = engine::Json{
+            {"startTime", "03/05/2026 09:00:00"}, {"endTime", "03/05/2026 11:00:00"}, {"useBonusLife", c.bonusRunning}};
+        InfiniteLivesController::Instance->CheckIfBonusLifeExpired();
+        frames();
+        EXPECT_EQ(GameManager::TotalLife(), c.livesAfter);
+        EXPECT_EQ(LifeManager::PendingLifeLoss(), 0);
+    }
+}
+
+TEST_F(LivesTest, AWaitingLossOutlivesARestart) {
     gm->LevelReached(5);
-    gm->consicutiveWinInt(3);
-    engine::LogCapture log;
     life->LifeReduce();
-    EXPECT_TRUE(log.contains("LifeReduce1111111:5"));
+    ASSERT_EQ(LifeManager::PendingLifeLoss(), 1);
+    e.registerScene("Restarted", [](engine::Scene& s) {
+        engine::Settings settings(engine::Json::object(), "test");
+        InstallPlay(s, settings);
+        InstallEconomy(s, settings);
+    });
+    e.loadScene("Restarted");
+    frames();
+    ASSERT_NE(InfiniteLivesController::Instance, nullptr);
+    EXPECT_FALSE(InfiniteLivesController::Instance->bonusLifeTimer);
+    backend->transport->results["CheckIfExpired"] = engine::Json{{"useBonusLife", false}};
+    InfiniteLivesController::Instance->CheckIfBonusLifeExpired();
+    frames();
+    EXPECT_EQ(GameManager::TotalLife(), 4);
+    EXPECT_EQ(LifeManager::PendingLifeLoss(), 0);
+}
+
+TEST_F(LivesTest, AFailedBonusLifeCheckIsAskedAgainAFewTimes) {
+    backend->transport->failing.insert("CheckIfExpired");
+    InfiniteLivesController::Instance->CheckIfBonusLifeExpired();
+    e.advance(60);
+    EXPECT_EQ(backend->transport->sentFunctions().size(), 4u);  // the first and three more
+    backend->transport->failing.clear();
+    backend->transport->results["CheckIfExpired"] = engine::Json{{"useBonusLife", false}};
+    InfiniteLivesController::Instance->CheckIfBonusLifeExpired();
+    frames();
+    EXPECT_TRUE(InfiniteLivesController::Instance->bonusLifeTimer);
+}
+
+TEST_F(LivesTest, UnlimitedLifeHoursSpareALoss) {
+    bonusRecord(false);
+    gm->LevelReached(5);
+    gm->consicutiveWinInt(2);
+    StoreManagerU::Instance->AddUnlimitedHours(2);
+    life->LifeReduce();
     EXPECT_EQ(GameManager::TotalLife(), 5);
-    EXPECT_EQ(gm->consicutiveWinInt(), 3);
-    EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(gm->consicutiveWinInt(), 0);
+    engine::DeviceClock::advance(2 * 3600 + 1);  // the hours have passed
+    life->LifeReduce();
+    EXPECT_EQ(GameManager::TotalLife(), 4);
 }
 
 TEST_F(LivesTest, LifeReduceWithABonusLifeRecord) {
@@ -194,16 +261,113 @@ TEST_F(LivesTest, ResumingDuringALevelCostsNoLifeWhileItGoesOn) {
     EXPECT_EQ(LifeManager::closeData(), "");
 }
 
-TEST_F(LivesTest, VideoLifeOncePerDayOfTheMonth) {
+// The video life is once per device date: the same day of the next month is
+// another day, and a day of the month stored by an older version is not today.
+TEST_F(LivesTest, VideoLifeOncePerDeviceDate) {
     std::vector<std::string> videos, toasts;
     life->neighbours.ShowRewardVideo = [&](const std::string& k) { videos.push_back(k); };
     life->neighbours.ShowNotification = [&](const std::string& t) { toasts.push_back(t); };
+    engine::DeviceClock::set(engine::DateTime::fromCivil(2026, 2, 5, 10, 0, 0));
     life->OpenPanel();
+    EXPECT_TRUE(life->watchAdBtn->activeSelf());
     life->WatchToAddForNoMoreLifeBtnClick();
+    engine::DeviceClock::set(engine::DateTime::fromCivil(2026, 3, 5, 10, 0, 0));
+    life->OpenPanel();
+    EXPECT_TRUE(life->watchAdBtn->activeSelf());
     life->WatchToAddForBuyMoreLifeBtnClick();
-    EXPECT_EQ(videos, std::vector<std::string>{"NoMoreLife"});
+    life->WatchToAddForNoMoreLifeBtnClick();
+    EXPECT_EQ(videos, (std::vector<std::string>{"NoMoreLife", "BuyMoreLife"}));
     EXPECT_EQ(toasts, std::vector<std::string>{"you have already used"});
-    EXPECT_EQ(LifeManager::LastShowDate1(), 5);
+    life->OpenPanel();
+    EXPECT_FALSE(life->watchAdBtn->activeSelf());
+
+    LifeManager::LastShowDate1(5);
+    life->AddLivesOpenPanel();
+    EXPECT_TRUE(life->CanCheckDayNow());
+    EXPECT_TRUE(life->adLifeWatchAdBtn->activeSelf());
+}
+
+TEST_F(LivesTest, AVideoLifeAtFourLivesFillsThemAndStopsTheCountdown) {
+    bonusRecord(false);
+    GameManager::TotalLife(4);
+    gm->LastLifeUsedTime(engine::DateTime::fromCivil(2026, 3, 5, 9, 50, 0).text());
+    clock->CheckForLifeUTCTimeCallBack(engine::DateTime::fromCivil(2026, 3, 5, 10, 0, 0));
+    ASSERT_TRUE(clock->IsInvoking("DecreaseSeconds"));
+    life->AddLivesOpenPanel();
+    life->GetRewardForBuyMoreLife();
+    EXPECT_EQ(GameManager::TotalLife(), 5);
+    EXPECT_EQ(gm->LastLifeUsedTime(), "");
+    EXPECT_FALSE(clock->IsInvoking("DecreaseSeconds"));
+    EXPECT_EQ(clock->lifeTimer->text, "Full");
+    EXPECT_FALSE(life->AddLIfe->activeSelf());
+}
+
+// Both refill buttons: 100 coins fill the lives and close their panel; too
+// few coins open the shop and change nothing else.
+TEST_F(LivesTest, CoinRefill) {
+    bonusRecord(false);
+    struct Case {
+        bool addLivesPanel;
+        int lives, coins;
+        int livesAfter, coinsAfter;
+        bool panelAfter, shopOpens, lockCleared;
+    } cases[] = {
+        {false, 0, 100, 5, 0, false, false, true},  {false, 3, 100, 5, 0, false, false, true},
+        {false, 4, 100, 5, 0, false, false, true},  {false, 3, 99, 3, 99, true, true, false},
+        {true, 0, 100, 5, 0, false, false, true},   {true, 3, 100, 5, 0, false, false, true},
+        {true, 4, 100, 5, 0, false, false, true},   {true, 3, 99, 3, 99, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.addLivesPanel ? "add-lives" : "no-more-lives") << " " << c.lives
+                                        << " lives " << c.coins << " coins");
+        GameManager::TotalLife(c.lives);
+        GameManager::TotalCoin(c.coins);
+        const std::string running = engine::DateTime::fromCivil(2026, 3, 5, 9, 50, 0).text();
+        gm->LastLifeUsedTime(running);
+        clock->CheckForLifeUTCTimeCallBack(engine::DateTime::fromCivil(2026, 3, 5, 10, 0, 0));
+        StoreManagerU::Instance->ShopPopup->SetActive(false);
+        bool lockCleared = false;
+        life->neighbours.ClearLevelLock = [&] { lockCleared = true; };
+        engine::GameObject* panel = c.addLivesPanel ? life->AddLIfe.get() : life->MS_RefilLifePanel.get();
+        if (c.addLivesPanel) {
+            life->AddLivesOpenPanel();
+            life->AddLIfePurchess();
+        } else {
+            life->OpenPanel();
+            life->PurchessByAountLife();
+        }
+        EXPECT_EQ(GameManager::TotalLife(), c.livesAfter);
+        EXPECT_EQ(GameManager::TotalCoin(), c.coinsAfter);
+        EXPECT_EQ(panel->activeSelf(), c.panelAfter);
+        EXPECT_EQ(StoreManagerU::Instance->ShopPopup->activeSelf(), c.shopOpens);
+        EXPECT_EQ(lockCleared, c.lockCleared);
+        EXPECT_EQ(gm->LastLifeUsedTime(), c.livesAfter == 5 ? "" : running);
+        EXPECT_EQ(clock->IsInvoking("DecreaseSeconds"), c.livesAfter < 5);
+        if (c.livesAfter == 5) {
+            EXPECT_EQ(clock->lifeTimer->text, "Full");
+        }
+        panel->SetActive(false);
+        clock->CancleInvokeEvent();
+    }
+}
+
+TEST_F(LivesTest, HomeLifeButtonOpensTheAddLivesPanelOrSaysTheLivesAreFull) {
+    bonusRecord(false);
+    life->OnHomeLife();
+    EXPECT_FALSE(life->AddLIfe->activeSelf());
+    EXPECT_TRUE(life->LifeFullNotification->activeSelf());
+    e.advance(0.6);
+    EXPECT_FALSE(life->LifeFullNotification->activeSelf());
+
+    GameManager::TotalLife(4);
+    gm->LastLifeUsedTime(engine::DateTime::fromCivil(2026, 3, 5, 9, 50, 0).text());
+    clock->CheckForLifeUTCTimeCallBack(engine::DateTime::fromCivil(2026, 3, 5, 10, 0, 0));
+    life->OnHomeLife();
+    EXPECT_TRUE(life->AddLIfe->activeSelf());
+    EXPECT_EQ(life->TotalLife->text, "4");
+    e.advance(2);  // the panel's countdown follows the home one
+    EXPECT_EQ(life->Timertxt->text, clock->lifeTimer->text);
+    EXPECT_EQ(life->Timertxt->text, "19:58");
 }
 
 TEST_F(LivesTest, BonusLifeCheckStoresTheRecordAndRunsTheStartCheck) {
