@@ -22,7 +22,6 @@ constexpr PendingHook kPending[] = {
     // ---- economy screens ----
     {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
     {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
-    {"InfiniteLivesController.neighbours.BonusCountdown", "the infinite-lives banner"},
     {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
     {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
     {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},

@@ -318,12 +318,6 @@ void wireEconomy() {
         fill(n.ClearLevelLock, [] {
             if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
         });
-        fill(n.RefreshHome, [] {
-            if (auto* u = ui()) {
-                u->UpdateAllDataScreen();
-                if (u->mainScreenDataUpdate) u->mainScreenDataUpdate();
-            }
-        });
         fill(n.PlayButtonSound, [] { playClip(&SoundManager::BtnSound); });
         fill(n.LvlDataShow, [] {
             if (auto* u = ui()) u->LvlDataShow();

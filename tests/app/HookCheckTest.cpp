@@ -65,11 +65,10 @@ static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(InboxSystemController::Neighbours) == 1 * sizeof(Fn), "InboxSystemController::Neighbours changed: list its hooks below");
-static_assert(sizeof(InfiniteLivesController::Neighbours) == 1 * sizeof(Fn), "InfiniteLivesController::Neighbours changed: list its hooks below");
 static_assert(sizeof(LevelDownloadManager::Neighbours) == 7 * sizeof(Fn), "LevelDownloadManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(MainScreenManager::Neighbours) == 3 * sizeof(Fn), "MainScreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(VFXManager::Neighbours) == 5 * sizeof(Fn), "VFXManager::Neighbours changed: list its hooks below");
-static_assert(sizeof(LifeManager::Neighbours) == 6 * sizeof(Fn), "LifeManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(LifeManager::Neighbours) == 8 * sizeof(Fn), "LifeManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreatorManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
@@ -77,7 +76,7 @@ static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), 
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 3 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
-static_assert(sizeof(StoreManagerU::Neighbours) == 8 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
+static_assert(sizeof(StoreManagerU::Neighbours) == 9 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(TradeSystemController::Neighbours) == 11 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(WinGameManager::Neighbours) == 12 * sizeof(Fn), "WinGameManager::Neighbours changed: list its hooks below");
@@ -176,13 +175,14 @@ const std::vector<Hook>& allHooks() {
     HOOK(EnergySystem, neighbours.SetEnergies),
     HOOK(EnergySystem, neighbours.MemberLevel),
     HOOK(InboxSystemController, neighbours.RefreshInbox),
-    HOOK(InfiniteLivesController, neighbours.BonusCountdown),
     HOOK(LifeManager, neighbours.PanelAnimation),
     HOOK(LifeManager, neighbours.SaveDataAll),
     HOOK(LifeManager, neighbours.ShowNotification),
     HOOK(LifeManager, neighbours.ShowRewardVideo),
     HOOK(LifeManager, neighbours.RefreshHome),
     HOOK(LifeManager, neighbours.ClearLevelLock),
+    HOOK(LifeManager, neighbours.PlayButtonSound),
+    HOOK(LifeManager, neighbours.LvlDataShow),
     HOOK(SpinManagerU, neighbours.TestInternet),
     HOOK(SpinManagerU, neighbours.ShowRewardVideo),
     HOOK(SpinManagerU, neighbours.ShowNotification),
@@ -197,6 +197,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(StoreManagerU, neighbours.SetBonusLifeTimer),
     HOOK(StoreManagerU, neighbours.Bonus_Life_timer_init),
     HOOK(StoreManagerU, neighbours.SetVipTimer),
+    HOOK(StoreManagerU, neighbours.setCurrency),
     HOOK(StoreManagerU, neighbours.UpdateCurrency),
     HOOK(TradeSystemController, neighbours.setCurrency),
     HOOK(TradeSystemController, neighbours.MyGroupUsername),
