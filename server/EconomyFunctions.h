@@ -16,4 +16,8 @@ void registerEconomyFunctions(Server& server);
 // code the title does not define.
 Json balancesReply(FunctionContext& ctx);
 
+// Credits the caller's 24-hour infinite-life tokens ("ConsumeB4" takes one),
+// which have no balance code of their own; the store's grants call it.
+void creditDayTokens(FunctionContext& ctx, int count);
+
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "app/Console.h"
 #include "app/Game.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics2D.h"
@@ -228,6 +230,39 @@ TEST_F(ConsoleFixture, ShotWritesAPictureOfTheScreen) {
     EXPECT_EQ(r.output, "wrote " + png.string() + "\n");
     ASSERT_TRUE(fs::exists(png));
     EXPECT_GT(fs::file_size(png), 100u);
+}
+
+// A returning player with 4 lives and 200 coins: the home life button opens
+// the add-lives panel with its countdown, and the coin refill fills the lives.
+TEST(ConsoleLives, TheHomeLifeButtonOpensTheAddLivesPanelAndCoinsRefillTheLives) {
+    TempDir dir;
+    GameOptions o;
+    o.dataFolder = dir.path.string();
+    o.seeded = true;
+    o.seed = 1;
+    Game game(o);
+    engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+    engine::PlayerPrefs::SetInt("LEVELREACHED", 3);
+    engine::PlayerPrefs::SetInt("TotalLife", 4);
+    engine::PlayerPrefs::SetInt("TotalCoin", 200);
+    engine::PlayerPrefs::SetString("LastLifeUsedTime", engine::DateTime::fromUnix(std::time(nullptr) - 300).text());
+    game.start();
+    Console console(game.engine());
+    auto shows = [&](const std::string& what) { return console.look().find(what) != std::string::npos; };
+    ASSERT_TRUE(game.engine().advanceUntil([&] { return shows("HomeLifeBtn") && shows("lifeTimer: 2"); }, 60))
+        << console.look();
+    EXPECT_EQ(console.execute("press HomeLifeBtn").output, "pressed HomeLifeBtn\n");
+    game.engine().advance(1.5);
+    std::string panel = console.look();
+    EXPECT_NE(panel.find("TotalLife: 4"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("Timertxt: 2"), std::string::npos) << panel;  // about 25 minutes to the next life
+    EXPECT_EQ(console.execute("press AddLIfePurchess").output, "pressed AddLIfePurchess\n");
+    game.engine().advance(0.5);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalLife", 0), 5);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoin", 0), 100);
+    std::string home = console.look();
+    EXPECT_NE(home.find("lifeTimer: Full"), std::string::npos) << home;
+    EXPECT_EQ(home.find("AddLIfePurchess"), std::string::npos);
 }
 
 }  // namespace
