@@ -322,12 +322,11 @@ void wireEconomy() {
         fill(n.LvlDataShow, [] {
             if (auto* u = ui()) u->LvlDataShow();
         });
-        // The home life button sits on the home screen; the life panels show
-        // over every screen, each with a shade that takes the touches outside it.
+        // The home life button sits on the home screen; each life panel has a
+        // shade that takes the touches outside it.
         engine::GameObject* root = life->gameObject();
         if (auto* home = g_scene->FindIncludingInactive("mainscreen"))
             if (auto* button = root->Find("HomeLifeBtn")) button->SetParent(home, true);
-        root->SetAsLastSibling();
         shade(*g_scene, life->MS_RefilLifePanel.get());
         shade(*g_scene, life->AddLIfe.get());
     }
