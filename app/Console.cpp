@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "game/play/Brisolde.h"
@@ -101,11 +102,78 @@ ScreenRect screenRectOf(const engine::GameObject* g) {
     return {pos.x - w * g->transform.pivot.x, pos.y - h * g->transform.pivot.y, w, h};
 }
 
-Console::Console(engine::Engine& engine) : engine_(engine) {}
+Console::Console(engine::Engine& engine) : engine_(engine) {
+    hook_ = engine_.addFrameHook(engine::FramePhase::BeforeUpdate, [this] { observe(); });
+}
+
+Console::~Console() { engine_.removeFrameHook(hook_); }
+
+void Console::observe() {
+    const engine::Scene& scene = engine_.scene();
+    auto shownText = [&](const char* name) -> std::string {
+        const engine::GameObject* g = scene.Find(name);
+        const engine::Text* t = g && isVisible(g) ? g->GetComponent<engine::Text>() : nullptr;
+        return t && t->isActiveAndEnabled() ? t->visibleText() : std::string();
+    };
+    // Notes a watched thing as this frame shows it ("" when not shown); true,
+    // with what it was before, when that changed.
+    auto changed = [&](const std::string& key, const std::string& now, std::string& before) {
+        std::string& last = seen_[key];
+        if (last == now) return false;
+        before = std::exchange(last, now);
+        return true;
+    };
+    auto number = [](const std::string& s) {
+        try {
+            return std::stoi(s);
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    std::string before;
+    // The round's scores: a count that goes up is a find.
+    const struct {
+        const char* name;
+        const char* who;
+    } scores[] = {{"FindByYou", "you found one"}, {"FindByOther", "the opponent found one"}};
+    for (const auto& c : scores) {
+        const std::string now = shownText(c.name);
+        if (changed(c.name, now, before) && number(before) >= 0 && number(now) > number(before))
+            feedback_.push_back(std::string(c.who) + " (" + c.name + " " + now + ")");
+    }
+    // The counters of the home screen.
+    const struct {
+        const char* name;
+        const char* what;
+    } counters[] = {{"CoinTxt", "coins"}, {"MS_totalLife", "lives"}};
+    for (const auto& c : counters) {
+        const std::string now = shownText(c.name);
+        if (changed(c.name, now, before) && !before.empty() && !now.empty())
+            feedback_.push_back(std::string(c.what) + " " + before + " -> " + now);
+    }
+    // The miss cross, where a tap found nothing.
+    if (const engine::GameObject* cross = scene.FindIncludingInactive("WrongTapPrefeb")) {
+        std::string at;
+        if (isVisible(cross)) {
+            auto* cam = engine::Camera::main();
+            const engine::Vector3 p = cam ? cam->WorldToScreenPoint(cross->position()) : cross->position();
+            at = std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y)));
+        }
+        if (changed("WrongTapPrefeb", at, before) && !at.empty()) feedback_.push_back("wrong tap at " + at);
+    }
+    // The toast banner.
+    if (const engine::GameObject* banner = scene.FindIncludingInactive("notificationContainer")) {
+        std::string text;
+        if (isVisible(banner))
+            for (auto* t : banner->GetComponentsInChildren<engine::Text>())
+                if (t->isActiveAndEnabled() && !t->visibleText().empty()) text = t->visibleText();
+        if (changed("toast", text, before) && !text.empty()) feedback_.push_back("toast \"" + text + "\"");
+    }
+}
 
 std::string Console::help() {
     return "commands:\n"
-           "  look              the visible panels, their texts and the buttons you can press\n"
+           "  look              the panels shown, their texts, the buttons you can press and what changed\n"
            "  press NAME        press the button NAME\n"
            "  tap X Y           tap the screen at pixel X, Y (origin bottom-left)\n"
            "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
@@ -199,6 +267,12 @@ std::string Console::look() const {
     head << "buttons:";
     for (auto& b : buttons) head << " " << b;
     head << "\n";
+    if (!feedback_.empty()) {
+        head << "feedback:";
+        for (std::size_t i = 0; i < feedback_.size(); ++i) head << (i ? "; " : " ") << feedback_[i];
+        head << "\n";
+        feedback_.clear();
+    }
     return head.str();
 }
 

@@ -3,7 +3,9 @@
 // player would (press a button, tap a point, type into a field), between
 // frames of the running game.
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -13,6 +15,9 @@ class GameObject;
 class Console {
 public:
     explicit Console(engine::Engine& engine);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     struct Result {
         std::string output;
@@ -22,7 +27,8 @@ public:
     // One command line; unknown commands and names get a clear message and change nothing.
     Result execute(const std::string& line);
 
-    // What `look` prints.
+    // What `look` prints; its `feedback:` line tells what happened since the
+    // previous look (a difference found, a wrong tap, a toast, a counter's change).
     std::string look() const;
     static std::string help();
 
@@ -32,7 +38,13 @@ public:
     bool screenshot(const std::string& path, std::string* error, bool withText = true) const;
 
 private:
+    // Run before every frame: notes what the last frame showed the player.
+    void observe();
+
     engine::Engine& engine_;
+    int hook_ = -1;
+    std::map<std::string, std::string> seen_;   // the watched things as the last frame left them
+    mutable std::vector<std::string> feedback_;  // told by the next look
 };
 
 // Whether an object is seen: active, and no fading group above it is transparent.

@@ -154,6 +154,9 @@ void Brisolde::Update() {
     }
 
     if (inside && engine::Input::GetMouseButtonDown(0)) {
+        // Each press comes onto the picture anew, as a finger does: a tap
+        // after a zoom or a drag with the pointer left inside can miss again.
+        IsMove = true;
         pressed_ = true;
         dragged_ = false;
         pressPos_ = pointer;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/Game.h"
+#include "game/play/IsHiddenObject.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Http.h"
@@ -100,10 +102,11 @@ struct Player : ::testing::Test {
     }
     // Closes what the end of a level shows (the win, its chest, the
     // introductions that follow) until the home screen has stood still with
-    // its play button for three seconds.
+    // its play button for eight seconds (the stars' count-in and the
+    // introductions after it take a few).
     bool home() {
         int still = 0;
-        for (int i = 0; i < 60 && still < 3; ++i) {
+        for (int i = 0; i < 90 && still < 8; ++i) {
             bool pressed = false;
             for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
                 if (lists(look(), "buttons:", next)) {
@@ -114,7 +117,7 @@ struct Player : ::testing::Test {
             still = !pressed && lists(look(), "buttons:", "PlayLevelBtn") ? still + 1 : 0;
             run("wait 1");
         }
-        return still >= 3;
+        return still >= 8;
     }
     int count(const std::string& screen, const std::string& label) {
         std::smatch m;
@@ -209,30 +212,91 @@ TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
 
 namespace {
 
-// From level 2 on the round can be paused: the pause screen's own buttons lead
-// back, and nothing under it (or under the name popup) is listed.
-TEST_F(Player, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
-    {
-        Autoplay bot(game->engine(), 1, std::cout);
-        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
-            frames(1.0 / 60.0);
-            bot.tick();
+struct LevelTwo : Player {
+    std::string homeScreen;  // what look showed at home after level 1
+    std::string nameScreen;  // what look showed under the name popup
+    std::string toast;       // the feedback of a name left empty
+    // Level 1 by the bot, then home and into level 2's round (its name popup
+    // pressed once with no name).
+    void SetUp() override {
+        Player::SetUp();
+        {
+            Autoplay bot(game->engine(), 1, std::cout);
+            for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+                frames(1.0 / 60.0);
+                bot.tick();
+            }
+            ASSERT_TRUE(bot.finished());
+            ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
         }
-        ASSERT_TRUE(bot.finished());
-        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
-    }
-    // The win's screens lead home.
-    ASSERT_TRUE(home()) << look();
-    ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
-    run("wait 1");
-    std::string screen = look();
-    if (lists(screen, "buttons:", "UserNameContinue")) {
-        for (const char* home : {"PlayLevelBtn", "PrevLevelBtn", "NextLevelBtn"})
-            EXPECT_FALSE(lists(screen, "buttons:", home)) << home << "\n" << screen;
+        // The win's screens lead home.
+        ASSERT_TRUE(home()) << look();
+        homeScreen = look();
+        ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
+        run("wait 1");
+        nameScreen = look();
+        ASSERT_TRUE(lists(nameScreen, "buttons:", "UserNameContinue")) << nameScreen;
+        run("press UserNameContinue");
+        run("wait 0.5");
+        toast = look();
         run("type UserNameInputField Pat");
         run("press UserNameContinue");
+        run("wait 15");
     }
-    run("wait 15");
+    // A corner of the upper picture far from every hit area ("X Y"), or "".
+    std::string emptySpot() {
+        const engine::GameObject* picture = game->engine().scene().Find("ViewportUpper");
+        if (!picture) return "";
+        const ScreenRect p = screenRectOf(picture);
+        const auto areas = differences(true);
+        for (float fx : {0.05f, 0.95f})
+            for (float fy : {0.05f, 0.95f}) {
+                const int x = static_cast<int>(p.x + p.w * fx), y = static_cast<int>(p.y + p.h * fy);
+                bool far = true;
+                for (auto [ax, ay] : areas) far = far && std::hypot(ax - x, ay - y) > 200;
+                if (far) return std::to_string(x) + " " + std::to_string(y);
+            }
+        return "";
+    }
+    // The centres of the round's hit areas in the upper picture (not found yet, or all).
+    std::vector<std::pair<int, int>> differences(bool found = false) {
+        std::vector<std::pair<int, int>> at;
+        for (auto* area : game->engine().scene().FindObjectsOfType<IsHiddenObject>()) {
+            if ((area->isFound() && !found) || area->parentCollider != "ViewportUpper" || !isVisible(area->gameObject())) continue;
+            ScreenRect r = screenRectOf(area->gameObject());
+            at.emplace_back(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        }
+        return at;
+    }
+};
+
+// The home screen's counters are listed; what a command changed shows in the
+// next look: a toast, a find, a wrong tap.
+TEST_F(LevelTwo, LookListsTheCountersAndTellsWhatTheLastCommandChanged) {
+    for (const char* counter : {"  CoinTxt: 200", "  MS_totalLife: 5"})
+        EXPECT_NE(homeScreen.find(counter), std::string::npos) << counter << "\n" << homeScreen;
+    EXPECT_NE(line(toast, "feedback:").find("toast \"enter user name\""), std::string::npos) << toast;
+    auto found = differences();
+    ASSERT_FALSE(found.empty()) << look();
+    run("tap " + std::to_string(found[0].first) + " " + std::to_string(found[0].second));
+    run("wait 1");  // a second tap sooner would be a double tap, a zoom
+    std::string screen = look();
+    EXPECT_NE(line(screen, "feedback:").find("you found one (FindByYou 1)"), std::string::npos) << screen;
+    EXPECT_EQ(line(look(), "feedback:"), "") << "told once";
+    const std::string miss = emptySpot();
+    ASSERT_FALSE(miss.empty());
+    run("tap " + miss);
+    run("wait 0.2");
+    screen = look();
+    EXPECT_NE(line(screen, "feedback:").find("wrong tap at " + miss), std::string::npos) << screen;
+}
+
+// From level 2 on the round can be paused: the pause screen's own buttons lead
+// back, and nothing under it (or under the name popup) is listed.
+TEST_F(LevelTwo, PauseScreenHasItsOwnButtonsAndCoversTheRound) {
+    for (const char* home : {"PlayLevelBtn", "PrevLevelBtn", "NextLevelBtn"})
+        EXPECT_FALSE(lists(nameScreen, "buttons:", home)) << home << "\n" << nameScreen;
+    std::string screen;
     ASSERT_EQ(run("press PauseBtn"), "pressed PauseBtn\n") << look();
     run("wait 1");
     screen = look();
