@@ -2,6 +2,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
+#include "game/play/GameManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Json.h"
@@ -24,6 +25,39 @@ struct StarsToAddArgs {
     int StarsToAdd = 0;
 };
 ENGINE_JSON_RECORD(StarsToAddArgs, StarsToAdd)
+
+// A progress record from outside the device (the back-end, a file) is checked
+// before any of it is applied: counts are whole numbers from 0 to the largest
+// int, texts are texts, the level lies within the catalogue. The reader keeps
+// defaults for mistyped fields and would narrow big numbers, so a damaged
+// record is refused as a whole instead. Missing fields keep their defaults.
+std::string progressRecordFault(const std::string& text, int levelCount) {
+    engine::Json j = engine::Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "not a JSON object";
+    static const char* const counts[] = {"LevelReached", "Coin", "Hint", "Dart", "Timer", "TotalKeys", "TotalStars",
+                                         "LevelChestCount", "Lifes", "LvlChest", "consicutiveWinInt", "profileIndex",
+                                         "IsStarTournamnetStarted", "IsStoreTimerPurchased", "IsStoreDartPurchase",
+                                         "IsLifeScreenTutorial"};
+    for (const char* key : counts) {
+        if (!j.contains(key)) continue;
+        const engine::Json& v = j[key];
+        if (!v.is_number_integer()) return std::string(key) + " is not a whole number";
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647u
+                                   : v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 2147483647)
+            return std::string(key) + " is out of range";
+    }
+    if (j.contains("LvlChestCount")) {
+        const engine::Json& v = j["LvlChestCount"];
+        if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1e9)) return "LvlChestCount is out of range";
+    }
+    for (const char* key : {"UnlimitedLifeString", "LastLifeUsedTime", "isBeguinnerPackPurchased", "pushNotificationOnLifeFull"})
+        if (j.contains(key) && !j[key].is_string()) return std::string(key) + " is not a text";
+    if (j.contains("levelStars") && !j["levelStars"].is_array()) return "levelStars is not a list";
+    if (j.contains("boardingData") && !j["boardingData"].is_object()) return "boardingData is not an object";
+    if (levelCount > 0 && j.contains("LevelReached") && j["LevelReached"].get<std::int64_t>() > levelCount)
+        return "LevelReached is past the " + std::to_string(levelCount) + " levels of the catalogue";
+    return {};
+}
 
 template <class F, class... A>
 void call(const F& f, A&&... a) {
@@ -240,6 +274,11 @@ void PlayFabManager::OnDataReceived(const backend::GetUserDataResult& result) {
         return;
     }
     Log::info("updated data : " + it->second.value);
+    const int levelCount = GameManager::Instance ? static_cast<int>(GameManager::Instance->levels.size()) : 0;
+    if (std::string fault = progressRecordFault(it->second.value, levelCount); !fault.empty()) {
+        Log::warning("the stored " + GameDataKey + " is refused (" + fault + "); the device keeps its own");
+        return;
+    }
     auto record = engine::fromJsonText<UserGameData>(it->second.value);
     if (!record) {
         Log::warning("the stored " + GameDataKey + " is not a progress record; the device keeps its own");

@@ -173,6 +173,40 @@ TEST_F(ProgressTest, UnreadableRecordsChangeNothing) {
     EXPECT_FALSE(rec.has("apply"));
 }
 
+TEST_F(ProgressTest, AMistypedOrOutOfRangeRecordIsRefusedWhole) {
+    const char* refused[] = {
+        R"({"LevelReached":"x","Coin":-99999999999})",
+        R"({"LevelReached":0,"Coin":-1})",
+        R"({"LevelReached":0,"Coin":3000000000})",
+        R"({"LevelReached":0,"Hint":1.5})",
+        R"({"LevelReached":-3})",
+        R"({"LevelReached":0,"LvlChestCount":-2})",
+        R"({"LevelReached":0,"UnlimitedLifeString":5})",
+        R"({"LevelReached":0,"boardingData":[]})",
+        R"([1,2])",
+    };
+    auto d = loggedIn();
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        rec.calls.clear();
+        rec.record.reset();
+        engine::LogCapture log;
+        backend::GetUserDataResult reply;
+        reply.data["GameData"].value = text;
+        d->session->OnDataReceived(reply);
+        EXPECT_FALSE(rec.record.has_value());
+        EXPECT_FALSE(rec.has("apply"));
+        EXPECT_TRUE(log.contains("is refused")) << "no log line";
+    }
+    // A sound record with big but valid numbers is taken.
+    rec.calls.clear();
+    backend::GetUserDataResult reply;
+    reply.data["GameData"].value = R"({"LevelReached":2,"Coin":2147483647,"LvlChestCount":0.5})";
+    d->session->OnDataReceived(reply);
+    ASSERT_TRUE(rec.record.has_value());
+    EXPECT_EQ(rec.record->Coin, 2147483647);
+}
+
 // ---- the member record ----
 
 TEST_F(ProgressTest, MemberRecordWithoutChatSwitchTurnsChatOnAndFeedsTheLevelDisplay) {
