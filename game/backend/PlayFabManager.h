@@ -22,6 +22,7 @@
 #include "platform/backend/Error.h"
 #include "platform/backend/Types.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Texture.h"
@@ -218,6 +219,16 @@ public:
     // "GameDataUploadPending": the account whose last progress upload has not
     // been confirmed; its device progress wins over the copy a login reads.
     static constexpr const char* kUploadPending = "GameDataUploadPending";
+    // "GameDataSaveStamp": how many times this device's progress changed; a
+    // record carries it as "SaveStamp". Between two records of the same level
+    // the higher stamp is the newer one.
+    static constexpr const char* kSaveStamp = "GameDataSaveStamp";
+    // The preference writes that mark the device's progress as changed and not
+    // uploaded: the pending marker (this account, or "*" before a login) and
+    // the next save stamp. A caller writes them in the same store transaction
+    // as the change itself, so a kill never leaves a change unmarked. `account`
+    // empty: the session's, when there is one.
+    static engine::Preferences::Writes UnsentProgressWrites(std::string account = {});
 
     // ---- profile (PlayFabManager_profile.cpp) ----
     std::string avatarUrl;

@@ -37,7 +37,7 @@ std::string progressRecordFault(const std::string& text, int levelCount) {
     static const char* const counts[] = {"LevelReached", "Coin", "Hint", "Dart", "Timer", "TotalKeys", "TotalStars",
                                          "LevelChestCount", "Lifes", "LvlChest", "consicutiveWinInt", "profileIndex",
                                          "IsStarTournamnetStarted", "IsStoreTimerPurchased", "IsStoreDartPurchase",
-                                         "IsLifeScreenTutorial"};
+                                         "IsLifeScreenTutorial", "SaveStamp"};
     for (const char* key : counts) {
         if (!j.contains(key)) continue;
         const engine::Json& v = j[key];
@@ -208,6 +208,10 @@ void PlayFabManager::SendGameData() {
         data = UserGameData::FirstUpload();
         call(neighbours.SetUserDataRecord, *data);
     }
+    // Until the back-end confirms this upload, the device's progress is the newer copy.
+    engine::Preferences::Writes unsent = UnsentProgressWrites(PlayFabUserId);
+    PlayerPrefs::SetAll(unsent);
+    data->SaveStamp = std::get<int>(unsent.back().second);
     std::string json = engine::toJsonText(*data);
     Log::info("Updated data json : " + json);
     auto* c = backend::Client::currentOrNull();
@@ -216,12 +220,6 @@ void PlayFabManager::SendGameData() {
     req.data[GameDataKey] = json;
     // The progress record is the player's own: other players read only public keys.
     req.permission = backend::Permission::Private;
-    // Until the back-end confirms this upload, the device's progress is the newer copy.
-    // Before a login the account is not known yet: "*" marks the next one.
-    std::string owner = PlayFabUserId;
-    if (owner.empty()) owner = PlayerPrefs::GetString(kUploadPending, "");
-    if (owner.empty()) owner = "*";
-    PlayerPrefs::SetString(kUploadPending, owner);
     int seq = ++gameDataUploadSeq;
     c->updateUserData(
         req,
@@ -231,6 +229,15 @@ void PlayFabManager::SendGameData() {
             if (self && seq == self->gameDataUploadSeq) PlayerPrefs::DeleteKey(kUploadPending);
         },
         [](const backend::Error& e) { Log::warning("Updated data fail " + e.report()); });
+}
+
+engine::Preferences::Writes PlayFabManager::UnsentProgressWrites(std::string owner) {
+    // Before a login the account is not known yet: "*" marks the next one.
+    if (owner.empty() && Instance) owner = Instance->PlayFabUserId;
+    if (owner.empty()) owner = PlayerPrefs::GetString(kUploadPending, "");
+    if (owner.empty()) owner = "*";
+    const int stamp = PlayerPrefs::GetInt(kSaveStamp, 0);
+    return {{kUploadPending, owner}, {kSaveStamp, stamp < 2147483647 ? stamp + 1 : stamp}};
 }
 
 void PlayFabManager::GetGameDataApiCall() {
@@ -287,15 +294,27 @@ void PlayFabManager::OnDataReceived(const backend::GetUserDataResult& result) {
     std::string current = PlayerPrefs::GetString("Login_Type", "");
     Log::info(sessionManagementString + " " + current);
     call(neighbours.SetUserDataRecord, *record);
+    // The newer progress wins, whichever login read it: the higher level, then
+    // the higher save stamp. Only between equal copies does the login decide.
+    const int deviceLevel = PlayerPrefs::GetInt(GameManager::kLevelReachedKey, 0);
+    const int deviceStamp = PlayerPrefs::GetInt(kSaveStamp, 0);
+    const int order = record->LevelReached != deviceLevel ? (record->LevelReached > deviceLevel ? 1 : -1)
+                      : record->SaveStamp != deviceStamp  ? (record->SaveStamp > deviceStamp ? 1 : -1)
+                                                          : 0;
     std::string owner = PlayerPrefs::GetString(kUploadPending, "");
     bool unsent = !owner.empty() && (owner == "*" || owner == PlayFabUserId);
-    if (unsent) {
+    if (order > 0 || (order == 0 && !unsent && (sessionManagementString.empty() || sessionManagementString != current))) {
+        if (order > 0)
+            Log::info("the stored progress (level " + std::to_string(record->LevelReached) + ", save " +
+                      std::to_string(record->SaveStamp) + ") is newer than the device's; it is applied");
+        PlayerPrefs::SetInt(kSaveStamp, record->SaveStamp);
+        call(neighbours.SetUserData);
+    } else if (order < 0 || unsent) {
         // The device holds progress the back-end never received: it wins (the
         // save fills the record from the device) and goes up again.
-        Log::info("the device's progress was not uploaded yet; it is kept and uploaded");
+        Log::info("the device's progress (level " + std::to_string(deviceLevel) + ", save " +
+                  std::to_string(deviceStamp) + ") is newer or not uploaded yet; it is kept and uploaded");
         call(neighbours.SaveUserData);
-    } else if (sessionManagementString.empty() || sessionManagementString != current) {
-        call(neighbours.SetUserData);
     }
     call(neighbours.UpdateAllDataScreen);
 }

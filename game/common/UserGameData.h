@@ -32,6 +32,9 @@ struct UserGameData {
     int IsStoreDartPurchase = 0;
     int IsLifeScreenTutorial = 0;
     std::string pushNotificationOnLifeFull;
+    // The device's save count when the record was made; between two records of
+    // the same level the higher one is the newer (older records carry 0).
+    int SaveStamp = 0;
 
     // The record uploaded when none exists yet: the device defaults.
     static UserGameData FirstUpload() {
@@ -46,4 +49,5 @@ struct UserGameData {
 ENGINE_JSON_RECORD(UserGameData, LevelReached, Coin, Hint, Dart, Timer, TotalKeys, TotalStars, LevelChestCount, Lifes,
                    LvlChest, LvlChestCount, UnlimitedLifeString, LastLifeUsedTime, consicutiveWinInt, levelStars,
                    boardingData, profileIndex, isBeguinnerPackPurchased, IsStarTournamnetStarted,
-                   IsStoreTimerPurchased, IsStoreDartPurchase, IsLifeScreenTutorial, pushNotificationOnLifeFull)
+                   IsStoreTimerPurchased, IsStoreDartPurchase, IsLifeScreenTutorial, pushNotificationOnLifeFull,
+                   SaveStamp)

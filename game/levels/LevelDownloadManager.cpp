@@ -219,10 +219,29 @@ void LevelDownloadManager::StartCheckForFileDownload() {
     if (isFile(sign + ".png") || isFile(sign + ".jpg") || LevelReachedNow() != 0) {
         StartLogin();
         Log::info("First File is already downloaded");
+        FetchCurrentLevelIfMissing();
     } else {
         StartCoroutine(DownloadZip(allUrls.empty() ? std::string() : allUrls[0]));
     }
     InvokeRepeating("SilentDownloadZip", 60, 60, [this] { SilentDownloadZip(); });
+}
+
+void LevelDownloadManager::FetchCurrentLevelIfMissing() {
+    // After a kill between a level's advance and the pictures' delete, or
+    // with progress restored from the back-end, the current level's pictures
+    // may be gone: its pack is fetched again, so Play finds them.
+    const int index = LevelReachedNow();
+    const std::vector<std::string> folders = LevelFoldersNow();
+    if (index < 0 || index >= static_cast<int>(folders.size())) return;
+    const std::string& name = folders[static_cast<std::size_t>(index)];
+    const auto pack = PackForFolder(name);
+    if (!pack || folderExists(name)) return;
+    Log::warning("The pictures of level " + std::to_string(index + 1) + " are missing; pack " +
+                 std::to_string(*pack) + " is fetched again");
+    InvalidateRunningFetch();
+    isSilentDownload = true;
+    isAlreadyDownloading = false;
+    DownloadZipFile(*pack);
 }
 
 void LevelDownloadManager::InvalidateRunningFetch() {
@@ -245,10 +264,17 @@ bool LevelDownloadManager::CheckForFolderAvailable(const std::string& dirName) {
         Log::error("Level folder name \"" + dirName + "\" holds no level number; no pack fetched");
         return false;
     }
+    isDownloadForLevel = true;
+    if (isAlreadyDownloading && currentDownloadingZipInt == *pack) {
+        // Its pack is on the way already (fetched at start): that fetch goes
+        // on in view instead of starting over at every press.
+        isSilentDownload = false;
+        ShowDownloadScreen();
+        return false;
+    }
     InvalidateRunningFetch();
     isSilentDownload = false;
     isAlreadyDownloading = false;
-    isDownloadForLevel = true;
     DownloadZipFile(*pack);
     return false;
 }
@@ -457,8 +483,9 @@ void LevelDownloadManager::RemoveAllTextureFromList() {
     allTextureLoadedList = {};
 }
 
-void LevelDownloadManager::DeleteTheLevelImageFromFolder() {
-    const int index = LevelReachedNow();
+void LevelDownloadManager::DeleteTheLevelImageFromFolder() { DeleteTheLevelImageFromFolder(LevelReachedNow()); }
+
+void LevelDownloadManager::DeleteTheLevelImageFromFolder(int index) {
     const std::vector<std::string> folders = LevelFoldersNow();
     if (index < 0 || index >= static_cast<int>(folders.size())) {
         Log::error("No catalogue entry " + std::to_string(index) + " to delete the pictures of");

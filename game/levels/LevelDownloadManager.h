@@ -64,6 +64,9 @@ public:
 
     // Deletes the folder of the current level (entry LevelReached of the catalogue).
     void DeleteTheLevelImageFromFolder();
+    // The pictures of catalogue entry `index` (the won level, once the level
+    // reached has moved past it).
+    void DeleteTheLevelImageFromFolder(int index);
 
     void SilentDownloadZip();   // background scan, every 60 s
     void ChechForInternet();    // connection retry, every 5 s while offline
@@ -115,6 +118,7 @@ private:
     void ConnectionTest(std::function<void(bool)> callback);
     bool folderExists(const std::string& folderName) const;
     void InvalidateRunningFetch();
+    void FetchCurrentLevelIfMissing();
     int LevelReachedNow() const;
     int TotalLevelNow() const;
     std::vector<std::string> LevelFoldersNow() const;

@@ -31,9 +31,9 @@ GameManager::~GameManager() = default;
 
 int GameManager::LevelReached() const {
     if (istestLevel) return testLevelNumber;
-    return PlayerPrefs::GetInt("LEVELREACHED", 0);
+    return PlayerPrefs::GetInt(kLevelReachedKey, 0);
 }
-void GameManager::LevelReached(int value) { PlayerPrefs::SetInt("LEVELREACHED", value); }
+void GameManager::LevelReached(int value) { PlayerPrefs::SetInt(kLevelReachedKey, value); }
 
 #define GM_STATIC_INT(Name, KeyText, Default)                                  \
     int GameManager::Name() { return PlayerPrefs::GetInt(KeyText, Default); } \

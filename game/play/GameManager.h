@@ -31,6 +31,7 @@ public:
     ~GameManager() override;
 
     // ---- device state (preference store) ----
+    static constexpr const char* kLevelReachedKey = "LEVELREACHED";
     int LevelReached() const;  // "LEVELREACHED"; testLevelNumber while istestLevel is set
     void LevelReached(int value);
     static int TotalCoin();  // "TotalCoin", 200

@@ -147,6 +147,9 @@ public:
     static void IsRoutleHintUsed(const std::string& value);
 
     void OnNextLvlImg();
+    // A test sets this to stop OnNextLvlImg right after the durable advance,
+    // where a kill could end it.
+    bool stopAfterLevelAdvance = false;
     void OnContinue();
     engine::Routine OnContinueAfterStarDisplay();  // runs on the win manager's object
     void ContinueAfterRatingPopUp();

@@ -89,11 +89,20 @@ void UiManager::OnNextLvlImg() {
         // of starting the player over. Its pictures stay until new levels
         // arrive with a longer catalogue.
         Log::info("Last level " + std::to_string(won + 1) + " won: all levels are complete");
-        gm->LevelReached(won + 1);
+        engine::Preferences::Writes writes = PlayFabManager::UnsentProgressWrites();
+        writes.insert(writes.begin(), {GameManager::kLevelReachedKey, won + 1});
+        PlayerPrefs::SetAll(writes);
         return;
     }
-    if (auto* ldm = LevelDownloadManager::Instance) ldm->DeleteTheLevelImageFromFolder();
-    gm->LevelReached(won + 1);
+    // The advance is durable before the won level's pictures go, and it
+    // carries the upload-pending marker in the same write: a kill between the
+    // two leaves the next level current (its pictures are fetched at start)
+    // and the back-end copy known to be older.
+    engine::Preferences::Writes writes = PlayFabManager::UnsentProgressWrites();
+    writes.insert(writes.begin(), {GameManager::kLevelReachedKey, won + 1});
+    PlayerPrefs::SetAll(writes);
+    if (stopAfterLevelAdvance) return;
+    if (auto* ldm = LevelDownloadManager::Instance) ldm->DeleteTheLevelImageFromFolder(won);
     if (auto* clan = ClanSystemController::Instance) clan->SetPlayerLevel(gm->LevelReached() + 1);
     if (checkWhichTaskToday) checkWhichTaskToday("NoOfClearedLevel");
     if (auto* pf = PlayFabManager::Instance) pf->GetUserReadOnlyData();

@@ -235,6 +235,7 @@ TEST_F(LevelDownloadTest, WithAPackOrAReachedLevelTheLoginStartsAtOnce) {
         levelReached = reached;
         fs::remove_all(root());
         if (reached == 0) packtest::writeFile(root() + "Level/1/10.jpg", "sign");
+        fs::create_directories(root() + folders[reached]);  // the current level's pictures are there
         const int before = logins;
         manager->StartCheckForFileDownload();
         EXPECT_EQ(logins, before + 1);
@@ -242,6 +243,34 @@ TEST_F(LevelDownloadTest, WithAPackOrAReachedLevelTheLoginStartsAtOnce) {
         EXPECT_EQ(server.hits(0), 0);
     }
     EXPECT_EQ(splashStarts, 2);  // the second check replaced the first routine
+}
+
+// A current level whose pictures are gone (a kill right after the advance of
+// an older build, or progress restored from the back-end after the data folder
+// was lost) has its pack fetched again at start, beside the login; a press of
+// Play meanwhile shows that fetch instead of starting it over.
+TEST_F(LevelDownloadTest, AtStartTheCurrentLevelsMissingPicturesAreFetchedAgain) {
+    levelReached = 13;  // "Level14", in pack 1
+    fs::create_directories(root() + "Level13");
+    manager->StartCheckForFileDownload();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(canvasShown());
+    EXPECT_EQ(manager->currentDownloadingZipInt, 1);
+    ASSERT_TRUE(runUntil([&] { return manager->isAlreadyDownloading; }, 2, false));
+    EXPECT_FALSE(manager->CheckForFolderAvailable("Level14"));
+    EXPECT_TRUE(canvasShown());
+    ASSERT_TRUE(runUntil([&] { return fs::is_directory(root() + "Level14"); }));
+    ASSERT_TRUE(runUntil([&] { return !manager->isAlreadyDownloading; }, 6));
+    EXPECT_EQ(server.hits(1), 1);
+    EXPECT_EQ(server.hits(0), 0);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(canvasShown());
+    EXPECT_TRUE(manager->CheckForFolderAvailable("Level14"));
+
+    // With its pictures there, a start fetches nothing.
+    manager->StartCheckForFileDownload();
+    engine.advance(6);
+    EXPECT_EQ(server.hits(1), 1);
 }
 
 TEST_F(LevelDownloadTest, OfflineFirstRunRetriesEveryFiveSeconds) {

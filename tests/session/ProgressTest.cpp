@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgressFixture.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/device/SecureStorage.h"
 #include "platform/engine/Log.h"
 
 using namespace sessiontest;
@@ -43,7 +46,7 @@ constexpr const char* kFirstUpload =
     R"("IsLockTimer":false,"isDirtInfoPanelShown":false,"IsLockDart":false,"IsLevelChestOpen":false,)"
     R"("IsStarChestOpen":false,"levelStars":[]},"profileIndex":0,"isBeguinnerPackPurchased":"",)"
     R"("IsStarTournamnetStarted":0,"IsStoreTimerPurchased":0,"IsStoreDartPurchase":0,"IsLifeScreenTutorial":0,)"
-    R"("pushNotificationOnLifeFull":""})";
+    R"("pushNotificationOnLifeFull":"","SaveStamp":1})";
 
 TEST_F(ProgressTest, FirstUploadSendsTheDefaultRecordInKeyOrderAsPrivateData) {
     auto d = loggedIn();
@@ -133,6 +136,109 @@ TEST_F(ProgressTest, ReceivedProgressIsAppliedOnlyOnANewOrChangedLoginAndTheScre
         EXPECT_EQ(rec.has("apply"), c.applied);
         EXPECT_EQ(rec.has("save"), c.uploaded);
         EXPECT_EQ(rec.count("refresh"), 1);
+    }
+}
+
+// Which copy wins goes by the copies' own progress: the level reached, then
+// the save stamp; the login kind decides only between equal copies.
+TEST_F(ProgressTest, TheNewerProgressWinsWhicheverLoginReadIt) {
+    struct OrderCase {
+        const char* name;
+        int deviceLevel, deviceStamp, recordLevel, recordStamp;
+        const char* kindAtStart;
+        bool pending;
+        bool applied, uploaded;
+    } cases[] = {
+        {"older level, login before the session kind was read", 5, 9, 4, 20, "", false, false, true},
+        {"older level, changed login kind", 5, 9, 4, 20, "Guest", false, false, true},
+        {"same level, older save", 5, 9, 5, 8, "", false, false, true},
+        {"higher level from another device", 5, 9, 6, 1, "Guest", false, true, false},
+        {"higher level beats the unsent device", 5, 9, 6, 1, "", true, true, false},
+        {"same level, newer save", 5, 9, 5, 10, "Guest", false, true, false},
+        {"equal copies, same login", 5, 9, 5, 9, "Guest", false, false, false},
+    };
+    auto d = loggedIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.calls.clear();
+        d->session->sessionManagementString = c.kindAtStart;
+        PlayerPrefs::SetString("Login_Type", "Guest");
+        PlayerPrefs::SetInt("LEVELREACHED", c.deviceLevel);
+        PlayerPrefs::SetInt(PlayFabManager::kSaveStamp, c.deviceStamp);
+        if (c.pending) PlayerPrefs::SetString(PlayFabManager::kUploadPending, d->session->PlayFabUserId);
+        else PlayerPrefs::DeleteKey(PlayFabManager::kUploadPending);
+
+        UserGameData remote = UserGameData::FirstUpload();
+        remote.LevelReached = c.recordLevel;
+        remote.SaveStamp = c.recordStamp;
+        backend::GetUserDataResult reply;
+        reply.data["GameData"].value = engine::toJsonText(remote);
+        d->session->OnDataReceived(reply);
+
+        EXPECT_EQ(rec.has("apply"), c.applied);
+        EXPECT_EQ(rec.has("save"), c.uploaded);
+        // An applied record's stamp becomes the device's: the copies are equal.
+        EXPECT_EQ(PlayerPrefs::GetInt(PlayFabManager::kSaveStamp, 0), c.applied ? c.recordStamp : c.deviceStamp);
+    }
+}
+
+TEST_F(ProgressTest, EachUploadCarriesANewSaveStampAndMarksItselfUnsentInOneWrite) {
+    auto d = loggedIn();
+    PlayerPrefs::SetInt(PlayFabManager::kSaveStamp, 41);
+    d->session->SendGameData();
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayFabManager::kSaveStamp, 0), 42);
+    EXPECT_EQ(PlayerPrefs::GetString(PlayFabManager::kUploadPending, ""), d->session->PlayFabUserId);
+    ASSERT_TRUE(d->settle([&] { return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending); }));
+    std::string id = d->session->PlayFabUserId;
+    auto stored = srv->withStore([&](server::Store& st) { return st.getData(id, server::DataSpace::User, {"GameData"}); });
+    auto record = engine::fromJsonText<UserGameData>(stored["GameData"].value);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->SaveStamp, 42);
+}
+
+// A user-name account restarts with its credential file: the login starts as
+// the session wakes, before the login kind is read. A level the device reached
+// and never uploaded (the kill came right after the advance) stays.
+TEST_F(ProgressTest, ARestartWithACredentialFileKeepsAnUnsentLevel) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("mv-restart-" + device::randomHex(6))).string();
+    struct Cleanup {
+        std::string f;
+        ~Cleanup() { std::filesystem::remove_all(f); }
+    } cleanup{folder};
+    std::string id;
+    {
+        Device maker(srv, folder);
+        maker.install();
+        maker.session->LoginWithPlayFab("rhea", "pw-rhea-8");
+        ASSERT_TRUE(maker.settle([&] { return !maker.session->PlayFabUserId.empty(); }));
+        id = maker.session->PlayFabUserId;
+    }
+    UserGameData uploaded = UserGameData::FirstUpload();
+    uploaded.LevelReached = 2;
+    uploaded.SaveStamp = 7;
+    srv->withStore([&](server::Store& st) {
+        st.setData(id, server::DataSpace::User, "GameData", engine::toJsonText(uploaded));
+        return 0;
+    });
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "advance marked unsent" : "advance without a marker");
+        Device d(srv, folder);
+        PlayerPrefs::SetInt(PlayFabManager::kSaveStamp, 7);
+        engine::Preferences::Writes writes =
+            marked ? PlayFabManager::UnsentProgressWrites(id) : engine::Preferences::Writes{};
+        writes.insert(writes.begin(), {"LEVELREACHED", 3});
+        if (!marked) PlayerPrefs::DeleteKey(PlayFabManager::kUploadPending);
+        PlayerPrefs::SetAll(writes);
+        EXPECT_EQ(PlayerPrefs::GetString("Login_Type", ""), "LoginWithPlayfab") << "the first run's user-name login";
+
+        Recorder r;
+        d.install();  // the credential login starts here
+        r.attach(*d.session);
+        ASSERT_TRUE(d.settle([&] { return r.has("save") || r.has("apply"); }));
+        EXPECT_TRUE(r.has("save"));
+        EXPECT_FALSE(r.has("apply"));
+        EXPECT_EQ(PlayerPrefs::GetInt("LEVELREACHED", 0), 3);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backend/PlayFabManager.h"
 #include "game/economy/DiscountedProductsManagerU.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/levels/BoardingSystem.h"
@@ -129,6 +130,34 @@ TEST_F(LevelEnd, NextLevelAdvancesAndDeletesTheWonLevelsPictures) {
     EXPECT_EQ(gm->LevelReached(), level + 1);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(tasks, std::vector<std::string>{"NoOfClearedLevel"});
+}
+
+// The advance is written, with the upload-pending marker, before the won
+// level's pictures go: stopped right there (where a kill could end it), the
+// next level is current and its Play button starts it.
+TEST_F(LevelEnd, StoppedBetweenTheAdvanceAndTheDeleteTheNextLevelIsCurrentAndPlayable) {
+    const int level = 5;
+    const fs::path root = LevelDownloadManager::AllLevelImagePath();
+    const fs::path won = root / gm->levels[level].folderName;
+    fs::create_directories(won);
+    fs::create_directories(root / gm->levels[level + 1].folderName);
+    gm->LevelReached(level);
+    engine::PlayerPrefs::DeleteKey(PlayFabManager::kUploadPending);
+    engine::PlayerPrefs::SetInt(PlayFabManager::kSaveStamp, 3);
+    ui->stopAfterLevelAdvance = true;
+    ui->OnNextLvlImg();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVELREACHED", 0), level + 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PlayFabManager::kUploadPending, ""), "*");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PlayFabManager::kSaveStamp, 0), 4);
+    EXPECT_TRUE(fs::exists(won)) << "stopped before the delete";
+
+    ui->stopAfterLevelAdvance = false;
+    ui->isLevelLockedAfterWinning = false;
+    ASSERT_TRUE(press(ui->mainscreen, "PlayLevelBtn"));
+    GamePlayManager* next = ui->currentModeGamePlayManager();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(shows(next->StarScreen)) << "the next level's start popup opens";
+    EXPECT_EQ(LvlCreatorManager::Instance->CurrentLvl, level + 1);
 }
 
 TEST_F(LevelEnd, TheLastLevelLeadsPastTheCatalogueToTheAllCompleteMessage) {
