@@ -238,7 +238,8 @@ void LevelDownloadManager::FetchCurrentLevelIfMissing() {
     if (!pack || folderExists(name)) return;
     Log::warning("The pictures of level " + std::to_string(index + 1) + " are missing; pack " +
                  std::to_string(*pack) + " is fetched again");
-    InvalidateRunningFetch();
+    // Nothing else fetches yet; the splash's loading routine runs on this
+    // object, so no routine is stopped here.
     isSilentDownload = true;
     isAlreadyDownloading = false;
     DownloadZipFile(*pack);

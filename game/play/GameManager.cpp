@@ -1,6 +1,8 @@
 #include "game/play/GameManager.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "game/common/LevelText.h"
@@ -31,7 +33,15 @@ GameManager::~GameManager() = default;
 
 int GameManager::LevelReached() const {
     if (istestLevel) return testLevelNumber;
-    return PlayerPrefs::GetInt(kLevelReachedKey, 0);
+    const int stored = PlayerPrefs::GetInt(kLevelReachedKey, 0);
+    const int last = levels.empty() ? std::numeric_limits<int>::max() : static_cast<int>(levels.size());
+    const int level = std::clamp(stored, 0, last);
+    if (level != stored && loggedOutOfRangeLevel_ != stored) {
+        loggedOutOfRangeLevel_ = stored;
+        Log::warning("The stored level index " + std::to_string(stored) + " is outside 0 to " +
+                     std::to_string(last) + "; it reads as " + std::to_string(level));
+    }
+    return level;
 }
 void GameManager::LevelReached(int value) { PlayerPrefs::SetInt(kLevelReachedKey, value); }
 

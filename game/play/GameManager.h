@@ -32,7 +32,10 @@ public:
 
     // ---- device state (preference store) ----
     static constexpr const char* kLevelReachedKey = "LEVELREACHED";
-    int LevelReached() const;  // "LEVELREACHED"; testLevelNumber while istestLevel is set
+    // "LEVELREACHED"; testLevelNumber while istestLevel is set. A stored value
+    // outside 0 to the catalogue's size (the size: all levels complete) reads
+    // as the nearest end of that range, logged once per value.
+    int LevelReached() const;
     void LevelReached(int value);
     static int TotalCoin();  // "TotalCoin", 200
     static void TotalCoin(int value);
@@ -182,5 +185,6 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    mutable std::optional<int> loggedOutOfRangeLevel_;
     bool analyticsStarted_ = false;
 };

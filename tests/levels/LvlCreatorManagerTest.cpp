@@ -11,6 +11,7 @@
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/UiManager.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
@@ -208,11 +209,13 @@ TEST_F(LevelButtonsTest, NextWithinTotalLevelButPastTheCatalogueShowsTheToast) {
     EXPECT_TRUE(toastShown());
     EXPECT_EQ(gm->LevelReached(), 3);
     EXPECT_TRUE(trail.empty());
-    // Previous from beyond the end reads nothing either.
+    // A stored index beyond the catalogue reads as its end (all complete):
+    // Previous goes back to the last level, as from any all-complete index.
     gm->LevelReached(7);
+    EXPECT_EQ(gm->LevelReached(), 4);
     buttons->OnpevLevelClick();
-    EXPECT_EQ(gm->LevelReached(), 7);
-    EXPECT_TRUE(trail.empty());
+    EXPECT_EQ(gm->LevelReached(), 3);
+    EXPECT_EQ(buttons->CurrentLvl, 3);
 }
 
 TEST_F(LevelButtonsTest, NextChecksTheEndBeforeTheLockAndTheLockBeforeTheFolder) {
@@ -248,12 +251,31 @@ TEST_F(LevelButtonsTest, PreviousAndNextWithNoLivesMoveTheIndexAndOpenTheLivesPa
     EXPECT_EQ(starts().size(), 2u);
 }
 
-TEST_F(LevelButtonsTest, ACorruptNegativeIndexStartsNothing) {
-    gm->LevelReached(-4);
-    buttons->OnPlayLevelClick();
-    buttons->OnNextLevelClick();
-    EXPECT_TRUE(trail.empty());
-    EXPECT_TRUE(starts().empty());
+// A damaged stored index reads as the nearest end of the catalogue, with one
+// log line: Play starts the first level, or says all levels are complete.
+TEST_F(LevelButtonsTest, AStoredIndexOutOfRangeIsClampedToTheCatalogueAndLoggedOnce) {
+    struct ClampCase {
+        int stored;
+        int reads;
+        bool toast;
+    } cases[] = {{-4, 0, false}, {-7, 0, false}, {2147483647, 5, true}};
+    setCatalogue(5, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        trail.clear();
+        analytics::GameAnalytics::Reset();
+        NotificationHandler::Instance->isShowing = false;
+        gm->LevelReached(c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(gm->LevelReached(), c.reads);
+        EXPECT_EQ(gm->LevelReached(), c.reads);
+        buttons->OnPlayLevelClick();
+        int lines = 0;
+        for (const auto& line : log.lines()) lines += line.find("is outside 0 to 5") != std::string::npos;
+        EXPECT_EQ(lines, 1) << "logged once";
+        EXPECT_EQ(toastShown(), c.toast);
+        EXPECT_EQ(starts(), c.toast ? std::vector<std::string>{} : std::vector<std::string>{"Level " + gm->GetLevelString(0)});
+    }
 }
 
 TEST(InstallLevelsTest, FillsTheCatalogueTheTimingTablesAndTheButtons) {

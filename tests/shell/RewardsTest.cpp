@@ -52,6 +52,8 @@ protected:
         vfx = VFXManager::Instance;
         home = MainScreenManager::Instance;
         ASSERT_TRUE(ui && gm && vfx && home && BoardingSystem::Instance);
+        // The chests' rewards reach past the sample catalogue: a longer one.
+        for (int i = static_cast<int>(gm->levels.size()); i < 200; ++i) gm->levels.push_back(gm->levels.back());
         ui->splaceLoadingScreen->SetActive(false);
         ui->crownUpdateStreak = [this] { crownAt.push_back(e.time()); };
         e.advance(0.1);
