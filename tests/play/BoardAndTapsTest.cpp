@@ -347,6 +347,23 @@ TEST_F(Board, MissesLockOnlyWhenThreeComeInARow) {
     EXPECT_FALSE(cd->AiStayForsec->activeSelf());
 }
 
+TEST_F(Board, AMissShowsItsCrossForThreeTenthsOfASecond) {
+    startRound(1);
+    GameObject* cross = gm->WrongTapPrefeb.get();
+    cross->GetChild(0)->SetActive(true);  // left showing by an earlier use
+    engine::Input::tap(screenOf({0, 500, 0}));
+    // The miss counts a short check delay after the release; the cross's time runs from there.
+    for (int frame = 0; frame < 30 && Wrongtouch::tapCount == 0; ++frame) e.step(1.0f / 60);
+    ASSERT_EQ(Wrongtouch::tapCount, 1);
+    EXPECT_TRUE(cross->activeSelf());
+    EXPECT_FALSE(cross->GetChild(0)->activeSelf());
+    EXPECT_EQ(cross->position(), (engine::Vector3{0, 500, 0}));
+    e.advance(0.25);
+    EXPECT_TRUE(cross->activeSelf()) << "0.25 s after the miss";
+    e.advance(0.1);
+    EXPECT_FALSE(cross->activeSelf()) << "0.35 s after the miss";
+}
+
 TEST_F(Board, MissesThatCountNothing) {
     startRound(1);
     const Vector2 miss = screenOf({0, 500, 0});
@@ -381,6 +398,19 @@ TEST_F(Board, AFoundAreaTappedAgainCountsNothing) {
     EXPECT_EQ(Wrongtouch::tapCount, 0);
 }
 
+TEST_F(Board, TheHiddenObjectListScrollsOnlyFromTheFifthFind) {
+    startRound(2);  // six items
+    GameObject* list = gpm->HiddenParentObj.get();
+    list->transform.sizeDelta = {660, 110};  // wider than its view, as the layout makes it
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_FLOAT_EQ(list->transform.anchoredPosition().x, 0) << "before the find";
+        tapAt(screenOf(area(0, i)->position()));
+        ASSERT_TRUE(found(i));
+    }
+    EXPECT_LT(list->transform.anchoredPosition().x, -100) << "0.4 s after the fifth find";
+}
+
 TEST_F(Board, ZoomKeepsAPanelHoldWhateverTheOnboardingFlags) {
     startRound(1);
     boarding = BoardingData{};  // isfingertap clear
@@ -404,16 +434,22 @@ TEST_F(Board, ScriptedPlayOfWholeLevels) {
         tasks.clear();
         startRound(p.level);
         const LvlCreator& level = gm->levels[p.level];
+        int slot = 0;  // the find list runs on from one set into the next
+        auto filled = [&](int k) {
+            return gpm->InGamManagerFindObject.at(static_cast<std::size_t>(k))->GetChild(4)->activeSelf();
+        };
         for (std::size_t s = 0; s < level.ModeAI.subAi.size(); ++s) {
             const int n = static_cast<int>(gpm->HiddenObjectList[0].HiddenObject.size());
             const bool lastSet = s + 1 == level.ModeAI.subAi.size();
             for (int i = 0; i < n; ++i) {
                 if (lastSet && i == n - 1) break;
                 tapAt(screenOf(area(0, i)->position()));
+                EXPECT_TRUE(filled(slot++)) << "level " << p.level << " set " << s << " item " << i;
             }
             if (lastSet) {
                 engine::Input::tap(screenOf(area(0, n - 1)->position()));
                 e.advance(0.1);
+                EXPECT_TRUE(filled(slot++)) << "level " << p.level << " set " << s << " last item";
             }
             if (s + 1 < level.ModeAI.subAi.size()) {
                 e.advance(1.0);

@@ -48,6 +48,24 @@ TEST_F(OpponentClock, TimeTextIsTheLabelAndTheTotalWithoutASpace) {
     EXPECT_EQ(ai->aiSpeedTimeText->text, "Time:" + std::to_string(ai->AiSpeedTotalTime));
 }
 
+TEST_F(OpponentClock, LeadBannerShowsOnlyWhileTheOpponentIsStrictlyAhead) {
+    Tables(10, 100, Row(20, 50, 30), Row(20, 50, 30));
+    Board(Level({8}));
+    struct Case {
+        int opponent, player;
+        float y;
+    } cases[] = {{3, 2, 684}, {2, 2, 1467}, {1, 2, 1467}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opponent) + " against " + std::to_string(c.player));
+        ai->FindByAi = c.opponent;
+        gm->findObjectCheckMarkCount = c.player;
+        ai->AiSoreCheck();
+        eng.advance(0.4);
+        EXPECT_FLOAT_EQ(ai->AIAhedText->transform.anchoredPosition().y, c.y);
+        EXPECT_FLOAT_EQ(ai->AIAhedText->transform.anchoredPosition().x, 0);
+    }
+}
+
 TEST_F(OpponentClock, LevelPastTheSpeedTableIsReported) {
     Tables(1, 100, Row(20, 50, 30), Row(20, 50, 30));
     gm->levels = {Level({8}), Level({8})};

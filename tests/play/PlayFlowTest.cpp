@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,25 @@ TEST_F(PlayFlowTest, RetryDrawsAPlaceholderWhoseNameDiffers) {
     engine::LogCapture log;
     gpm->FailRetryResetOpponentData();
     EXPECT_TRUE(log.contains("no placeholder opponents"));
+}
+
+TEST_F(PlayFlowTest, TheOpponentsLevelIsOneToFourPastTheIndex) {
+    const int index = 20;  // the player's label reads "Level 21"
+    choose(index);
+    std::set<int> offsets;
+    for (int seed = 0; seed < 64; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::Random::seed(seed);
+        gpm->OpenStarScreen();
+        ASSERT_EQ(gpm->PlayerCurrentLvl->text, "Level 21");
+        const std::string& label = gpm->AiCurrentLvl->text;
+        ASSERT_EQ(label.rfind("Level ", 0), 0u) << label;
+        const int offset = std::stoi(label.substr(6)) - index;
+        EXPECT_GE(offset, 1);
+        EXPECT_LE(offset, 4);
+        offsets.insert(offset);
+    }
+    EXPECT_EQ(offsets, (std::set<int>{1, 2, 3, 4}));
 }
 
 TEST_F(PlayFlowTest, CloseCostsALifeAndGoesHome) {
