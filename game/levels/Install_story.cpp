@@ -44,6 +44,14 @@ engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
     return sprite;
 }
 
+// A full-screen panel: its shade takes the touches meant for what lies under it.
+engine::GameObject* panel(engine::Scene& s, engine::GameObject* root, const std::string& name, engine::Color shade) {
+    engine::GameObject* g = node(s, root, name, false);
+    g->AddComponent<engine::Image>()->color = shade;
+    g->AddComponent<engine::CanvasGroup>();
+    return g;
+}
+
 template <class M, class F>
 std::function<void()> on(F f) {
     return [f] {
@@ -86,8 +94,7 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     cm->pictureFolder = pictures;
     cm->priseBoxSprite = solidSprite("priseBoxSprite", {0.6f, 0.4f, 0.2f, 1});
     cm->collectedPriseSprite = solidSprite("collectedPriseSprite", {1.0f, 0.85f, 0.3f, 1});
-    engine::GameObject* home = node(scene, root, "collectionHome", false);
-    home->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.2f, 1};
+    engine::GameObject* home = panel(scene, root, "collectionHome", {0.1f, 0.1f, 0.2f, 1});
     cm->collectionHome = home;
     cm->progressTexts.push_back(label(scene, home, "CaseProgressText", {540, 1750}, {300, 80}));
     auto* bar = node(scene, home, "CaseProgressBar", true, {540, 1680}, {800, 30})->AddComponent<engine::Image>();
@@ -116,16 +123,14 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     cm->cardTemplate = card;
 
     // ---- the reward and locked-collection screens ----
-    engine::GameObject* reward = node(scene, root, "collectionRewardScreen", false);
-    reward->AddComponent<engine::Image>()->color = {0, 0, 0, 0.8f};
+    engine::GameObject* reward = panel(scene, root, "collectionRewardScreen", {0, 0, 0, 0.8f});
     label(scene, reward, "CollectionRewardText", {540, 1100})->text =
         "Case solved! +" + std::to_string(CollectionManager::kRewardCoins) + " coins";
     button(scene, reward, "CollectionRewardClaim", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
                m.OnClickColelctionrewardClose();
            }));
     cm->collectionRewardScreen = reward;
-    engine::GameObject* locked = node(scene, root, "lockedCollection", false);
-    locked->AddComponent<engine::Image>()->color = {0, 0, 0, 0.8f};
+    engine::GameObject* locked = panel(scene, root, "lockedCollection", {0, 0, 0, 0.8f});
     cm->lockedHeader = label(scene, locked, "LockedHeader", {540, 1100});
     cm->lockedDescription = label(scene, locked, "LockedDescription", {540, 1000});
     button(scene, locked, "CloseLockedCollection", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
@@ -150,8 +155,7 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
         dm->_allDialogues.allDialogues.push_back(std::move(out));
     }
     dm->DummyImg = solidSprite("DummyImg", {0, 0, 0, 0});
-    engine::GameObject* screen = node(scene, root, "dialogueScreen", false);
-    screen->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+    engine::GameObject* screen = panel(scene, root, "dialogueScreen", {0, 0, 0, 0.6f});
     dm->dialogueScreen = screen;
     auto speaker = [&](const std::string& name, engine::Vector2 at) {
         auto* img = node(scene, screen, name, true, at, {400, 600})->AddComponent<engine::Image>();
