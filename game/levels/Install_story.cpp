@@ -9,6 +9,10 @@
 #include "platform/engine/Texture.h"
 #include "platform/engine/UI.h"
 
+#ifndef MIREVALE_STORY_DIR
+#define MIREVALE_STORY_DIR "story"
+#endif
+
 namespace {
 
 engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
@@ -82,7 +86,7 @@ StoryFile LoadStory(const engine::Settings& settings) {
 void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     StoryFile story = LoadStory(settings);
     const engine::Settings section = settings.section("Story");
-    std::string pictures = section.getString("pictures", "");
+    std::string pictures = section.getString("pictures", MIREVALE_STORY_DIR);
     if (!pictures.empty() && std::filesystem::path(pictures).is_relative())
         pictures = (std::filesystem::path(settings.source()).parent_path() / pictures).string();
 

@@ -3,7 +3,11 @@
 // screens' close buttons and the move from one case to the next.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "game/levels/LevelCatalogue.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
 #include "tests/levels/StoryFixture.h"
 
 namespace {
@@ -137,6 +141,35 @@ TEST_F(Collections, UnlockingPastTheLastCollectionChangesNothing) {
     const Cases before = cm->currentCase;
     cm->OpenLock();
     EXPECT_EQ(cm->currentCase, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleStory, ItsItemsAreHiddenObjectsOfTheSampleLevelsAndEveryPictureIsBuilt) {
+    engine::Engine e;
+    const engine::Settings settings = engine::Settings::load(MIREVALE_SETTINGS);
+    const StoryFile story = LoadStory(settings);
+    ASSERT_EQ(story.allCase.size(), 2u);
+    ASSERT_EQ(story.allDialogues.size(), 2u);
+    const LevelCatalogue catalogue = LoadLevelCatalogue(MIREVALE_CATALOGUE);
+    std::set<std::string> objects;
+    for (const auto& level : catalogue.levels)
+        for (const auto& set : level.ModeAI.subAi) objects.insert(set.ImgName.begin(), set.ImgName.end());
+    CollectionManager pictures;
+    pictures.pictureFolder = MIREVALE_STORY_DIR;
+    for (std::size_t c = 0; c < story.allCase.size(); ++c)
+        for (std::size_t k = 0; k < story.allCase[c].alltasks.size(); ++k) {
+            const CollectionTask& col = story.allCase[c].alltasks[k];
+            EXPECT_TRUE(pictures.LoadPicture("Char/" + col.characterImageName)) << col.characterImageName;
+            for (const Task& t : col.tasks) {
+                SCOPED_TRACE(t.taskName);
+                EXPECT_TRUE(objects.count(t.taskName));
+                EXPECT_TRUE(pictures.LoadPicture("Collection/" + std::to_string(c) + "/" + std::to_string(k) + "/" +
+                                                 t.taskName));
+            }
+        }
 }
 
 }  // namespace
