@@ -8,6 +8,7 @@
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
 #include "game/levels/Install_boarding.h"
+#include "game/levels/Install_story.h"
 #include "game/play/Install.h"
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
@@ -73,5 +74,6 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallTeams(scene, settings);
     InstallBoarding(scene, settings);
     InstallBoosters(scene, settings);
+    InstallStory(scene, settings);
     WireSubsystems(scene, settings, options);
 }

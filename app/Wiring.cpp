@@ -25,6 +25,7 @@
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/effects/VFXManager.h"
 #include "game/levels/BoardingSystem.h"
+#include "game/levels/CollectionManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
@@ -206,6 +207,10 @@ void wirePlay(engine::Scene& scene) {
 
     PlayHooks& h = PlayHooks::get();
     fill(h.PlaySound, playNamed);
+    // A found hidden object whose name is a story item's finds that item.
+    fill(h.ObjectFound, [](const std::string& name) {
+        if (auto* c = CollectionManager::Instance) c->CheckForCollection(name);
+    });
     fill(h.BGAndModeBGSoundPlay, [](int i) {
         if (auto* s = sound()) s->BGAndModeBGSoundPlay(i);
     });

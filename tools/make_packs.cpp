@@ -2,6 +2,7 @@
 // writes them as level packs (zip archives of ten levels each).
 //
 //   make_packs <catalogue.json> <output folder>
+//   make_packs --story <story.json> <output folder>
 //
 // Every picture is drawn from the level's own numbers, so the output is the
 // same on every run. A differences level gets two pictures per set that are
@@ -10,6 +11,10 @@
 // inside each hit area and one small icon per object name. Pack n holds the
 // levels whose folder digits read 10n+1 to 10n+10 and is written as pack<n>.zip;
 // pack 0 also holds the first-run sign "Level/1/10.png".
+//
+// With --story it draws the story's built-in pictures instead, as plain files:
+// an item picture "Collection/<case>/<collection>/<item>.png" and a character
+// picture "Char/<name>.png", each a mark coloured by its name.
 #include <zip.h>
 #include <zlib.h>
 
@@ -320,7 +325,74 @@ void writeZip(const fs::path& path, const Files& files) {
 
 }  // namespace
 
+std::uint32_t nameHash(const std::string& s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// A mark on a light square, its colours drawn from `name`.
+Picture storyPicture(const std::string& name, int w, int h) {
+    const Palette pal = paletteFor(0);
+    const std::uint32_t hash = nameHash(name);
+    Picture pic(w, h);
+    fillRect(pic, 0, 0, w, h, {245, 240, 230});
+    Area whole;
+    whole.cx = w / 2.0;
+    whole.cy = h / 2.0;
+    whole.w = w * 0.85;
+    whole.h = h * 0.85;
+    drawMark(pic, whole, pal.shapes[hash % 4], pal.shapes[(hash / 4 + 1 + hash % 4) % 4]);
+    return pic;
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+int makeStory(const char* storyPath, const fs::path& out) {
+    std::ifstream in(storyPath);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + storyPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    const json story = json::parse(text.str());
+    std::set<std::string> characters;
+    int items = 0;
+    const auto& cases = story.at("allCase");
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const auto& collections = cases[c].at("alltasks");
+        for (std::size_t k = 0; k < collections.size(); ++k) {
+            characters.insert(collections[k].value("characterImageName", ""));
+            for (const auto& task : collections[k].at("tasks")) {
+                const std::string name = task.at("taskName").get<std::string>();
+                writeFile(out / "Collection" / std::to_string(c) / std::to_string(k) / (name + ".png"),
+                          encodePng(storyPicture(name, 128, 128)));
+                ++items;
+            }
+        }
+    }
+    for (const auto& d : story.value("allDialogues", json::array()))
+        for (const char* part : {"preDialogues", "postDialogues"})
+            for (const auto& line : d.value(part, json::array())) characters.insert(line.value("CharacterImg", ""));
+    characters.erase("");
+    for (const auto& name : characters)
+        writeFile(out / "Char" / (name + ".png"), encodePng(storyPicture(name, 128, 192)));
+    std::printf("make_packs: %d item and %zu character pictures under %s\n", items, characters.size(), out.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--story") {
+        try {
+            return makeStory(argv[2], argv[3]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "make_packs: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_packs <catalogue.json> <output folder>\n");
         return 2;

@@ -189,6 +189,11 @@ void IsHiddenObject::OnClick() {
         Wrongtouch::tapCount = 0;
         gm->IsHightlight = false;
         PlayHooks::call(hooks.PlaySound, std::string("Correct_Answer"));
+        if (level->IsHidden && ai->imgNum >= 0 && ai->imgNum < static_cast<int>(sets.size())) {
+            const auto& names = sets[static_cast<std::size_t>(ai->imgNum)].ImgName;
+            if (indexNo >= 0 && indexNo < static_cast<int>(names.size()))
+                PlayHooks::call(hooks.ObjectFound, names[static_cast<std::size_t>(indexNo)]);
+        }
 
         const long long slot = indexNo + (ai->imgNum == 1 ? firstCount : 0);
         engine::Log::info("indexFill:" + std::to_string(slot));

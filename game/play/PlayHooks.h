@@ -52,6 +52,10 @@ struct PlayHooks {
     std::function<std::shared_ptr<engine::Texture2D>(const std::string&)> GetTexture;
     std::function<std::shared_ptr<engine::Sprite>(const std::string&)> GetSprite;
 
+    // ---- story (CollectionManager) ----
+    // A hidden object was found on a hidden-object level: its name.
+    std::function<void(const std::string&)> ObjectFound;
+
     // ---- identity ----
     std::function<std::string()> Username;                 // PlayFabManager.username
     std::function<std::string()> PlaceholderOpponentName;  // doData[currentRandomInt] of the matching screen

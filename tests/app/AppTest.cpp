@@ -266,3 +266,38 @@ TEST(ConsoleLives, TheHomeLifeButtonOpensTheAddLivesPanelAndCoinsRefillTheLives)
 }
 
 }  // namespace
+
+TEST(ConsoleStory, FromHomeTheStoryButtonPlaysTheOpeningLinesByTapsThenShowsTheCase) {
+    TempDir dir;
+    // One level played first, so that the next start opens the home screen.
+    ASSERT_EQ(runProgram({"--data", dir.path.string(), "--autoplay", "1", "--fast", "--seed", "1"}).exitCode, 0);
+    GameOptions o;
+    o.dataFolder = dir.path.string();
+    o.seeded = true;
+    o.seed = 1;
+    Game game(o);
+    game.start();
+    Console console(game.engine());
+    auto buttons = [&] {
+        const std::string look = console.look();
+        return look.substr(look.find("buttons:"));
+    };
+    ASSERT_TRUE(game.engine().advanceUntil([&] { return buttons().find("StoryBtn") != std::string::npos; }, 60));
+    EXPECT_EQ(console.execute("press StoryBtn").output, "pressed StoryBtn\n");
+    game.engine().advance(0.1);
+    EXPECT_NE(console.look().find("DialogueLine(Clone): The"), std::string::npos);  // typing
+    EXPECT_EQ(console.look().find("gone!"), std::string::npos);
+    console.execute("tap 540 900");  // the whole line
+    game.engine().advance(0.1);
+    EXPECT_NE(console.look().find("The harbour clock is gone!"), std::string::npos);
+    console.execute("tap 540 900");  // the next line
+    game.engine().advance(1);
+    EXPECT_NE(console.look().find("Then we look for it."), std::string::npos);
+    console.execute("tap 540 900");  // the end
+    game.engine().advance(0.1);
+    const std::string look = console.look();
+    EXPECT_NE(look.find("collectionHome"), std::string::npos) << look;
+    EXPECT_NE(look.find("CaseProgressText: 0%"), std::string::npos) << look;
+    EXPECT_NE(look.find("Heading: Harbour"), std::string::npos) << look;
+    EXPECT_EQ(buttons().find("StoryBtn"), std::string::npos);  // under the case screen
+}

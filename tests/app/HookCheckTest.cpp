@@ -308,6 +308,7 @@ const std::vector<Hook>& allHooks() {
     PLAY_HOOK(DartUnlockPanel),
     PLAY_HOOK(GetTexture),
     PLAY_HOOK(GetSprite),
+    PLAY_HOOK(ObjectFound),
     PLAY_HOOK(Username),
     PLAY_HOOK(PlaceholderOpponentName),
     HOOK(WinGameManager, neighbours.IsDailyTaskAvailable),

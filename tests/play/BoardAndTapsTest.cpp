@@ -478,3 +478,21 @@ TEST_F(Board, ScriptedPlayOfWholeLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Board, AFoundHiddenObjectIsReportedByNameAndADifferenceIsNot) {
+    std::vector<std::string> reported;
+    PlayHooks::get().ObjectFound = [&](const std::string& name) { reported.push_back(name); };
+    startRound(2);
+    tapAt(screenOf(area(0, 1)->position()));
+    tapAt(screenOf(area(0, 1)->position()));  // found already: nothing more
+    EXPECT_EQ(reported, std::vector<std::string>{"Cup2"});
+    reported.clear();
+    startRound(1);
+    tapAt(screenOf(area(0, 0)->position()));
+    EXPECT_TRUE(found(0));
+    EXPECT_TRUE(reported.empty());
+}
+
+}  // namespace

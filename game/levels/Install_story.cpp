@@ -1,0 +1,192 @@
+#include "game/levels/Install_story.h"
+
+#include <filesystem>
+
+#include "game/levels/CollectionManager.h"
+#include "game/levels/DialogueManager.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/UI.h"
+
+#ifndef MIREVALE_STORY_DIR
+#define MIREVALE_STORY_DIR "story"
+#endif
+
+namespace {
+
+engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
+                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
+    engine::GameObject* g = s.CreateObject(name, parent);
+    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
+    g->transform.sizeDelta = size;
+    g->SetActive(active);
+    return g;
+}
+
+engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                    engine::Vector2 size = {600, 80}) {
+    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
+}
+
+engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                       std::function<void()> onClick, engine::Vector2 size = {300, 100}) {
+    engine::GameObject* g = node(s, parent, name, true, at, size);
+    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    auto* b = g->AddComponent<engine::Button>();
+    if (onClick) b->onClick.add(std::move(onClick));
+    return b;
+}
+
+engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
+    auto tex = std::make_shared<engine::Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
+    tex->name = name;
+    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+// A full-screen panel: its shade takes the touches meant for what lies under it.
+engine::GameObject* panel(engine::Scene& s, engine::GameObject* root, const std::string& name, engine::Color shade) {
+    engine::GameObject* g = node(s, root, name, false);
+    g->AddComponent<engine::Image>()->color = shade;
+    g->AddComponent<engine::CanvasGroup>();
+    return g;
+}
+
+template <class M, class F>
+std::function<void()> on(F f) {
+    return [f] {
+        if (auto* m = M::Instance) f(*m);
+    };
+}
+
+}  // namespace
+
+StoryFile LoadStory(const engine::Settings& settings) {
+    namespace fs = std::filesystem;
+    fs::path path = settings.section("Story").getString("path", "story/story.json");
+    if (path.is_relative()) path = fs::path(settings.source()).parent_path() / path;
+    auto text = engine::Files::readFile(path);
+    if (!text) {
+        engine::Log::warning("no story at " + path.string());
+        return {};
+    }
+    std::string error;
+    auto story = engine::fromJsonText<StoryFile>(*text, &error);
+    if (!story) {
+        engine::Log::error("story " + path.string() + " does not read (" + error + ")");
+        return {};
+    }
+    return *story;
+}
+
+void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
+    StoryFile story = LoadStory(settings);
+    const engine::Settings section = settings.section("Story");
+    std::string pictures = section.getString("pictures", MIREVALE_STORY_DIR);
+    if (!pictures.empty() && std::filesystem::path(pictures).is_relative())
+        pictures = (std::filesystem::path(settings.source()).parent_path() / pictures).string();
+
+    engine::GameObject* root = node(scene, nullptr, "StoryCanvas");
+
+    // ---- the case screen ----
+    auto* cm = scene.CreateObject("CollectionManager")->AddComponent<CollectionManager>();
+    cm->allCase = story.allCase;
+    cm->pictureFolder = pictures;
+    cm->priseBoxSprite = solidSprite("priseBoxSprite", {0.6f, 0.4f, 0.2f, 1});
+    cm->collectedPriseSprite = solidSprite("collectedPriseSprite", {1.0f, 0.85f, 0.3f, 1});
+    engine::GameObject* home = panel(scene, root, "collectionHome", {0.1f, 0.1f, 0.2f, 1});
+    cm->collectionHome = home;
+    cm->progressTexts.push_back(label(scene, home, "CaseProgressText", {540, 1750}, {300, 80}));
+    auto* bar = node(scene, home, "CaseProgressBar", true, {540, 1680}, {800, 30})->AddComponent<engine::Image>();
+    bar->type = engine::ImageType::Filled;
+    cm->progressBars.push_back(bar);
+    button(scene, home, "CloseCollectionHome", {980, 1840}, on<CollectionManager>([](CollectionManager& m) {
+               m.CloseCollectionHome();
+           }), {120, 120});
+    engine::GameObject* cards = node(scene, home, "Cards", true, {540, 900}, {1000, 1400});
+    cm->cardContainer = cards;
+    engine::GameObject* card = node(scene, cards, "CardTemplate", false, {540, 1300}, {1000, 400});
+    card->AddComponent<engine::Image>();
+    label(scene, card, "Heading", {540, 1460}, {600, 60});
+    engine::GameObject* items = node(scene, card, "Items", true, {540, 1300}, {900, 160});
+    engine::GameObject* slot = node(scene, items, "Slot", true, {200, 1300}, {150, 150});
+    engine::GameObject* frame = node(scene, slot, "Frame", true, {200, 1300}, {150, 150});
+    node(scene, frame, "Picture", true, {200, 1300}, {140, 140})->AddComponent<engine::Image>();
+    node(scene, frame, "Cover", true, {200, 1300}, {150, 150})->AddComponent<engine::Image>()->color = {0, 0, 0, 0.8f};
+    engine::GameObject* lock = node(scene, card, "Lock", true, {900, 1300}, {120, 120});
+    lock->AddComponent<engine::Image>();
+    label(scene, lock, "LockText", {900, 1300}, {200, 60})->text = "Locked";
+    node(scene, card, "Character", false, {900, 1300}, {160, 200})->AddComponent<engine::Image>();
+    button(scene, card, "Prize", {900, 1150}, nullptr, {120, 120});
+    label(scene, card, "AiBadge", {140, 1460}, {120, 60})->text = "Duel";
+    node(scene, card, "Highlight", false, {540, 1300}, {1000, 400})->AddComponent<engine::Outline>();
+    cm->cardTemplate = card;
+
+    // ---- the reward and locked-collection screens ----
+    engine::GameObject* reward = panel(scene, root, "collectionRewardScreen", {0, 0, 0, 0.8f});
+    label(scene, reward, "CollectionRewardText", {540, 1100})->text =
+        "Case solved! +" + std::to_string(CollectionManager::kRewardCoins) + " coins";
+    button(scene, reward, "CollectionRewardClaim", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
+               m.OnClickColelctionrewardClose();
+           }));
+    cm->collectionRewardScreen = reward;
+    engine::GameObject* locked = panel(scene, root, "lockedCollection", {0, 0, 0, 0.8f});
+    cm->lockedHeader = label(scene, locked, "LockedHeader", {540, 1100});
+    cm->lockedDescription = label(scene, locked, "LockedDescription", {540, 1000});
+    button(scene, locked, "CloseLockedCollection", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
+               m.CloseLockedCollection();
+           }));
+    cm->lockedScreen = locked;
+
+    // ---- the dialogue screen ----
+    auto* dm = scene.CreateObject("DialogueManager")->AddComponent<DialogueManager>();
+    for (const StoryDialogues& d : story.allDialogues) {
+        Dialogues out;
+        auto lines = [&](const std::vector<StoryLine>& in, std::vector<DialogueItem>& to) {
+            for (const StoryLine& l : in) {
+                engine::SpritePtr picture = cm->LoadPicture("Char/" + l.CharacterImg);
+                // Without the built pictures a speaker still shows, as a plain plate.
+                if (!picture && !l.CharacterImg.empty()) picture = solidSprite(l.CharacterImg, {0.8f, 0.7f, 0.6f, 1});
+                to.push_back({l.characteIndex, picture, l.Char_Name, l.dialogue});
+            }
+        };
+        lines(d.preDialogues, out.preDialogues);
+        lines(d.postDialogues, out.postDialogues);
+        dm->_allDialogues.allDialogues.push_back(std::move(out));
+    }
+    dm->DummyImg = solidSprite("DummyImg", {0, 0, 0, 0});
+    engine::GameObject* screen = panel(scene, root, "dialogueScreen", {0, 0, 0, 0.6f});
+    dm->dialogueScreen = screen;
+    auto speaker = [&](const std::string& name, engine::Vector2 at) {
+        auto* img = node(scene, screen, name, true, at, {400, 600})->AddComponent<engine::Image>();
+        node(scene, img->gameObject(), name + "Btn", true, at, {400, 600})->AddComponent<engine::Button>();
+        return img;
+    };
+    dm->Character1 = speaker("Character1", {250, 700});
+    dm->Character2 = speaker("Character2", {830, 700});
+    auto plate = [&](const std::string& name, engine::Vector2 at) {
+        engine::GameObject* g = node(scene, screen, name, false, at, {300, 60});
+        label(scene, g, name + "Name", at, {300, 60});
+        return g;
+    };
+    dm->Char1 = plate("Char1", {250, 1050});
+    dm->Char2 = plate("Char2", {830, 1050});
+    engine::GameObject* box = node(scene, screen, "DilogBox", true, {540, 1300}, {1000, 300});
+    box->transform.localScale = {0, 0, 0};
+    dm->DilogBox = box;
+    engine::GameObject* bubbles = node(scene, box, "DialogueBubbles", true, {540, 1300}, {1000, 300});
+    dm->objContainer = bubbles;
+    engine::GameObject* bubble = node(scene, bubbles, "DialogueLine", false, {540, 1300}, {950, 250});
+    bubble->AddComponent<engine::Text>();
+    dm->objPrefab = bubble;
+
+    // ---- the home screen's story button ----
+    if (engine::GameObject* mainscreen = scene.Find("mainscreen"))
+        button(scene, mainscreen, "StoryBtn", {900, 1500}, on<DialogueManager>([](DialogueManager& d) {
+                   d.OpenStory();
+               }));
+}
