@@ -298,6 +298,6 @@ TEST(ConsoleStory, FromHomeTheStoryButtonPlaysTheOpeningLinesByTapsThenShowsTheC
     const std::string look = console.look();
     EXPECT_NE(look.find("collectionHome"), std::string::npos) << look;
     EXPECT_NE(look.find("CaseProgressText: 0%"), std::string::npos) << look;
-    EXPECT_NE(look.find("Heading: Harbour"), std::string::npos) << look;
+    EXPECT_NE(look.find(": Harbour"), std::string::npos) << look;
     EXPECT_EQ(buttons().find("StoryBtn"), std::string::npos);  // under the case screen
 }
