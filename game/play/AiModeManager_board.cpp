@@ -237,7 +237,13 @@ void AiModeManager::GenerateLevelFirstTime(int currentLvl) {
             if (GameObject* frame = item->GetChild(2)) frame->transform.localPosition = {0, 22, 0};
             if (GameObject* caption = item->GetChild(3)) {
                 caption->SetActive(true);
-                if (auto* t = caption->GetComponent<engine::Text>()) t->text = ObjectCaption(name);
+                const std::string shown = ObjectCaption(name);
+                if (auto* t = caption->GetComponent<engine::Text>()) t->text = shown;
+                // Each item's caption is named after it, so the list's lines are told apart.
+                std::string key;
+                for (char ch : shown)
+                    if (ch != ' ') key += ch;
+                caption->name = "Find" + key;
             }
             if (!has(set->ObjectPosition, i, "hit area")) return;
             if (GameObject* area = makeArea(set->ObjectPosition[static_cast<std::size_t>(i)], slot.HiddeParent1.get(), i))

@@ -394,7 +394,7 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
         content->SetParent(list);
         content->transform.setAnchoredPosition({0, 0});
         content->transform.sizeDelta = {0, 110};
-        content->transform.pivot = {0, 0.5f};
+        content->transform.pivot = {0.5f, 0.5f};  // the row is centred within the screen
         content->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 10;
         content->AddComponent<engine::ContentSizeFitter>()->horizontalFit = engine::ContentSizeFitter::Fit::PreferredSize;
         scroll->content = content;

@@ -366,3 +366,37 @@ TEST(ShotText, ASmallLabelMatchesItsGolden) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hidden-object level: each item's caption has a name of its own, and the
+// row of items lies within the screen.
+TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
+    {
+        Autoplay bot(game->engine(), 4, std::cout);
+        for (int i = 0; i < 60 * 2400 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+    }
+    ASSERT_TRUE(home()) << look();
+    ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
+    for (int i = 0; i < 20 && !lists(look(), "buttons:", "InfoPlayBtn"); ++i) run("wait 1");
+    ASSERT_EQ(run("press InfoPlayBtn"), "pressed InfoPlayBtn\n") << look();
+    run("wait 8");
+    const std::string screen = look();
+    for (const char* item : {"  FindFish: Fish", "  FindBoot: Boot", "  FindKite: Kite"})
+        EXPECT_NE(screen.find(item), std::string::npos) << item << "\n" << screen;
+    EXPECT_EQ(screen.find("Caption"), std::string::npos) << screen;
+    const engine::GameObject* row = game->engine().scene().Find("HiddenParentObj");
+    ASSERT_NE(row, nullptr);
+    for (const engine::GameObject* item : row->children()) {
+        const ScreenRect r = screenRectOf(item);
+        EXPECT_GE(r.x, 0) << item->name;
+        EXPECT_LE(r.x + r.w, 1080) << item->name;
+    }
+}
+
+}  // namespace
