@@ -4,6 +4,7 @@
 
 #include "game/levels/CollectionManager.h"
 #include "game/levels/DialogueManager.h"
+#include "game/common/SceneKit.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Texture.h"
@@ -15,38 +16,12 @@
 
 namespace {
 
-engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
-                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
-    engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
-    g->transform.sizeDelta = size;
-    g->SetActive(active);
-    return g;
-}
+using scenekit::button;
+using scenekit::label;
+using scenekit::node;
+using scenekit::solidSprite;
 
-engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                    engine::Vector2 size = {600, 80}) {
-    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
-}
-
-engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                       std::function<void()> onClick, engine::Vector2 size = {300, 100}) {
-    engine::GameObject* g = node(s, parent, name, true, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
-    auto* b = g->AddComponent<engine::Button>();
-    if (onClick) b->onClick.add(std::move(onClick));
-    return b;
-}
-
-engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
-    auto tex = std::make_shared<engine::Texture2D>(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
-    tex->name = name;
-    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
-    if (sprite) sprite->name = name;
-    return sprite;
-}
+constexpr engine::Vector2 kStoryButton{300, 100};
 
 // A full-screen panel: its shade takes the touches meant for what lies under it.
 engine::GameObject* panel(engine::Scene& s, engine::GameObject* root, const std::string& name, engine::Color shade) {
@@ -132,14 +107,14 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
         "Case solved! +" + std::to_string(CollectionManager::kRewardCoins) + " coins";
     button(scene, reward, "CollectionRewardClaim", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
                m.OnClickColelctionrewardClose();
-           }));
+           }), kStoryButton);
     cm->collectionRewardScreen = reward;
     engine::GameObject* locked = panel(scene, root, "lockedCollection", {0, 0, 0, 0.8f});
     cm->lockedHeader = label(scene, locked, "LockedHeader", {540, 1100});
     cm->lockedDescription = label(scene, locked, "LockedDescription", {540, 1000});
     button(scene, locked, "CloseLockedCollection", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
                m.CloseLockedCollection();
-           }));
+           }), kStoryButton);
     cm->lockedScreen = locked;
 
     // ---- the dialogue screen ----
@@ -188,5 +163,5 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     if (engine::GameObject* mainscreen = scene.Find("mainscreen"))
         button(scene, mainscreen, "StoryBtn", {900, 1500}, on<DialogueManager>([](DialogueManager& d) {
                    d.OpenStory();
-               }));
+               }), kStoryButton);
 }

@@ -10,6 +10,7 @@
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/SplashManager.h"
 #include "game/shell/UiManager.h"
+#include "game/common/SceneKit.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Scene.h"
@@ -19,41 +20,10 @@
 
 namespace {
 
-engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
-                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
-    engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);  // `at` in screen pixels
-    g->transform.sizeDelta = size;
-    g->SetActive(active);
-    return g;
-}
-
-engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, const std::string& text,
-                    engine::Vector2 at, engine::Vector2 size = {600, 80}) {
-    auto* t = node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
-    t->text = text;
-    return t;
-}
-
-engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                       std::function<void()> onClick, engine::Vector2 size = {400, 120}) {
-    engine::GameObject* g = node(s, parent, name, true, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
-    auto* b = g->AddComponent<engine::Button>();
-    b->onClick.add(std::move(onClick));
-    return b;
-}
-
-// A plain one-colour picture standing in for scene art.
-engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
-    auto tex = std::make_shared<engine::Texture2D>(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
-    tex->name = name;
-    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
-    if (sprite) sprite->name = name;
-    return sprite;
-}
+using scenekit::button;
+using scenekit::node;
+using scenekit::solidSprite;
+using scenekit::textLabel;
 
 template <class F>
 std::function<void()> onUi(F f) {
@@ -85,18 +55,18 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
         engine::Button* b = button(scene, home, name, at, [fn] {
             if (auto* l = LvlCreatorManager::Instance) (l->*fn)();
         });
-        return label(scene, b->gameObject(), caption, "", at);
+        return textLabel(scene, b->gameObject(), caption, "", at);
     };
     ui->levelBtnText = levelButton("PlayLevelBtn", "levelBtnText", {540, 500}, &LvlCreatorManager::OnPlayLevelClick);
     ui->PrevBtnText = levelButton("PrevLevelBtn", "PrevBtnText", {240, 300}, &LvlCreatorManager::OnpevLevelClick);
     ui->NextBtnText = levelButton("NextLevelBtn", "NextBtnText", {840, 300}, &LvlCreatorManager::OnNextLevelClick);
-    ui->CoinTxt = label(scene, home, "CoinTxt", "", {200, 1850}, {300, 60});
-    ui->TotalStar = label(scene, home, "TotalStar", "", {880, 1850}, {300, 60});
+    ui->CoinTxt = textLabel(scene, home, "CoinTxt", "", {200, 1850}, {300, 60});
+    ui->TotalStar = textLabel(scene, home, "TotalStar", "", {880, 1850}, {300, 60});
     ui->StarChestSlider = node(scene, home, "StarChestSlider", true, {540, 1750}, {600, 40})->AddComponent<engine::Slider>();
     ui->routleBtn = node(scene, home, "routleBtn", false, {100, 1000}, {150, 150});
     ui->winStreckBtn = node(scene, home, "winStreckBtn", false, {980, 1000}, {150, 150});
     engine::GameObject* tap = node(scene, home, "TapPanel", true, {540, 700}, {800, 200});
-    ui->TapPanelLevelText = label(scene, tap, "TapPanelLevelText", "", {540, 700});
+    ui->TapPanelLevelText = textLabel(scene, tap, "TapPanelLevelText", "", {540, 700});
 
     // ---- the splash cover, which is the splash itself, with its loading bar ----
     // One object: the returning player's hand-over deactivates the splash's
@@ -125,7 +95,7 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     // ---- first-run and tutorial screens ----
     engine::GameObject* welcome = node(scene, root, "welcomScreen", false);
     ui->welcomScreen = welcome;
-    label(scene, welcome, "WelcomeTitle", uiSettings.getString("welcomeText", "Welcome!"), {540, 1300});
+    textLabel(scene, welcome, "WelcomeTitle", uiSettings.getString("welcomeText", "Welcome!"), {540, 1300});
     button(scene, welcome, "WelcomeConfirm", {540, 700}, onUi([](UiManager& u) { u.OnWelcomeConfirm(); }));
     button(scene, welcome, "TermsOfService", {300, 400}, onUi([](UiManager& u) { u.OnWelcomeTermsAndCondition(); }));
     button(scene, welcome, "PrivacyPolicy", {780, 400}, onUi([](UiManager& u) { u.OnWelcomePrivacyPolicy(); }));
@@ -136,7 +106,7 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
 
     engine::GameObject* nameScreen = node(scene, root, "GetUserNameScreen", false);
     ui->GetUserNameScreen = nameScreen;
-    label(scene, nameScreen, "UserNameTitle", "Choose your name", {540, 1300});
+    textLabel(scene, nameScreen, "UserNameTitle", "Choose your name", {540, 1300});
     auto* field = node(scene, nameScreen, "UserNameInputField", true, {540, 1000}, {700, 120})->AddComponent<engine::InputField>();
     field->characterLimit = uiSettings.getInt("userNameCharacterLimit", 12);
     ui->UserNameInputField = field;
@@ -183,7 +153,7 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     ui->OneSignalNotificationRewardScreen = reward;
     engine::GameObject* popup = node(scene, reward, "oneSignalNotificationRewardPopup", false);
     ui->oneSignalNotificationRewardPopup = popup;
-    ui->oneSignalNoOfHintGet = label(scene, popup, "oneSignalNoOfHintGet", "", {540, 1100});
+    ui->oneSignalNoOfHintGet = textLabel(scene, popup, "oneSignalNoOfHintGet", "", {540, 1100});
     // The claim is found by a physics query at the pointer's world point; the
     // main camera shows the pixel canvas, so world units are screen pixels.
     engine::GameObject* claim = node(scene, popup, "GetHintRewardClaim", true, {540, 800}, {400, 150});

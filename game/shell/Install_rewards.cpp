@@ -7,52 +7,17 @@
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/common/SceneKit.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/UI.h"
 
 namespace {
 
-engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
-                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
-    engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
-    g->transform.sizeDelta = size;
-    g->SetActive(active);
-    return g;
-}
-
-engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, const std::string& text,
-                    engine::Vector2 at, engine::Vector2 size = {600, 80}) {
-    auto* t = node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
-    t->text = text;
-    return t;
-}
-
-engine::GameObject* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                           std::function<void()> onClick, bool active = true, engine::Vector2 size = {400, 120}) {
-    engine::GameObject* g = node(s, parent, name, active, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
-    g->AddComponent<engine::Button>()->onClick.add(std::move(onClick));
-    return g;
-}
-
-// A popup with a full-screen shade first, so the screens below take no touch.
-engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* g = node(s, parent, name, false);
-    node(s, g, "Shade")->AddComponent<engine::CanvasGroup>();
-    return g;
-}
-
-engine::SpritePtr icon(const std::string& name, engine::Color c) {
-    auto tex = std::make_shared<engine::Texture2D>(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, c);
-    tex->name = name;
-    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 4, 4});
-    if (sprite) sprite->name = name;
-    return sprite;
-}
+using scenekit::button;
+using scenekit::node;
+using scenekit::popup;
+using scenekit::textLabel;
 
 template <class F>
 std::function<void()> onHome(F f) {
@@ -71,9 +36,9 @@ std::function<void()> onUi(F f) {
 // A chest button: child 0 its caption, child 1 the waiting look, child 2 the ready look.
 engine::GameObject* chest(engine::Scene& s, engine::GameObject* home, const std::string& name, engine::Vector2 at,
                           std::function<void()> onClick) {
-    engine::GameObject* g = button(s, home, name, at, std::move(onClick), true, {180, 180});
+    engine::GameObject* g = button(s, home, name, at, std::move(onClick), {180, 180})->gameObject();
     g->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
-    label(s, g, name + "Caption", "", at, {180, 40});
+    textLabel(s, g, name + "Caption", "", at, {180, 40});
     node(s, g, name + "Waiting", true, at, {180, 180});
     node(s, g, name + "Ready", false, at, {180, 180});
     return g;
@@ -94,31 +59,31 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     ui->StarChest = chest(scene, home, "StarChest", {120, 1600}, onHome([](MainScreenManager& m) { m.OnStarChestOPen(); }));
     ui->LvlChest = chest(scene, home, "LvlChest", {960, 1600}, onHome([](MainScreenManager& m) { m.OnLvlChestOPen(); }));
     ui->LvlChest->AddComponent<engine::Animator>()->SetBool("Idle", true);
-    ui->RechLevel = label(scene, home, "RechLevel", "", {960, 1480}, {300, 50});
-    button(scene, home, "SettingBtn", {980, 1300}, onHome([](MainScreenManager& m) { m.OnSettingScreen(); }), true, {150, 150});
+    ui->RechLevel = textLabel(scene, home, "RechLevel", "", {960, 1480}, {300, 50});
+    button(scene, home, "SettingBtn", {980, 1300}, onHome([](MainScreenManager& m) { m.OnSettingScreen(); }), {150, 150});
 
     engine::GameObject* starNote = popup(scene, root, "StarChestOpen");
     ui->StarChestOpen = starNote;
-    label(scene, starNote, "StarChestOpenText", "Collect 20 stars to open!", {540, 1100});
+    textLabel(scene, starNote, "StarChestOpenText", "Collect 20 stars to open!", {540, 1100});
     button(scene, starNote, "StarChestOpenClose", {540, 700}, [starNote = engine::Handle<engine::GameObject>(starNote)] {
         if (auto* g = starNote.get()) g->SetActive(false);
     });
     engine::GameObject* levelNote = popup(scene, root, "LevelChestOpen");
     ui->LevelChestOpen = levelNote;
-    ui->RechLevelText = label(scene, levelNote, "RechLevelText", "", {540, 1100});
+    ui->RechLevelText = textLabel(scene, levelNote, "RechLevelText", "", {540, 1100});
     button(scene, levelNote, "LevelChestOpenClose", {540, 700}, [levelNote = engine::Handle<engine::GameObject>(levelNote)] {
         if (auto* g = levelNote.get()) g->SetActive(false);
     });
 
     // ---- the prize panels ----
-    msm->BomusImg = {icon("HintIcon", {0.3f, 0.8f, 0.3f, 1}), icon("DartIcon", {0.8f, 0.3f, 0.3f, 1}),
-                     icon("UnlimitedLivesIcon", {0.9f, 0.2f, 0.5f, 1}), icon("TimerIcon", {0.3f, 0.5f, 0.9f, 1})};
+    msm->BomusImg = {scenekit::solidSprite("HintIcon", {0.3f, 0.8f, 0.3f, 1}, 4), scenekit::solidSprite("DartIcon", {0.8f, 0.3f, 0.3f, 1}, 4),
+                     scenekit::solidSprite("UnlimitedLivesIcon", {0.9f, 0.2f, 0.5f, 1}, 4), scenekit::solidSprite("TimerIcon", {0.3f, 0.5f, 0.9f, 1}, 4)};
     engine::GameObject* starPanel = popup(scene, root, "StarChestPanel");
     ui->StarChestPanel = starPanel;
     msm->StarChestBonus = node(scene, starPanel, "StarChestBonus", true, {540, 1100}, {200, 200})->AddComponent<engine::Image>();
-    msm->StarChestCoinAmount = label(scene, starPanel, "StarChestCoinAmount", "", {540, 950});
+    msm->StarChestCoinAmount = textLabel(scene, starPanel, "StarChestCoinAmount", "", {540, 950});
     ui->StarChestClaim = button(scene, starPanel, "StarChestClaim", {540, 600},
-                                onHome([](MainScreenManager& m) { m.OnStarChestClaim(); }), false);
+                                onHome([](MainScreenManager& m) { m.OnStarChestClaim(); }), {400, 120}, false)->gameObject();
 
     engine::GameObject* levelPanel = popup(scene, root, "LvlChestPanel");
     ui->LvlChestPanel = levelPanel;
@@ -126,19 +91,19 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
         const float x = 400.0f + 280.0f * static_cast<float>(i);
         msm->LevelChestBonus.push_back(
             node(scene, levelPanel, "LevelChestBonus" + std::to_string(i), true, {x, 1100}, {200, 200})->AddComponent<engine::Image>());
-        msm->LevelChestBonustext.push_back(label(scene, levelPanel, "LevelChestBonustext" + std::to_string(i), "", {x, 950}, {200, 60}));
+        msm->LevelChestBonustext.push_back(textLabel(scene, levelPanel, "LevelChestBonustext" + std::to_string(i), "", {x, 950}, {200, 60}));
     }
     ui->LvlChestClaim = button(scene, levelPanel, "LvlChestClaim", {540, 600},
-                               onHome([](MainScreenManager& m) { m.OnLevelChestClaim(); }), false);
+                               onHome([](MainScreenManager& m) { m.OnLevelChestClaim(); }), {400, 120}, false)->gameObject();
 
     // ---- the new-booster panels ----
     engine::GameObject* timer = popup(scene, root, "BoosetTimer");
     msm->BoosetTimer = timer;
-    label(scene, timer, "BoosetTimerText", "New booster: Timer", {540, 1100});
+    textLabel(scene, timer, "BoosetTimerText", "New booster: Timer", {540, 1100});
     button(scene, timer, "BoosetTimerClaim", {540, 700}, onHome([](MainScreenManager& m) { m.ClaimNewBoosterTimer(); }));
     engine::GameObject* dart = popup(scene, root, "BoosetDart");
     msm->BoosetDart = dart;
-    label(scene, dart, "BoosetDartText", "New booster: Dart", {540, 1100});
+    textLabel(scene, dart, "BoosetDartText", "New booster: Dart", {540, 1100});
     button(scene, dart, "BoosetDartClaim", {540, 700}, onHome([](MainScreenManager& m) { m.ClaimNewBoosterLevel(); }));
 
     // ---- the settings panel's frame (its contents come with the settings) ----
@@ -149,7 +114,7 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     // ---- the surprise gift ----
     engine::GameObject* gift = popup(scene, root, "surpriseGiftPopup");
     ui->surpriseGiftPopup = gift;
-    label(scene, gift, "SurpriseGiftText", "Surprise! Watch a video for 20 coins", {540, 1100});
+    textLabel(scene, gift, "SurpriseGiftText", "Surprise! Watch a video for 20 coins", {540, 1100});
     button(scene, gift, "SurpriseWatchVideoButton", {540, 800}, onUi([](UiManager& u) { u.SurpriseWatchVideoButtonClick(); }));
     button(scene, gift, "SurpriseCloseButton", {540, 500}, onUi([](UiManager& u) { u.SurpriseCloseButtonClick(); }));
     if (auto* ads = scene.FindObjectOfType<IronSourceAdManager>(true))
@@ -159,7 +124,7 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     engine::GameObject* fx = scene.CreateObject("VFXManager", root);
     auto* vfx = fx->AddComponent<VFXManager>();
     engine::GameObject* coinLabel = node(scene, fx, "coinText", false, {540, 960}, {300, 80});
-    label(scene, coinLabel, "coinTextLabel", "", {540, 960}, {300, 80});
+    textLabel(scene, coinLabel, "coinTextLabel", "", {540, 960}, {300, 80});
     vfx->coinText = coinLabel;
     vfx->coinParticle = node(scene, fx, "coinParticle", false, {540, 960}, {100, 100});
     vfx->coinParticleGameWin = node(scene, fx, "coinParticleGameWin", false, {540, 960}, {100, 100});

@@ -1,0 +1,54 @@
+#include "game/common/SceneKit.h"
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/UI.h"
+
+namespace scenekit {
+
+engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active,
+                         engine::Vector2 at, engine::Vector2 size) {
+    engine::GameObject* g = s.CreateObject(name, parent);
+    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
+    g->transform.sizeDelta = size;
+    g->SetActive(active);
+    return g;
+}
+
+engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                    engine::Vector2 size) {
+    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
+}
+
+engine::Text* textLabel(engine::Scene& s, engine::GameObject* parent, const std::string& name, const std::string& text,
+                        engine::Vector2 at, engine::Vector2 size) {
+    engine::Text* t = label(s, parent, name, at, size);
+    t->text = text;
+    return t;
+}
+
+engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                       std::function<void()> onClick, engine::Vector2 size, bool active) {
+    engine::GameObject* g = node(s, parent, name, active, at, size);
+    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    auto* b = g->AddComponent<engine::Button>();
+    if (onClick) b->onClick.add(std::move(onClick));
+    return b;
+}
+
+engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* g = node(s, parent, name, false);
+    node(s, g, "Shade")->AddComponent<engine::CanvasGroup>();
+    return g;
+}
+
+engine::SpritePtr solidSprite(const std::string& name, engine::Color c, int side) {
+    auto tex = std::make_shared<engine::Texture2D>(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) tex->SetPixel(x, y, c);
+    tex->name = name;
+    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, float(side), float(side)});
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+}  // namespace scenekit
