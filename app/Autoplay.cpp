@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/Console.h"
+#include "game/economy/LifeManager.h"
 #include "game/play/AiModeManager.h"
 #include "game/play/Brisolde.h"
 #include "game/play/GameManager.h"
@@ -132,6 +133,30 @@ bool Autoplay::openReadyChest() {
     return false;
 }
 
+// Out of lives, the bot does what the no-lives panel lets a player do: refill
+// with coins when it has enough, else watch the day's video, else wait for the
+// next life while the panel's countdown runs; once a life is in, it closes the
+// panel and plays on.
+bool Autoplay::answerNoLives(bool& waiting) {
+    waiting = false;
+    if (!visibleButton(engine_.scene(), "PurchessByAountLife")) return false;
+    if (GameManager::TotalLife() > 0) {
+        if (auto* b = visibleButton(engine_.scene(), "Close")) return b->click();
+        return false;
+    }
+    if (GameManager::TotalCoin() >= LifeManager::kRefillPrice)
+        if (auto* b = visibleButton(engine_.scene(), "PurchessByAountLife")) return b->click();
+    if (auto* b = visibleButton(engine_.scene(), "watchAdBtn")) return b->click();
+    const engine::GameObject* timer = engine_.scene().Find("NoMoreLifeTimer");
+    const auto* t = timer ? timer->GetComponent<engine::Text>() : nullptr;
+    const std::string shown = t ? t->visibleText() : std::string();
+    if (!shown.empty() && shown != lifeCountdown_) {
+        lifeCountdown_ = shown;
+        waiting = true;  // the countdown moves: that is progress
+    }
+    return false;
+}
+
 bool Autoplay::pressLeadingButton() {
     // The name screen wants letters before its continue button does anything.
     if (auto* field = visibleField(engine_.scene(), "UserNameInputField"); field && field->text().empty()) {
@@ -197,6 +222,12 @@ void Autoplay::tick() {
         nextTap_ = now + tapInterval;
         return;
     }
+    bool waitingForLife = false;
+    if (now >= nextPress_ && answerNoLives(waitingForLife)) {
+        nextPress_ = now + pressInterval;
+        return;
+    }
+    if (waitingForLife) noteProgress();
     if (now >= nextPress_ && pressLeadingButton()) {
         nextPress_ = now + pressInterval;
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // A player bot: from wherever the player stands it presses the buttons that
-// lead on and, during a round, taps each unfound hit area at a human pace. It
-// prints one line per level played and gives up when nothing has moved for
-// 120 s of game time.
+// lead on and, during a round, taps each unfound hit area at a human pace; out
+// of lives it refills or waits as the no-lives panel offers. It prints one
+// line per level played and gives up when nothing has moved for 120 s of game
+// time.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ private:
     bool followTutorial();
     bool tapNextHitArea();
     bool pressLeadingButton();
+    bool answerNoLives(bool& waiting);
     bool openReadyChest();
     void noteProgress();
     void report(const std::string& result);
@@ -47,6 +49,7 @@ private:
     bool lossReported_ = false;
     double nextTap_ = 0, nextPress_ = 0, lastProgress_ = 0;
     bool zoomPointerOut_ = false;
+    std::string lifeCountdown_;  // the no-lives panel's countdown as last seen
     bool finished_ = false;
     int exitCode_ = 0;
     std::string reason_;

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -12,30 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/Game.h"
+#include "platform/ads/Ads.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Preferences.h"
+#include "tests/app/GameFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "mv-app-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using apptest::TempDir;
 
 struct ProgramRun {
     int exitCode = -1;
@@ -141,18 +135,7 @@ TEST(Program, UnknownOptionIsRefusedWithUsage) {
     EXPECT_NE(r.out.find("usage:"), std::string::npos);
 }
 
-struct ConsoleFixture : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<Game> game;
-    void SetUp() override {
-        GameOptions o;
-        o.dataFolder = dir.path.string();
-        o.seeded = true;
-        o.seed = 1;
-        game = std::make_unique<Game>(o);
-        game->start();
-    }
-};
+using ConsoleFixture = apptest::GameTest;
 
 TEST_F(ConsoleFixture, LookShowsTheWelcomeScreenOfAFirstRunAndPressLeadsOn) {
     Console console(game->engine());
@@ -232,15 +215,59 @@ TEST_F(ConsoleFixture, ShotWritesAPictureOfTheScreen) {
     EXPECT_GT(fs::file_size(png), 100u);
 }
 
+// Out of lives at level 4, the bot does what the no-lives panel lets a player
+// do: refill with coins when it has enough, else watch the day's video, else
+// wait for the next life while the countdown runs; then it plays on.
+TEST(AutoplayOutOfLives, RefillsWithCoinsOrTheDaysVideoOrWaitsForTheNextLife) {
+    struct Case {
+        const char* name;
+        int coins;
+        bool videoUsedToday;
+        int minutesSinceLifeUsed;  // the next life comes 30 minutes after
+        int coinsAfter;
+        bool video;
+    } cases[] = {
+        {"coins", 200, false, 0, 100, false},
+        {"video", 50, false, 0, 50, true},
+        {"wait", 50, true, 29, 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads::AdService::instance().reset();
+        TempDir dir;
+        Game game(apptest::optionsFor(dir.path));
+        const engine::DateTime now = engine::DeviceClock::nowLocal();
+        engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 3);
+        engine::PlayerPrefs::SetInt("TotalLife", 0);
+        engine::PlayerPrefs::SetInt("TotalCoin", c.coins);
+        engine::PlayerPrefs::SetString("LastLifeUsedTime",
+                                       engine::DateTime::fromUnix(std::time(nullptr) - 60 * c.minutesSinceLifeUsed).text());
+        if (c.videoUsedToday) engine::PlayerPrefs::SetInt("LastShowDate1", now.year() * 10000 + now.month() * 100 + now.day());
+        game.start();
+        std::ostringstream out;
+        Autoplay bot(game.engine(), 1, out);
+        // Well short of the half hour to the next life, unless it was nearly due.
+        for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) {
+            apptest::fastFrames(game, 1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished()) << Console(game.engine()).look();
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+        EXPECT_EQ(out.str().rfind("level 4 ", 0), 0u) << out.str();
+        EXPECT_NE(out.str().find("result won"), std::string::npos) << out.str();
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoin", -1), c.coinsAfter);
+        EXPECT_GE(engine::PlayerPrefs::GetInt("TotalLife", -1), 1);
+        const auto& calls = ads::AdService::instance().calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowRewardedVideo NoMoreLife"), c.video ? 1 : 0);
+    }
+}
+
 // A returning player with 4 lives and 200 coins: the home life button opens
 // the add-lives panel with its countdown, and the coin refill fills the lives.
 TEST(ConsoleLives, TheHomeLifeButtonOpensTheAddLivesPanelAndCoinsRefillTheLives) {
     TempDir dir;
-    GameOptions o;
-    o.dataFolder = dir.path.string();
-    o.seeded = true;
-    o.seed = 1;
-    Game game(o);
+    Game game(apptest::optionsFor(dir.path));
     engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
     engine::PlayerPrefs::SetInt("LEVELREACHED", 3);
     engine::PlayerPrefs::SetInt("TotalLife", 4);
@@ -271,11 +298,7 @@ TEST(ConsoleStory, FromHomeTheStoryButtonPlaysTheOpeningLinesByTapsThenShowsTheC
     TempDir dir;
     // One level played first, so that the next start opens the home screen.
     ASSERT_EQ(runProgram({"--data", dir.path.string(), "--autoplay", "1", "--fast", "--seed", "1"}).exitCode, 0);
-    GameOptions o;
-    o.dataFolder = dir.path.string();
-    o.seeded = true;
-    o.seed = 1;
-    Game game(o);
+    Game game(apptest::optionsFor(dir.path));
     game.start();
     Console console(game.engine());
     auto buttons = [&] {

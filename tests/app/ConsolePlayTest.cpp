@@ -1,12 +1,9 @@
 // A person at the console: every step goes through Console commands only,
 // and what to tap is read from what `look` prints.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,60 +13,29 @@
 
 #include "app/Autoplay.h"
 #include "app/Console.h"
-#include "app/Game.h"
 #include "game/play/IsHiddenObject.h"
-#include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Http.h"
+#include "tests/app/GameFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        std::string t = (fs::temp_directory_path() / "mv-play-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-struct Player : ::testing::Test {
-    Folder dir;
-    std::unique_ptr<Game> game;
+struct Player : apptest::GameTest {
     std::unique_ptr<Console> console;
     void SetUp() override {
-        GameOptions o;
-        o.dataFolder = dir.path.string();
-        o.seeded = true;
-        o.seed = 1;
-        game = std::make_unique<Game>(o);
-        game->start();
+        GameTest::SetUp();
         console = std::make_unique<Console>(game->engine());
+    }
+    void TearDown() override {
+        console.reset();
+        GameTest::TearDown();
     }
     // One command line, then the frames it asks for (one frame for any other command).
     std::string run(const std::string& line) {
         Console::Result r = console->execute(line);
         frames(r.waitSeconds > 0 ? r.waitSeconds : 1.0 / 60.0);
         return r.output;
-    }
-    // Game time as the program's --fast runs it: before each frame the back-end
-    // and the downloads on worker threads finish (each bounded in real time).
-    void frames(double seconds) {
-        const float frame = 1.0f / 60.0f;
-        while (seconds > 1e-9) {
-            const float dt = seconds < frame ? static_cast<float>(seconds) : frame;
-            game->backend().transport().waitIdle();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (engine::HttpRequest::workersRunning() > 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            game->engine().step(dt);
-            seconds -= dt;
-        }
     }
     std::string look() { return run("look"); }
     // The point of the first pointer of a kind `look` shows ("TapFinger at 400 1153").

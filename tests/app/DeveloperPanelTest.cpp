@@ -2,7 +2,6 @@
 // unless the program runs with its developer option.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "app/Console.h"
@@ -11,40 +10,21 @@
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
 #include "server/Store.h"
-
-namespace fs = std::filesystem;
+#include "tests/app/GameFixture.h"
 
 namespace {
 
 struct DeveloperPanelTest : ::testing::TestWithParam<bool> {
-    fs::path dir;
+    apptest::TempDir dir{"mv-dev"};
     std::unique_ptr<Game> game;
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "mv-dev-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        GameOptions o;
-        o.dataFolder = dir.string();
-        o.seeded = true;
-        o.seed = 3;
-        o.developer = GetParam();
-        game = std::make_unique<Game>(o);
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path, 3, GetParam()));
         game->start();
     }
     // Frames until pred holds, letting the back-end answer before each frame,
     // so a slow machine does not run out of game time first.
-    bool settle(const std::function<bool()>& pred, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            game->backend().transport().waitIdle();
-            game->engine().step(1.0f / 60.0f);
-            if (pred()) return true;
-        }
-        return pred();
-    }
-    void TearDown() override {
-        game.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    bool settle(const std::function<bool()>& pred, double seconds) { return apptest::fastUntil(*game, pred, seconds); }
+    void TearDown() override { game.reset(); }
 };
 
 TEST_P(DeveloperPanelTest, ThePanelsButtonsAreListedOnlyWithTheDeveloperOption) {

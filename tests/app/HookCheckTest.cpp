@@ -2,7 +2,6 @@
 // app/PendingHooks.cpp, whose owners are not built yet.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -44,8 +43,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "server/Server.h"
-
-namespace fs = std::filesystem;
+#include "tests/app/GameFixture.h"
 
 namespace {
 
@@ -402,24 +400,10 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
-struct HookCheck : ::testing::Test {
-    fs::path dir;
-    std::unique_ptr<Game> game;
+struct HookCheck : apptest::GameTest {
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "mv-hooks-XXXXXX").string();
-        dir = mkdtemp(t.data());
-        GameOptions o;
-        o.dataFolder = dir.string();
-        o.seeded = true;
-        o.seed = 1;
-        game = std::make_unique<Game>(o);
-        game->start();
+        GameTest::SetUp();
         game->engine().step(0);
-    }
-    void TearDown() override {
-        game.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     engine::Scene& scene() { return game->engine().scene(); }
 };

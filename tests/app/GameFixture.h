@@ -1,0 +1,84 @@
+#pragma once
+// The assembled game on a data folder of its own, stepped the way the
+// program's --fast mode steps it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/Game.h"
+#include "platform/backend/Embedded.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Http.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the temporary folder, removed with everything in it.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const char* prefix = "mv-app") {
+        std::string t = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+inline GameOptions optionsFor(const fs::path& folder, std::uint64_t seed = 1, bool developer = false) {
+    GameOptions o;
+    o.dataFolder = folder.string();
+    o.seeded = true;
+    o.seed = seed;
+    o.developer = developer;
+    return o;
+}
+
+// Game time as the program's --fast runs it: before each frame the back-end
+// and the downloads on worker threads finish, each wait bounded in real time.
+inline void fastFrames(Game& game, double seconds) {
+    const float frame = 1.0f / 60.0f;
+    while (seconds > 1e-9) {
+        const float dt = seconds < frame ? static_cast<float>(seconds) : frame;
+        game.backend().transport().waitIdle();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine::HttpRequest::workersRunning() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.engine().step(dt);
+        seconds -= dt;
+    }
+}
+
+// Fast frames until pred holds (checked after each) or the game time runs out.
+inline bool fastUntil(Game& game, const std::function<bool()>& pred, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        fastFrames(game, 1.0 / 60.0);
+        if (pred()) return true;
+    }
+    return pred();
+}
+
+// A test with a started game on a fresh folder (seed 1).
+struct GameTest : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    void SetUp() override {
+        game = std::make_unique<Game>(optionsFor(dir.path));
+        game->start();
+    }
+    void TearDown() override { game.reset(); }  // before the folder goes
+    void frames(double seconds) { fastFrames(*game, seconds); }
+};
+
+}  // namespace apptest
