@@ -55,7 +55,8 @@ Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
                      "StarChestClaim",  "LvlChestClaim",    "SurpriseCloseButton", "BoosetTimerClaim",
                      "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
-                     "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "PlayLevelBtn"},
+                     "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose",
+                     "PlayLevelBtn"},
       engine_(engine),
       out_(out),
       target_(levels) {}

@@ -8,6 +8,8 @@
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
 #include "game/levels/Install_boarding.h"
+#include "game/levels/Install_daily.h"
+#include "game/levels/Install_levelmap.h"
 #include "game/levels/Install_story.h"
 #include "game/play/Install.h"
 #include "game/play/Install_boosters.h"
@@ -75,5 +77,7 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallBoarding(scene, settings);
     InstallBoosters(scene, settings);
     InstallStory(scene, settings);
+    InstallLevelMap(scene, settings);
+    InstallDaily(scene, settings);
     WireSubsystems(scene, settings, options);
 }

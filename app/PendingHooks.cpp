@@ -6,8 +6,6 @@ namespace {
 constexpr PendingHook kPending[] = {
     // ---- session ----
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
-    {"PlayFabManager.neighbours.GetTodayEventDetails", "the events (EventControllerScript)"},
-    {"PlayFabManager.neighbours.GetDailyEventEndTime", "the events (EventControllerScript)"},
     {"PlayFabManager.neighbours.SetBattleLobbyPlayerSprite", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.InitBattleLobby", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.FindBootstrapper", "the battle lobby (PlayfabBootstrapper on its object)"},
@@ -51,9 +49,6 @@ constexpr PendingHook kPending[] = {
     {"TournamentSystem.neighbours.MyGroupId", "the team screens"},
     {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
     // ---- level map, rewards and effects ----
-    {"GameManager.neighbours.GenerateLevelUi", "the level map (LevelscreenManager)"},
-    {"UiManager.isNewChapterUnlocked", "the level map (LevelscreenManager)"},
-    {"UiManager.enableUnlockEpisodeScreen", "the level map (LevelscreenManager)"},
     {"UiManager.crownUpdateStreak", "the level-end rewards (crown streak)"},
     {"UiManager.ratingCheck", "the rating prompt (RatingManager)"},
     {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
@@ -69,20 +64,9 @@ constexpr PendingHook kPending[] = {
     {"GamePlayManager.neighbours.ButterflyRestart", "the butterfly (ButterFlyManager)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
-    // ---- daily challenge (DailyChallengeMechanicManager) ----
-    {"AiModeManager.opponentNeighbours.IsDailyTaskAvailable", "the daily challenge"},
-    {"AiModeManager.opponentNeighbours.DailyTaskId", "the daily challenge"},
-    {"AiModeManager.opponentNeighbours.IncrementTempFirstTimeWin", "the daily challenge"},
-    {"PausScreenManager.neighbours.IsDailyTaskAvailable", "the daily challenge"},
-    {"PausScreenManager.neighbours.DailyTaskId", "the daily challenge"},
-    {"PausScreenManager.neighbours.IncrementTempFirstTimeWin", "the daily challenge"},
-    {"WinGameManager.neighbours.IsDailyTaskAvailable", "the daily challenge"},
-    {"WinGameManager.neighbours.GetTempFirstTimeWin", "the daily challenge"},
-    {"WinGameManager.neighbours.SetTempFirstTimeWin", "the daily challenge"},
-    {"WinGameManager.neighbours.GetTempWithoutMiss", "the daily challenge"},
-    {"WinGameManager.neighbours.SetTempWithoutMiss", "the daily challenge"},
-    {"PlayHooks.CheckWhichTaskToday", "the daily challenge"},
-    {"PlayHooks.CountMissForDailyTask", "the daily challenge"},
+    // ---- advertising, push, rating prompt and attribution ----
+    {"LevelscreenManager.neighbours.TrackSimpleEvent", "advertising, push, rating prompt and attribution"},
+    {"LevelscreenManager.neighbours.ShoWAndCheckForOtherScript", "advertising, push, rating prompt and attribution"},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/backend/InternetCheckingManager.h"
 #include "game/backend/DataHandler.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Preferences.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
@@ -26,6 +27,10 @@
 #include "game/shell/effects/VFXManager.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/CollectionManager.h"
+#include "game/levels/DailyChallengeMechanicManager.h"
+#include "game/levels/EventControllerScript.h"
+#include "game/levels/LevelscreenManager.h"
+#include "game/play/PausScreenManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
@@ -37,6 +42,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
+#include "server/DailyEventFunctions.h"
 #include "server/EconomyFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
@@ -433,6 +439,93 @@ void wireOpponentSearch() {
     });
 }
 
+// The level map: the chapters' state after a load of saved progress or a
+// level chest, the chapter popup at a level end, and the popup's follow-ups.
+void wireLevelMap() {
+    auto map = [](void (LevelscreenManager::*fn)()) {
+        return [fn] {
+            if (auto* m = LevelscreenManager::Instance) (m->*fn)();
+        };
+    };
+    if (auto* gm = inScene<GameManager>()) fill(gm->neighbours.GenerateLevelUi, map(&LevelscreenManager::GenerateLevelUi));
+    if (auto* u = inScene<UiManager>()) {
+        fill(u->isNewChapterUnlocked, [] { return LevelscreenManager::Instance && LevelscreenManager::Instance->IsNewChapterUnlocked(); });
+        fill(u->enableUnlockEpisodeScreen, map(&LevelscreenManager::EnableUnlockEpisodeScreen));
+    }
+    auto* m = inScene<LevelscreenManager>();
+    if (!m) return;
+    auto& n = m->neighbours;
+    fill(n.ClearLevelLock, [] {
+        if (auto* u = ui()) u->isLevelLockedAfterWinning = false;
+    });
+    fill(n.OpenSurpriseGiftPopup, [] {
+        if (auto* u = ui()) u->OpenSurpriseGiftPopup();
+    });
+    fill(n.ShowSpinAfter21Level, [] {
+        if (auto* u = ui()) u->ShowSpinAfter21Level();
+    });
+    fill(n.SpinButtonClick, [] {
+        if (auto* s = SpinManagerU::Instance) s->SpinButtonClick();
+    });
+    fill(n.ShowStarTournamentInfoPopup, [] {
+        if (auto* p = PlayPabUiController::Instance) p->ShowStarTournamentInfoPopup();
+    });
+}
+
+// The daily challenge: the session's loads, the play round's events and the
+// claim's coins through the coin effect.
+void wireDaily(const GameOptions& options) {
+    using Daily = DailyChallengeMechanicManager;
+    auto available = [] { return Daily::Instance && Daily::Instance->isDailyTaskAvailable; };
+    auto taskId = [] { return Daily::Instance ? Daily::Instance->dailyTaskId : std::string(); };
+    auto retry = [] { Daily::TempFirstTimeWin(Daily::TempFirstTimeWin() + 1); };
+    if (auto* pf = inScene<PlayFabManager>()) {
+        fill(pf->neighbours.GetTodayEventDetails, [] {
+            if (auto* e = EventControllerScript::Instance) e->GetTodayEventDetails();
+        });
+        fill(pf->neighbours.GetDailyEventEndTime, [] {
+            if (auto* e = EventControllerScript::Instance) e->GetDailyEventEndTime();
+        });
+    }
+    if (auto* ai = inScene<AiModeManager>()) {
+        fill(ai->opponentNeighbours.IsDailyTaskAvailable, available);
+        fill(ai->opponentNeighbours.DailyTaskId, taskId);
+        fill(ai->opponentNeighbours.IncrementTempFirstTimeWin, retry);
+    }
+    if (auto* pause = inScene<PausScreenManager>()) {
+        fill(pause->neighbours.IsDailyTaskAvailable, available);
+        fill(pause->neighbours.DailyTaskId, taskId);
+        fill(pause->neighbours.IncrementTempFirstTimeWin, retry);
+    }
+    if (auto* win = inScene<WinGameManager>()) {
+        fill(win->neighbours.IsDailyTaskAvailable, available);
+        fill(win->neighbours.GetTempFirstTimeWin, [] { return Daily::TempFirstTimeWin(); });
+        fill(win->neighbours.SetTempFirstTimeWin, [](int v) { Daily::TempFirstTimeWin(v); });
+        fill(win->neighbours.GetTempWithoutMiss, [] { return Daily::TempWithoutMiss(); });
+        fill(win->neighbours.SetTempWithoutMiss, [](int v) { Daily::TempWithoutMiss(v); });
+    }
+    PlayHooks& h = PlayHooks::get();
+    fill(h.CheckWhichTaskToday, [](const std::string& task) {
+        if (auto* d = Daily::Instance) d->CheckWhichTaskToday(task);
+    });
+    fill(h.CountMissForDailyTask, [] {
+        if (auto* d = Daily::Instance) d->CountMissForDailyTask();
+    });
+    if (auto* events = inScene<EventControllerScript>())
+        fill(events->neighbours.PlayCoinParticle, [](int coins, const engine::Preferences::Writes& alongWith) {
+            if (auto* vfx = VFXManager::Instance) return vfx->PlayCoinParticle(coins, alongWith);
+            engine::Preferences::Writes writes = alongWith;  // no effect to show them: straight into the total
+            writes.emplace_back("TotalCoin", GameManager::TotalCoin() + coins);
+            engine::PlayerPrefs::SetAll(writes);
+        });
+    // The testing button, a step without play, is a developer aid.
+    if (options.developer)
+        if (auto* p = inScene<PlayPabUiController>()) {
+            p->showDailyEventTestingButton = true;
+            setActiveIf(p->dailyEventTestingButton, true);
+        }
+}
+
 void wireSession() {
     auto* pf = inScene<PlayFabManager>();
     if (!pf) return;
@@ -469,6 +562,8 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireEconomy();
     wireSession();
     wireOpponentSearch();
+    wireLevelMap();
+    wireDaily(options);
     g_scene = nullptr;
 }
 
@@ -477,4 +572,5 @@ void RegisterServerFunctions(server::Server& server) {
     // its title seed (server/data/title_seed.json), which Game loads.
     server::registerSessionFunctions(server);
     server::registerEconomyFunctions(server);
+    server::registerDailyEventFunctions(server);
 }

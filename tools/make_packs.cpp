@@ -3,6 +3,7 @@
 //
 //   make_packs <catalogue.json> <output folder>
 //   make_packs --story <story.json> <output folder>
+//   make_packs --chapters <settings.json> <output folder>
 //
 // Every picture is drawn from the level's own numbers, so the output is the
 // same on every run. A differences level gets two pictures per set that are
@@ -15,6 +16,9 @@
 // With --story it draws the story's built-in pictures instead, as plain files:
 // an item picture "Collection/<case>/<collection>/<item>.png" and a character
 // picture "Char/<name>.png", each a mark coloured by its name.
+//
+// With --chapters it draws the level map's chapter pictures from the scene
+// settings' "SceneScrollManager.Datas": "LevelUI/<range>/level <range>.png".
 #include <zip.h>
 #include <zlib.h>
 
@@ -384,7 +388,33 @@ int makeStory(const char* storyPath, const fs::path& out) {
     return 0;
 }
 
+int makeChapters(const char* settingsPath, const fs::path& out) {
+    std::ifstream in(settingsPath);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + settingsPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    const json settings = json::parse(text.str());
+    int count = 0;
+    for (const auto& chapter : settings.at("SceneScrollManager").at("Datas")) {
+        const std::string range = chapter.at("description").get<std::string>();
+        if (range.empty() || range.find('/') != std::string::npos || range.find("..") != std::string::npos)
+            throw std::runtime_error("chapter range \"" + range + "\" is not a plain name");
+        writeFile(out / "LevelUI" / range / ("level " + range + ".png"), encodePng(storyPicture("chapter " + range, 256, 320)));
+        ++count;
+    }
+    std::printf("make_packs: %d chapter pictures under %s\n", count, out.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--chapters") {
+        try {
+            return makeChapters(argv[2], argv[3]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "make_packs: %s\n", e.what());
+            return 1;
+        }
+    }
     if (argc == 4 && std::string(argv[1]) == "--story") {
         try {
             return makeStory(argv[2], argv[3]);

@@ -114,6 +114,49 @@ public:
         std::function<void()> SelectSocialPicture;
     } profile;
 
+    // ---- daily challenge panel and home button (game/levels/PlayPabUiController_daily.cpp) ----
+    int totalSecondOfDailyEvent = 0;                     // seconds left of the daily event
+    // "todayTaskId": the marker of the last claimed task, its id and event day
+    // (DailyEventMarker), so that a later day of the same task is not taken for claimed.
+    static constexpr const char* kTodayTaskIdKey = "todayTaskId";
+    static std::string todayTaskId();
+    static void todayTaskId(const std::string& value);
+    static std::string DailyEventMarker(const std::string& taskId, int objectiveId);
+    int dailyObjectiveId = 0;                            // the event day of today's task
+    std::string DailyEventMarkerToday() const;
+    engine::Handle<engine::GameObject> dailyEventPopupScreen;
+    engine::Handle<engine::GameObject> dailyEventPopupLoaderObj;
+    engine::Handle<engine::Text> dailyEventTitleText;
+    engine::Handle<engine::Text> dailyTaskNameText;
+    engine::Handle<engine::Text> dailyEventDescriptionText;
+    engine::Handle<engine::Slider> dailyEventTaskCompleteSlider;
+    engine::Handle<engine::Text> dailyEventSliderText;
+    engine::Handle<engine::Text> timerTextDailyEventPopupScreen;
+    engine::Handle<engine::Image> dailyEventItemImage;
+    std::vector<engine::SpritePtr> dailyEventItemSpList;
+    engine::Handle<engine::GameObject> dailyEventClaimButton;
+    engine::Handle<engine::GameObject> dailyEventCloseButton;
+    engine::Handle<engine::GameObject> dailyEventTestingButton;
+    engine::Handle<engine::GameObject> DailyEventHomeButtonObj;
+    engine::Handle<engine::Image> dailyEventHomeButtonFillImg;
+    engine::Handle<engine::Text> timerTextForHomeDailyEventButon;
+    // The testing button (a step without play) shows only with the developer option.
+    bool showDailyEventTestingButton = false;
+    void UpdateDailyEventUI(const std::string& id, const std::string& totalObjectives,
+                            const std::string& currentObjectives, const std::string& title, const std::string& desc,
+                            int objectiveId = 0);
+    void GetDailyEventTime();
+    void SetTimerValueOfDailyEvent();
+    void DailyEventHomeButtonClick();
+    void DailyEventClaimButtonClick();
+    void DailyEventCloseButtonClick();
+    void DailyEventCompleteSingleTask();
+    // The back-end paid the claim (the coins are on their way) or refused it
+    // as paid already: today's task is claimed on the device.
+    void DailyEventClaimed();
+    void DailyEventMarkClaimed();
+    static std::string DailyEventTimeText(int seconds);  // "01:02:04"
+
     void OnSignOut() {}
     void UpdateCurrency() {}
 

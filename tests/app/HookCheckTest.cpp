@@ -22,6 +22,8 @@
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/levels/BoardingSystem.h"
+#include "game/levels/EventControllerScript.h"
+#include "game/levels/LevelscreenManager.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
@@ -63,6 +65,8 @@ static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(InboxSystemController::Neighbours) == 1 * sizeof(Fn), "InboxSystemController::Neighbours changed: list its hooks below");
+static_assert(sizeof(LevelscreenManager::Neighbours) == 7 * sizeof(Fn), "LevelscreenManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(EventControllerScript::Neighbours) == 1 * sizeof(Fn), "EventControllerScript::Neighbours changed: list its hooks below");
 static_assert(sizeof(LevelDownloadManager::Neighbours) == 7 * sizeof(Fn), "LevelDownloadManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(MainScreenManager::Neighbours) == 3 * sizeof(Fn), "MainScreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(VFXManager::Neighbours) == 5 * sizeof(Fn), "VFXManager::Neighbours changed: list its hooks below");
@@ -209,6 +213,14 @@ const std::vector<Hook>& allHooks() {
     HOOK(TradeSystemController, neighbours.EnergyFalseMethod),
     HOOK(TradeSystemController, neighbours.Start4HoursWait),
     HOOK(BoardingSystem, neighbours.OpenSurpriseGiftPopup),
+    HOOK(LevelscreenManager, neighbours.TrackSimpleEvent),
+    HOOK(LevelscreenManager, neighbours.ShoWAndCheckForOtherScript),
+    HOOK(LevelscreenManager, neighbours.ClearLevelLock),
+    HOOK(LevelscreenManager, neighbours.OpenSurpriseGiftPopup),
+    HOOK(LevelscreenManager, neighbours.ShowSpinAfter21Level),
+    HOOK(LevelscreenManager, neighbours.SpinButtonClick),
+    HOOK(LevelscreenManager, neighbours.ShowStarTournamentInfoPopup),
+    HOOK(EventControllerScript, neighbours.PlayCoinParticle),
     HOOK(LevelDownloadManager, neighbours.TestInternet),
     HOOK(LevelDownloadManager, neighbours.SessionManagement),
     HOOK(LevelDownloadManager, neighbours.StartLoading),

@@ -1,0 +1,107 @@
+#include "game/levels/Install_daily.h"
+
+#include "game/backend/PlayPabUiController.h"
+#include "game/levels/DailyChallengeMechanicManager.h"
+#include "game/levels/EventControllerScript.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
+                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
+    engine::GameObject* g = s.CreateObject(name, parent);
+    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);  // `at` in screen pixels
+    g->transform.sizeDelta = size;
+    g->SetActive(active);
+    return g;
+}
+
+engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                    engine::Vector2 size = {700, 80}) {
+    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
+}
+
+engine::GameObject* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                           std::function<void()> onClick, bool active = true, engine::Vector2 size = {300, 100}) {
+    engine::GameObject* g = node(s, parent, name, true, at, size);
+    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    g->AddComponent<engine::Button>()->onClick.add(std::move(onClick));
+    g->SetActive(active);
+    return g;
+}
+
+engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
+    auto tex = std::make_shared<engine::Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
+    tex->name = name;
+    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+std::function<void()> onPanel(void (PlayPabUiController::*fn)()) {
+    return [fn] {
+        if (auto* p = PlayPabUiController::Instance) (p->*fn)();
+    };
+}
+
+}  // namespace
+
+void InstallDaily(engine::Scene& scene, const engine::Settings& settings) {
+    scene.CreateObject("EventControllerScript")->AddComponent<EventControllerScript>();
+    scene.CreateObject("DailyChallengeMechanicManager")->AddComponent<DailyChallengeMechanicManager>();
+    auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
+    if (!ui) return;
+    ui->showDailyEventTestingButton = settings.section("UiController").getBool("showDeveloperPanel", false);
+
+    // The task pictures, by the index the task ids are given.
+    const char* pictures[] = {"NoOf3Star", "NoOfFirstTimeWin", "NoOfClearedLevel", "NoOfWinWithin1Minute",
+                              "NoOfButterfly", "NoOfBoosterUsages"};
+    for (std::size_t i = 0; i < std::size(pictures); ++i)
+        ui->dailyEventItemSpList.push_back(
+            solidSprite(pictures[i], {0.2f + 0.12f * float(i), 0.8f - 0.1f * float(i), 0.4f, 1}));
+
+    // ---- the popup ----
+    engine::GameObject* root = node(scene, nullptr, "DailyEventCanvas");
+    engine::GameObject* popup = node(scene, root, "dailyEventPopupScreen", false);
+    node(scene, popup, "Shade")->AddComponent<engine::CanvasGroup>();
+    ui->dailyEventPopupScreen = popup;
+    node(scene, popup, "DailyEventBox", true, {540, 960}, {900, 1100})->AddComponent<engine::Image>()->color = {0.1f, 0.2f, 0.35f, 1};
+    ui->dailyEventTitleText = label(scene, popup, "dailyEventTitleText", {540, 1400});
+    ui->dailyTaskNameText = label(scene, popup, "dailyTaskNameText", {540, 1280});
+    ui->dailyEventDescriptionText = label(scene, popup, "dailyEventDescriptionText", {540, 1180}, {800, 80});
+    ui->dailyEventItemImage = node(scene, popup, "dailyEventItemImage", true, {540, 1000}, {200, 200})->AddComponent<engine::Image>();
+    auto* bar = node(scene, popup, "dailyEventTaskCompleteSlider", true, {540, 830}, {700, 50})->AddComponent<engine::Slider>();
+    bar->wholeNumbers = true;
+    ui->dailyEventTaskCompleteSlider = bar;
+    ui->dailyEventSliderText = label(scene, popup, "dailyEventSliderText", {540, 760}, {300, 60});
+    ui->timerTextDailyEventPopupScreen = label(scene, popup, "timerTextDailyEventPopupScreen", {540, 680}, {300, 60});
+    ui->dailyEventClaimButton =
+        button(scene, popup, "dailyEventClaimButton", {540, 560}, onPanel(&PlayPabUiController::DailyEventClaimButtonClick), false);
+    ui->dailyEventCloseButton =
+        button(scene, popup, "dailyEventCloseButton", {900, 1440}, onPanel(&PlayPabUiController::DailyEventCloseButtonClick), true,
+               {120, 120});
+    ui->dailyEventTestingButton =
+        button(scene, popup, "dailyEventTestingButton", {540, 440}, onPanel(&PlayPabUiController::DailyEventCompleteSingleTask),
+               ui->showDailyEventTestingButton);
+    // The loader covers the popup while its reply is on the way.
+    engine::GameObject* loader = node(scene, popup, "dailyEventPopupLoaderObj", false);
+    loader->AddComponent<engine::CanvasGroup>();
+    label(scene, loader, "dailyEventLoaderText", {540, 960}, {400, 80})->text = "Loading...";
+    ui->dailyEventPopupLoaderObj = loader;
+
+    // ---- the home screen's button ----
+    if (engine::GameObject* home = scene.FindIncludingInactive("mainscreen")) {
+        engine::GameObject* homeButton =
+            button(scene, home, "DailyEventHomeButtonObj", {180, 1300}, onPanel(&PlayPabUiController::DailyEventHomeButtonClick),
+                   false, {250, 120});
+        ui->DailyEventHomeButtonObj = homeButton;
+        auto* fill = node(scene, homeButton, "dailyEventHomeButtonFillImg", true, {180, 1250}, {250, 20})->AddComponent<engine::Image>();
+        fill->type = engine::ImageType::Filled;
+        fill->fillAmount(0);
+        ui->dailyEventHomeButtonFillImg = fill;
+        ui->timerTextForHomeDailyEventButon = label(scene, homeButton, "timerTextForHomeDailyEventButon", {180, 1300}, {250, 60});
+    }
+}
