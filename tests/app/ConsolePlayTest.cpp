@@ -2,6 +2,7 @@
 // and what to tap is read from what `look` prints.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "app/Console.h"
 #include "game/play/IsHiddenObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Preferences.h"
+#include "server/Server.h"
 #include "tests/app/GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -363,6 +366,74 @@ TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
         EXPECT_GE(r.x, 0) << item->name;
         EXPECT_LE(r.x + r.w, 1080) << item->name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A returning player on a server day whose daily task is "NoOfClearedLevel"
+// (the first of the title's task table), at 10:00 server time.
+struct DailyPlayer : Player {
+    void SetUp() override {
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+        engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 1);
+        engine::DateTime now = engine::DateTime::fromUnix(std::time(nullptr));
+        engine::DateTime day = engine::DateTime::fromUnix((now.dayNumber() - now.dayNumber() % 9) * 86400 + 10 * 3600);
+        game->backend().server().clock().set(day);
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+    bool waitFor(const std::string& button, double seconds) {
+        for (double t = 0; t < seconds; t += 0.5) {
+            if (lists(look(), "buttons:", button)) return true;
+            run("wait 0.5");
+        }
+        return false;
+    }
+    // The daily popup from the home button, as `look` shows it; closed again.
+    std::string dailyPopup() {
+        if (run("press DailyEventHomeButtonObj") != "pressed DailyEventHomeButtonObj\n") return "no daily button:\n" + look();
+        run("wait 1");
+        std::string screen = look();
+        run("press dailyEventCloseButton");
+        run("wait 0.2");
+        return screen;
+    }
+};
+
+TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapListsTheChapters) {
+    ASSERT_TRUE(waitFor("DailyEventHomeButtonObj", 60)) << look();
+    std::string popup = dailyPopup();
+    EXPECT_NE(popup.find("dailyEventTitleText: Daily Challenge"), std::string::npos) << popup;
+    EXPECT_NE(popup.find("dailyTaskNameText: Clear levels"), std::string::npos) << popup;
+    EXPECT_NE(popup.find("dailyEventSliderText: 0/3"), std::string::npos) << popup;
+    EXPECT_FALSE(lists(popup, "buttons:", "dailyEventTestingButton")) << popup;
+    EXPECT_FALSE(lists(popup, "buttons:", "PlayLevelBtn")) << "the popup covers the home screen";
+
+    {
+        Autoplay bot(game->engine(), 1, std::cout);
+        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+    }
+    ASSERT_TRUE(home()) << look();
+    popup = dailyPopup();
+    EXPECT_NE(popup.find("dailyEventSliderText: 1/3"), std::string::npos) << popup;
+
+    ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
+    run("wait 0.5");
+    const std::string map = look();
+    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
+        EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
+    EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
+    EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
+    run("wait 0.2");
+    EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
 }
 
 }  // namespace
