@@ -22,6 +22,7 @@
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/levels/BoardingSystem.h"
+#include "game/levels/DailyChallengeMechanicManager.h"
 #include "game/levels/EventControllerScript.h"
 #include "game/levels/LevelscreenManager.h"
 #include "game/levels/LevelDownloadManager.h"
@@ -43,6 +44,7 @@
 #include "game/teams/FacebookManager.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Scene.h"
 #include "server/Server.h"
 #include "tests/app/GameFixture.h"
@@ -433,6 +435,34 @@ TEST_F(HookCheck, AnUnsetHookIsCaught) {
         if (h.name == victim) h.clear(scene());
     HookReport r = checkHooks(scene());
     EXPECT_EQ(r.unsetNotPending, std::vector<std::string>{victim});
+}
+
+// A win reports the first-try and no-miss tasks through the wiring only when
+// their level counters are 0, and clears both counters.
+TEST_F(HookCheck, AWinCountsTheFirstTryAndNoMissTasksByTheirLevelCounters) {
+    struct Case {
+        const char* task;
+        int retries, misses;
+        int counted;
+    } cases[] = {{"NoOfFirstTimeWin", 0, 3, 1},
+                 {"NoOfFirstTimeWin", 2, 0, 0},
+                 {"NoOfLevelWithoutMiss", 1, 0, 1},
+                 {"NoOfLevelWithoutMiss", 0, 1, 0}};
+    auto* win = scene().FindObjectOfType<WinGameManager>(true);
+    auto* daily = DailyChallengeMechanicManager::Instance;
+    ASSERT_TRUE(win && daily && GameManager::Instance);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.task) + " " + std::to_string(c.retries) + " " + std::to_string(c.misses));
+        engine::PlayerPrefs::SetInt(c.task, 0);
+        DailyChallengeMechanicManager::TempFirstTimeWin(c.retries);
+        DailyChallengeMechanicManager::TempWithoutMiss(c.misses);
+        daily->isDailyTaskAvailable = true;
+        daily->dailyTaskId = c.task;
+        win->YouWin();
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(c.task, 0), c.counted);
+        EXPECT_EQ(DailyChallengeMechanicManager::TempFirstTimeWin(), 0);
+        EXPECT_EQ(DailyChallengeMechanicManager::TempWithoutMiss(), 0);
+    }
 }
 
 // The wired freeze of the timer booster ends after its 30 s and the opponent
