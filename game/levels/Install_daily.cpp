@@ -1,6 +1,7 @@
 #include "game/levels/Install_daily.h"
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/SceneKit.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
 #include "game/levels/EventControllerScript.h"
 #include "platform/engine/Texture.h"
@@ -8,37 +9,12 @@
 
 namespace {
 
-engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
-                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
-    engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);  // `at` in screen pixels
-    g->transform.sizeDelta = size;
-    g->SetActive(active);
-    return g;
-}
-
-engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                    engine::Vector2 size = {700, 80}) {
-    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
-}
+using scenekit::label;
+using scenekit::node;
 
 engine::GameObject* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
                            std::function<void()> onClick, bool active = true, engine::Vector2 size = {300, 100}) {
-    engine::GameObject* g = node(s, parent, name, true, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
-    g->AddComponent<engine::Button>()->onClick.add(std::move(onClick));
-    g->SetActive(active);
-    return g;
-}
-
-engine::SpritePtr solidSprite(const std::string& name, engine::Color c) {
-    auto tex = std::make_shared<engine::Texture2D>(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
-    tex->name = name;
-    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
-    if (sprite) sprite->name = name;
-    return sprite;
+    return scenekit::button(s, parent, name, at, std::move(onClick), size, active)->gameObject();
 }
 
 std::function<void()> onPanel(void (PlayPabUiController::*fn)()) {
@@ -61,16 +37,15 @@ void InstallDaily(engine::Scene& scene, const engine::Settings& settings) {
                               "NoOfButterfly", "NoOfBoosterUsages"};
     for (std::size_t i = 0; i < std::size(pictures); ++i)
         ui->dailyEventItemSpList.push_back(
-            solidSprite(pictures[i], {0.2f + 0.12f * float(i), 0.8f - 0.1f * float(i), 0.4f, 1}));
+            scenekit::solidSprite(pictures[i], {0.2f + 0.12f * float(i), 0.8f - 0.1f * float(i), 0.4f, 1}));
 
     // ---- the popup ----
     engine::GameObject* root = node(scene, nullptr, "DailyEventCanvas");
-    engine::GameObject* popup = node(scene, root, "dailyEventPopupScreen", false);
-    node(scene, popup, "Shade")->AddComponent<engine::CanvasGroup>();
+    engine::GameObject* popup = scenekit::popup(scene, root, "dailyEventPopupScreen");
     ui->dailyEventPopupScreen = popup;
     node(scene, popup, "DailyEventBox", true, {540, 960}, {900, 1100})->AddComponent<engine::Image>()->color = {0.1f, 0.2f, 0.35f, 1};
-    ui->dailyEventTitleText = label(scene, popup, "dailyEventTitleText", {540, 1400});
-    ui->dailyTaskNameText = label(scene, popup, "dailyTaskNameText", {540, 1280});
+    ui->dailyEventTitleText = label(scene, popup, "dailyEventTitleText", {540, 1400}, {700, 80});
+    ui->dailyTaskNameText = label(scene, popup, "dailyTaskNameText", {540, 1280}, {700, 80});
     ui->dailyEventDescriptionText = label(scene, popup, "dailyEventDescriptionText", {540, 1180}, {800, 80});
     ui->dailyEventItemImage = node(scene, popup, "dailyEventItemImage", true, {540, 1000}, {200, 200})->AddComponent<engine::Image>();
     auto* bar = node(scene, popup, "dailyEventTaskCompleteSlider", true, {540, 830}, {700, 50})->AddComponent<engine::Slider>();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/common/SceneKit.h"
 #include "game/levels/EpisodeUnlockScript.h"
 #include "game/levels/GoldyScrollerObject.h"
 #include "game/levels/LevelscreenManager.h"
@@ -18,28 +19,9 @@
 
 namespace {
 
-engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active = true,
-                         engine::Vector2 at = {540, 960}, engine::Vector2 size = {1080, 1920}) {
-    engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);  // `at` in screen pixels
-    g->transform.sizeDelta = size;
-    g->SetActive(active);
-    return g;
-}
-
-engine::Text* label(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                    engine::Vector2 size = {600, 80}) {
-    return node(s, parent, name, true, at, size)->AddComponent<engine::Text>();
-}
-
-engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
-                       std::function<void()> onClick, engine::Vector2 size = {300, 100}) {
-    engine::GameObject* g = node(s, parent, name, true, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
-    auto* b = g->AddComponent<engine::Button>();
-    if (onClick) b->onClick.add(std::move(onClick));
-    return b;
-}
+using scenekit::button;
+using scenekit::label;
+using scenekit::node;
 
 std::function<void()> onMap(void (LevelscreenManager::*fn)()) {
     return [fn] {
@@ -119,8 +101,7 @@ void InstallLevelMap(engine::Scene& scene, const engine::Settings& settings) {
     map->imgU = node(scene, screen, "imgU", false, {540, 960}, {400, 400})->AddComponent<engine::Image>();
 
     // ---- the chapter-unlock popup ----
-    engine::GameObject* unlock = node(scene, root, "episodeUnlockScreen", false);
-    node(scene, unlock, "Shade")->AddComponent<engine::CanvasGroup>();
+    engine::GameObject* unlock = scenekit::popup(scene, root, "episodeUnlockScreen");
     map->episodeUnlockScreen = unlock;
     auto* anim = unlock->AddComponent<EpisodeUnlockScript>();
     engine::GameObject* box = node(scene, unlock, "EpisodePopup", true, {540, 960}, {900, 1150});
@@ -135,7 +116,7 @@ void InstallLevelMap(engine::Scene& scene, const engine::Settings& settings) {
     headerText->text = "New chapter unlocked!";
     anim->header = header;
     anim->headerVfx = node(scene, header, "EpisodeHeaderVfx", false, {540, 1450}, {700, 100});
-    engine::Button* close = button(scene, box, "EpisodeUnlockClose", {540, 500}, onMap(&LevelscreenManager::CloseUnlockAchivement));
+    engine::Button* close = button(scene, box, "EpisodeUnlockClose", {540, 500}, onMap(&LevelscreenManager::CloseUnlockAchivement), {300, 100});
     anim->btn = close->gameObject();
     anim->btnVfx = node(scene, close->gameObject(), "EpisodeUnlockCloseVfx", false, {540, 500}, {300, 100});
     engine::GameObject* confetti = node(scene, unlock, "vfxConfetti", false);
