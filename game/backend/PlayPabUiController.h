@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
+
+class UIBattleLobby;
 
 class PlayPabUiController : public engine::Behaviour {
 public:
@@ -56,9 +59,11 @@ public:
     void ShowStarTournamentInfoPopup();
     struct RankingsNeighbours {
         std::function<void(engine::SpritePtr, const std::string&)> Matched;  // MatchingScreenManager.Matched
-        std::function<void()> StartOpponentSearch;  // the matchmaking over the rating leaderboard
-        std::function<void()> StopOpponentSearch;   // its picture download and delayed game start
     } rankings;
+    engine::Handle<UIBattleLobby> uIBattleLobby;      // the battle lobby, which runs the search's steps
+    engine::RoutineHandle searchForMatching;          // the lobby's search routine, run here
+    engine::RoutineHandle LoadOpponentImage;          // the lobby's opponent-picture routine
+    engine::RoutineHandle GameInitializeAfterDelay;   // the lobby's delayed hand-over
 
     // ---- team screens and name checks (game/teams/PlayPabUiController_teams.cpp) ----
     std::vector<std::string> specialAndSymbolCharacterList;  // a scene setting

@@ -2,6 +2,8 @@
 #include "game/backend/InternetCheckingManager.h"
 #include "game/backend/PlayPabUiController.h"
 #include "game/play/GameManager.h"
+#include "game/rankings/MatchmakingSystem.h"
+#include "game/rankings/UIBattleLobby.h"
 #include "game/rankings/TournamentSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
@@ -20,14 +22,17 @@ void PlayPabUiController::SearchForPlayers() {
     auto onResult = [self](bool connected) {
         PlayPabUiController* c = self.get();
         if (!c) return;
-        if (!connected) {
-            Log::info("No internet connection MatchMaking ");
+        UIBattleLobby* lobby = c->uIBattleLobby ? c->uIBattleLobby.get() : UIBattleLobby::Instance;
+        if (connected && lobby) {
+            if (c->searchForMatching) c->StopCoroutine(c->searchForMatching);
+            lobby->StopSearch();
+            c->searchForMatching = c->StartCoroutine(lobby->Search());
+        } else {
+            if (connected) Log::error("no battle lobby in the scene: the matching screen plays a placeholder");
+            else Log::info("No internet connection MatchMaking ");
             if (c->rankings.Matched) c->rankings.Matched(nullptr, "");
-            return;
         }
         Log::info(std::string("Has internet connection MatchMaking: ") + (connected ? "True" : "False"));
-        if (c->rankings.StopOpponentSearch) c->rankings.StopOpponentSearch();
-        if (c->rankings.StartOpponentSearch) c->rankings.StartOpponentSearch();
     };
     InternetCheckingManager* net = InternetCheckingManager::Instance;
     if (net && net->_connectionTester)
@@ -36,8 +41,18 @@ void PlayPabUiController::SearchForPlayers() {
         onResult(false);  // no connection test in this scene: play against a placeholder
 }
 
+// Ends the search of the matching screen that is closing: the lobby's steps,
+// the matchmaker's ticks, the picture download and the delayed hand-over; a
+// reply that arrives later for it is dropped.
 void PlayPabUiController::StopMatchingFindCorutine() {
-    if (rankings.StopOpponentSearch) rankings.StopOpponentSearch();
+    if (searchForMatching) StopCoroutine(searchForMatching);
+    searchForMatching = {};
+    if (LoadOpponentImage) StopCoroutine(LoadOpponentImage);
+    LoadOpponentImage = {};
+    if (GameInitializeAfterDelay) StopCoroutine(GameInitializeAfterDelay);
+    GameInitializeAfterDelay = {};
+    if (UIBattleLobby* lobby = uIBattleLobby ? uIBattleLobby.get() : UIBattleLobby::Instance) lobby->StopSearch();
+    else if (auto* m = MatchmakingSystem::Instance) m->StopSearch();
 }
 
 void PlayPabUiController::AddStarOnPersonalTournament(int noOfStar) {

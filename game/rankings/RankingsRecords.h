@@ -1,7 +1,12 @@
 #pragma once
 // Records of the opponent search and the tournaments.
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/wire/Records.h"
 
 #include "platform/engine/Json.h"
 #include "platform/engine/UI.h"
@@ -12,16 +17,90 @@ struct DummyOpponentData {
     engine::SpritePtr img;
 };
 
-// A player's matchmaking record.
+// The party a matchmaking record carries; copies of a record share it.
+struct PlayerMatchamkingPartyData {
+    int partyAttackLevel = 0;
+};
+
+// A player's matchmaking record: the player being matched or an opponent.
 struct PlayerMatchmakerData {
+    std::string avatarUrl;
     std::string playFabId;
     std::string name;
     int mmr = 0;
+    int mmrMonthly = 0;
     int position = 0;
-    int level = 1;
-    std::string avatarUrl;
+    int winStreak = 0;
+    int level = 0;
+    std::string playerCurrentLeaderboard;  // the tier board of the player's own record only
+    std::shared_ptr<PlayerMatchamkingPartyData> partyData;
+
+    PlayerMatchmakerData() = default;
+    PlayerMatchmakerData(std::string playFabId, std::string name, int mmr, int position, int level,
+                         std::string avatarUrl)
+        : avatarUrl(std::move(avatarUrl)), playFabId(std::move(playFabId)), name(std::move(name)), mmr(mmr),
+          position(position), level(level) {}
+    // The copy the lobby hands on: the party is the same object; the monthly
+    // rating, the streak and the tier board are not carried over.
+    static PlayerMatchmakerData CopyOf(const PlayerMatchmakerData& o) {
+        PlayerMatchmakerData r(o.playFabId, o.name, o.mmr, o.position, o.level, o.avatarUrl);
+        r.partyData = o.partyData;
+        return r;
+    }
+    void ClearData() {
+        level = 0;
+        mmr = -1;
+        mmrMonthly = -1;
+        position = -1;
+        winStreak = 0;
+        playFabId.clear();
+        name.clear();
+    }
 };
-ENGINE_JSON_RECORD(PlayerMatchmakerData, playFabId, name, mmr, position, level, avatarUrl)
+
+// One slot of the matchmaker's tier table.
+struct MatchmakingLeaderboardEntry {
+    std::string leaderboardName;
+    int startPosition = 0;
+    int maxResultCount = 100;
+    bool isInitialized = false;
+    int LeaderboardCategory = 0;
+    std::optional<std::vector<wire::PlayerLeaderboardEntry>> LeaderboardEntries;  // none until a master read
+};
+
+struct MmrRanges {
+    std::string MmrArena;
+    int LowerRange = 0;
+    int UpperRange = 0;
+};
+
+// The caller's last-opponent record kept by the back-end ("GetPVPData", "SetPVPData").
+struct PvPUserData {
+    int vestrileCost = 0;
+    std::string lastOpponentPlayfabID;
+    bool usedFreeTicket = false;
+};
+ENGINE_JSON_RECORD(PvPUserData, vestrileCost, lastOpponentPlayfabID, usedFreeTicket)
+
+// The answer to a reported duel ("OnPVPFinish").
+struct MatchResultData {
+    int MasterLeaderBoardMMR = 0;
+    int LeaderboardCategoryPoints = 0;
+};
+ENGINE_JSON_RECORD(MatchResultData, MasterLeaderBoardMMR, LeaderboardCategoryPoints)
+
+struct SetPVPDataArgs {
+    std::string lastOpponentPlayfabID;
+};
+ENGINE_JSON_RECORD(SetPVPDataArgs, lastOpponentPlayfabID)
+
+struct OnPVPFinishArgs {
+    std::string result;
+    std::string leaderboardCategory;
+    std::string masterLeaderboardName;
+    std::string playerId;
+};
+ENGINE_JSON_RECORD(OnPVPFinishArgs, result, leaderboardCategory, masterLeaderboardName, playerId)
 
 struct SinglePlayerData {
     std::string Id;
