@@ -6,9 +6,6 @@ namespace {
 constexpr PendingHook kPending[] = {
     // ---- session ----
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
-    {"PlayFabManager.neighbours.SetBattleLobbyPlayerSprite", "the battle lobby (UIBattleLobby)"},
-    {"FakePlayerHandler.neighbours.InitBattleLobby", "the battle lobby (UIBattleLobby)"},
-    {"FakePlayerHandler.neighbours.FindBootstrapper", "the battle lobby (PlayfabBootstrapper on its object)"},
     {"FacebookManager.neighbours.ShowLoadingScreen", "the settings panel's social login"},
     {"FacebookManager.neighbours.ShowLoginFailedPopup", "the settings panel's social login"},
     {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},

@@ -44,10 +44,13 @@
 #include "platform/engine/Settings.h"
 #include "server/DailyEventFunctions.h"
 #include "server/EconomyFunctions.h"
+#include "server/RankingsFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
 #include "server/Store.h"
-#include "game/rankings/MatchmakingSystem.h"
+#include "game/backend/PlayfabBootstrapper.h"
+#include "game/rankings/FakePlayerHandler.h"
+#include "game/rankings/UIBattleLobby.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -404,39 +407,27 @@ void wireEconomy() {
     }
 }
 
-// The opponent search over the rating leaderboard: a player near the caller
-// on the master leaderboard, answered to the matching screen. A search that
-// finds nobody does not answer, as the matching screen expects.
-void wireOpponentSearch() {
-    auto* ui = inScene<PlayPabUiController>();
-    if (!ui) return;
-    static std::uint64_t generation = 0;
-    fill(ui->rankings.StopOpponentSearch, [] { ++generation; });
-    fill(ui->rankings.StartOpponentSearch, [] {
-        auto* client = backend::Client::currentOrNull();
-        if (!client) return;
-        const std::uint64_t mine = ++generation;
-        backend::GetLeaderboardAroundPlayerRequest req;
-        req.statisticName = MatchmakingSystem::Instance ? MatchmakingSystem::Instance->masterLeaderboardName : "ArenaMMR";
-        req.maxResultsCount = 20;
-        const std::string me = client->playerId();
-        client->getLeaderboardAroundPlayer(
-            req,
-            [mine, me](const backend::GetLeaderboardAroundPlayerResult& r) {
-                if (mine != generation) return;  // stopped meanwhile
-                std::vector<std::string> names;
-                for (auto& e : r.leaderboard)
-                    if (e.playerId != me && !e.displayName.empty()) names.push_back(e.displayName);
-                if (names.empty()) {
-                    engine::Log::info("Could not find an enemy!");
-                    return;
-                }
-                const std::string& name = engine::Random::pick(names);
-                if (auto* p = PlayPabUiController::Instance)
-                    if (p->rankings.Matched) p->rankings.Matched(nullptr, name);
-            },
-            [](const backend::Error& e) { engine::Log::error("opponent search failed: " + e.report()); });
-    });
+// The opponent search's neighbours: the own record opens the lobby, and the
+// lobby reads the session's avatar.
+void wireRankings() {
+    if (auto* f = inScene<FakePlayerHandler>()) {
+        fill(f->neighbours.InitBattleLobby, [] {
+            if (auto* l = UIBattleLobby::Instance) l->Init();
+        });
+        fill(f->neighbours.FindBootstrapper, [](engine::GameObject* g) -> engine::Behaviour* {
+            return g ? g->GetComponent<PlayfabBootstrapper>() : nullptr;
+        });
+    }
+    if (auto* pf = inScene<PlayFabManager>())
+        fill(pf->neighbours.SetBattleLobbyPlayerSprite, [](engine::SpritePtr picture) {
+            if (auto* l = UIBattleLobby::Instance) l->SetPlayerSprite(std::move(picture));
+        });
+    if (auto* l = inScene<UIBattleLobby>()) {
+        fill(l->neighbours.HasPlayerAvatar, [] { return PlayFabManager::Instance && PlayFabManager::Instance->PlayerAvatar; });
+        fill(l->neighbours.PlayerAvatarUrl, [] {
+            return PlayFabManager::Instance ? PlayFabManager::Instance->avatarUrl : std::string();
+        });
+    }
 }
 
 // The level map: the chapters' state after a load of saved progress or a
@@ -561,7 +552,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireLevels();
     wireEconomy();
     wireSession();
-    wireOpponentSearch();
+    wireRankings();
     wireLevelMap();
     wireDaily(options);
     g_scene = nullptr;
@@ -573,4 +564,5 @@ void RegisterServerFunctions(server::Server& server) {
     server::registerSessionFunctions(server);
     server::registerEconomyFunctions(server);
     server::registerDailyEventFunctions(server);
+    server::registerRankingsFunctions(server);
 }

@@ -1,6 +1,8 @@
 #include "server/Server.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "server/Crypto.h"
 
@@ -334,16 +336,23 @@ private:
         auto pcIt = b.find("profileConstraints");
         if (pcIt != b.end() && pcIt->is_object()) pc = &*pcIt;
         Json list = Json::array();
-        for (auto& e : store().leaderboardAroundPlayer(name, pid, max)) {
+        const auto entries = store().leaderboardAroundPlayer(name, pid, max);
+        // The profiles' parts come in one query each for the whole page, not per row.
+        std::vector<std::string> ids;
+        for (auto& e : entries) ids.push_back(e.playerId);
+        std::map<std::string, std::vector<StatisticValue>> stats;
+        std::map<std::string, std::set<IdentityKind>> kindsOf;
+        if (pc && flag(*pc, "showStatistics")) stats = store().statisticsOf(ids);
+        if (pc && flag(*pc, "showLinkedAccounts")) kindsOf = store().identityKindsOf(ids);
+        for (auto& e : entries) {
             Json j{{"playerId", e.playerId}, {"displayName", e.displayName}, {"position", e.position}, {"statValue", e.value}};
             if (pc) {
-                auto p = store().findPlayer(e.playerId);
                 Json prof{{"playerId", e.playerId}};
-                if (flag(*pc, "showDisplayName")) prof["displayName"] = p && p->displayName ? *p->displayName : "";
-                if (flag(*pc, "showAvatarUrl")) prof["avatarUrl"] = p && p->avatarUrl ? *p->avatarUrl : "";
+                if (flag(*pc, "showDisplayName")) prof["displayName"] = e.displayName;
+                if (flag(*pc, "showAvatarUrl")) prof["avatarUrl"] = e.avatarUrl;
                 if (flag(*pc, "showStatistics")) {
                     Json st = Json::array();
-                    for (auto& sv : store().statistics(e.playerId))
+                    for (auto& sv : stats[e.playerId])
                         st.push_back(Json{{"statisticName", sv.name}, {"value", sv.value}});
                     prof["statistics"] = st;
                 }
@@ -353,9 +362,9 @@ private:
                     static const std::pair<IdentityKind, const char*> kinds[] = {
                         {IdentityKind::Device, "AndroidDevice"}, {IdentityKind::Custom, "Custom"},
                         {IdentityKind::Username, "Username"}, {IdentityKind::Social, "Social"}};
+                    const auto& held = kindsOf[e.playerId];
                     for (auto& [kind, label] : kinds)
-                        if (!store().identitiesOf(e.playerId, kind).empty())
-                            la.push_back(Json{{"platform", label}, {"platformUserId", ""}});
+                        if (held.count(kind)) la.push_back(Json{{"platform", label}, {"platformUserId", ""}});
                     prof["linkedAccounts"] = la;
                 }
                 j["profile"] = prof;

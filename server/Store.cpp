@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -140,6 +141,20 @@ CREATE INDEX IF NOT EXISTS inventory_player ON inventory(player_id, ord);
 CREATE TABLE IF NOT EXISTS statistics(player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,
     seq INTEGER NOT NULL, PRIMARY KEY(player_id, name));
 CREATE INDEX IF NOT EXISTS statistics_rank ON statistics(name, value DESC, seq);
+CREATE TABLE IF NOT EXISTS statistic_counts(name TEXT NOT NULL, value INTEGER NOT NULL, n INTEGER NOT NULL,
+    PRIMARY KEY(name, value));
+CREATE TRIGGER IF NOT EXISTS statistics_count_insert AFTER INSERT ON statistics BEGIN
+    INSERT INTO statistic_counts(name, value, n) VALUES(NEW.name, NEW.value, 1)
+        ON CONFLICT(name, value) DO UPDATE SET n = n + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS statistics_count_delete AFTER DELETE ON statistics BEGIN
+    UPDATE statistic_counts SET n = n - 1 WHERE name = OLD.name AND value = OLD.value;
+END;
+CREATE TRIGGER IF NOT EXISTS statistics_count_update AFTER UPDATE OF name, value ON statistics BEGIN
+    UPDATE statistic_counts SET n = n - 1 WHERE name = OLD.name AND value = OLD.value;
+    INSERT INTO statistic_counts(name, value, n) VALUES(NEW.name, NEW.value, 1)
+        ON CONFLICT(name, value) DO UPDATE SET n = n + 1;
+END;
 CREATE TABLE IF NOT EXISTS groups_(group_id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
     created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS group_roles(group_id TEXT NOT NULL, role_id TEXT NOT NULL, role_name TEXT NOT NULL,
@@ -242,6 +257,16 @@ TitleSeed TitleSeed::load(const std::vector<std::string>& files) {
         std::string error;
         auto j = wire::parseJson(ss.str(), &error);
         if (!j || !j->is_object()) throw std::runtime_error("title seed " + path + " is not a JSON object " + error);
+        // A seeded player's avatar given as a relative path is a picture
+        // beside the seed file: it becomes that file's absolute address.
+        if (auto players = j->find("players"); players != j->end() && players->is_array())
+            for (auto& p : *players) {
+                if (!p.is_object() || !p.contains("avatarUrl") || !p["avatarUrl"].is_string()) continue;
+                const std::string url = p["avatarUrl"].get<std::string>();
+                if (url.empty() || url.find("://") != std::string::npos) continue;
+                namespace fs = std::filesystem;
+                p["avatarUrl"] = "file://" + fs::absolute(fs::path(path).parent_path() / url).lexically_normal().string();
+            }
         seed.merge(*j);
     }
     return seed;
@@ -271,6 +296,12 @@ Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) 
             throw std::runtime_error("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
         impl_->exec("BEGIN");
         impl_->exec(kSchema);
+        // The count of players per statistic value, kept by triggers; filled
+        // once for a database made before it existed.
+        impl_->exec("INSERT INTO statistic_counts(name, value, n) SELECT name, value, COUNT(*) FROM statistics "
+                    "WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key='statistic_counts') GROUP BY name, value "
+                    "ON CONFLICT(name, value) DO UPDATE SET n = excluded.n;"
+                    "INSERT OR IGNORE INTO meta(key, value) VALUES('statistic_counts', '1');");
         impl_->exec((std::string("PRAGMA user_version=") + std::to_string(kSchemaVersion)).c_str());
         impl_->exec("COMMIT");
     } catch (...) {
@@ -395,10 +426,21 @@ void Store::applySeed(const TitleSeed& seed) {
         }
     }
     impl_->currenciesLoaded = false;
+    if (s.contains("startingStatistics") && s["startingStatistics"].is_object()) {
+        Json start = Json::object();
+        for (auto st = s["startingStatistics"].begin(); st != s["startingStatistics"].end(); ++st)
+            if (st->is_number_integer() && !st.key().empty()) start[st.key()] = st->get<int>();
+        Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES('starting_statistics', ?)").bind(1, start.dump()).run();
+    }
     if (s.contains("players") && s["players"].is_array()) {
         for (auto& sp : s["players"]) {
             std::string id = field<std::string>(sp, "id", "");
-            if (id.empty() || findIdentity(IdentityKind::Seeded, id)) continue;
+            if (id.empty()) continue;
+            const std::string avatar = field<std::string>(sp, "avatarUrl", "");
+            if (auto known = findIdentity(IdentityKind::Seeded, id)) {
+                if (!avatar.empty()) setAvatarUrl(*known, avatar);
+                continue;
+            }
             // Rivals of older databases were custom logins: they become seeded players.
             std::string pid;
             if (auto old = findIdentity(IdentityKind::Custom, id)) {
@@ -410,6 +452,7 @@ void Store::applySeed(const TitleSeed& seed) {
             linkIdentity(IdentityKind::Seeded, id, pid);
             std::string name = field<std::string>(sp, "displayName", "");
             if (!name.empty()) setDisplayName(pid, name);
+            if (!avatar.empty()) setAvatarUrl(pid, avatar);
             if (sp.contains("statistics") && sp["statistics"].is_object())
                 for (auto st = sp["statistics"].begin(); st != sp["statistics"].end(); ++st)
                     if (st->is_number_integer()) setStatistic(pid, st.key(), st->get<int>());
@@ -442,6 +485,16 @@ Player Store::createPlayer() {
     Q(*impl_, "INSERT INTO players(player_id, title_player_id, created) VALUES(?,?,?)")
         .bind(1, p.playerId).bind(2, p.titlePlayerId).bind(3, p.created.toUnix()).run();
     for (const auto& c : currencies()) balance(p.playerId, c.code);
+    // The title's starting statistics: a new account is on those boards at once.
+    std::string start;
+    {
+        Q q(*impl_, "SELECT value FROM meta WHERE key='starting_statistics'");
+        if (q.step()) start = q.text(0);
+    }
+    if (!start.empty())
+        if (auto j = wire::parseJson(start); j && j->is_object())
+            for (auto it = j->begin(); it != j->end(); ++it)
+                if (it->is_number_integer()) setStatistic(p.playerId, it.key(), it->get<int>());
     return p;
 }
 
@@ -931,7 +984,9 @@ void Store::setStatistic(const std::string& playerId, const std::string& name, i
         if (q.step()) seq = q.i64(0) + 1;
     }
     Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES('stat_seq', ?)").bind(1, std::to_string(seq)).run();
-    Q(*impl_, "INSERT OR REPLACE INTO statistics(player_id, name, value, seq) VALUES(?,?,?,?)")
+    Q(*impl_,
+      "INSERT INTO statistics(player_id, name, value, seq) VALUES(?,?,?,?) "
+      "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, seq = excluded.seq")
         .bind(1, playerId).bind(2, name).bind(3, value).bind(4, seq).run();
 }
 
@@ -943,34 +998,127 @@ std::vector<LeaderboardEntry> Store::leaderboard(const std::string& name, int st
         "WHERE s.name=? ORDER BY s.value DESC, s.seq ASC LIMIT ? OFFSET ?");
     q.bind(1, name).bind(2, maxResults).bind(3, std::max(0, start));
     int pos = std::max(0, start);
-    while (q.step()) out.push_back({q.text(0), q.text(1), pos++, q.i(2)});
+    while (q.step()) out.push_back({q.text(0), q.text(1), pos++, q.i(2), {}});
     return out;
 }
+
+namespace {
+// Rows of the rank index read as entries (position filled by the caller).
+void readEntries(Q& q, std::vector<LeaderboardEntry>& out) {
+    while (q.step()) {
+        LeaderboardEntry e{q.text(0), q.text(1), 0, q.i(2), q.text(3)};
+        out.push_back(std::move(e));
+    }
+}
+}  // namespace
 
 std::vector<LeaderboardEntry> Store::leaderboardAroundPlayer(const std::string& name, const std::string& playerId,
                                                              int maxResults) {
     if (maxResults <= 0) return {};
-    int total = 0;
-    {
-        Q q(*impl_, "SELECT COUNT(*) FROM statistics WHERE name=?");
-        q.bind(1, name);
-        if (q.step()) total = q.i(0);
-    }
-    int start = std::max(0, total - maxResults);  // without the statistic: the bottom of the board
+    // Every read seeks in the rank index from the player's own value, so the
+    // cost follows the rows returned, not the size of the board. The rank
+    // comes from the per-value counts (one row per distinct value above) and
+    // the ties ahead of the player.
     std::optional<std::pair<int, std::int64_t>> own;
     {
         Q q(*impl_, "SELECT value, seq FROM statistics WHERE name=? AND player_id=?");
         q.bind(1, name).bind(2, playerId);
         if (q.step()) own = std::make_pair(q.i(0), q.i64(1));
     }
-    if (own) {
-        int rank = 0;
-        Q q(*impl_, "SELECT COUNT(*) FROM statistics WHERE name=? AND (value > ? OR (value = ? AND seq < ?))");
-        q.bind(1, name).bind(2, own->first).bind(3, own->first).bind(4, own->second);
-        if (q.step()) rank = q.i(0);
-        start = std::clamp(rank - (maxResults - 1) / 2, 0, std::max(0, total - maxResults));
+    std::vector<LeaderboardEntry> above, below;  // above: nearest first
+    int rank = 0;
+    if (!own) {
+        // Without the statistic: the bottom of the board.
+        Q q(*impl_,
+            "SELECT s.player_id, p.display_name, s.value, p.avatar_url FROM statistics s "
+            "LEFT JOIN players p ON p.player_id = s.player_id WHERE s.name=? ORDER BY s.value ASC, s.seq DESC LIMIT ?");
+        q.bind(1, name).bind(2, maxResults);
+        readEntries(q, above);
+        int total = 0;
+        Q t(*impl_, "SELECT COALESCE(SUM(n), 0) FROM statistic_counts WHERE name=?");
+        t.bind(1, name);
+        if (t.step()) total = t.i(0);
+        std::vector<LeaderboardEntry> out(above.rbegin(), above.rend());
+        int pos = std::max(0, total - static_cast<int>(out.size()));
+        for (auto& e : out) e.position = pos++;
+        return out;
     }
-    return leaderboard(name, start, maxResults);
+    const auto [value, seq] = *own;
+    {
+        Q q(*impl_, "SELECT COALESCE(SUM(n), 0) FROM statistic_counts WHERE name=? AND value > ?");
+        q.bind(1, name).bind(2, value);
+        if (q.step()) rank = q.i(0);
+        Q t(*impl_, "SELECT COUNT(*) FROM statistics WHERE name=? AND value=? AND seq < ?");
+        t.bind(1, name).bind(2, value).bind(3, seq);
+        if (t.step()) rank += t.i(0);
+    }
+    const int want = maxResults - 1;  // at most this many above; more when the bottom is near
+    {
+        Q q(*impl_,
+            "SELECT s.player_id, p.display_name, s.value, p.avatar_url FROM statistics s "
+            "LEFT JOIN players p ON p.player_id = s.player_id "
+            "WHERE s.name=? AND s.value=? AND s.seq < ? ORDER BY s.seq DESC LIMIT ?");
+        q.bind(1, name).bind(2, value).bind(3, seq).bind(4, want);
+        readEntries(q, above);
+    }
+    if (static_cast<int>(above.size()) < want) {
+        Q q(*impl_,
+            "SELECT s.player_id, p.display_name, s.value, p.avatar_url FROM statistics s "
+            "LEFT JOIN players p ON p.player_id = s.player_id "
+            "WHERE s.name=? AND s.value > ? ORDER BY s.value ASC, s.seq DESC LIMIT ?");
+        q.bind(1, name).bind(2, value).bind(3, want - static_cast<int>(above.size()));
+        readEntries(q, above);
+    }
+    {
+        Q q(*impl_,
+            "SELECT s.player_id, p.display_name, s.value, p.avatar_url FROM statistics s "
+            "LEFT JOIN players p ON p.player_id = s.player_id "
+            "WHERE s.name=? AND s.value=? AND s.seq >= ? ORDER BY s.seq ASC LIMIT ?");
+        q.bind(1, name).bind(2, value).bind(3, seq).bind(4, maxResults);
+        readEntries(q, below);
+    }
+    if (static_cast<int>(below.size()) < maxResults) {
+        Q q(*impl_,
+            "SELECT s.player_id, p.display_name, s.value, p.avatar_url FROM statistics s "
+            "LEFT JOIN players p ON p.player_id = s.player_id "
+            "WHERE s.name=? AND s.value < ? ORDER BY s.value DESC, s.seq ASC LIMIT ?");
+        q.bind(1, name).bind(2, value).bind(3, maxResults - static_cast<int>(below.size()));
+        readEntries(q, below);
+    }
+    // The player in the middle, shifted to stay full at either end.
+    const int half = (maxResults - 1) / 2;
+    int na = std::min(static_cast<int>(above.size()), half);
+    const int nb = std::min(static_cast<int>(below.size()), maxResults - na);
+    na = std::min(static_cast<int>(above.size()), maxResults - nb);
+    std::vector<LeaderboardEntry> out;
+    out.reserve(static_cast<std::size_t>(na + nb));
+    for (int i = na - 1; i >= 0; --i) out.push_back(std::move(above[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < nb; ++i) out.push_back(std::move(below[static_cast<std::size_t>(i)]));
+    int pos = rank - na;
+    for (auto& e : out) e.position = pos++;
+    return out;
+}
+
+std::map<std::string, std::vector<StatisticValue>> Store::statisticsOf(const std::vector<std::string>& playerIds) {
+    std::map<std::string, std::vector<StatisticValue>> out;
+    Json ids = Json::array();
+    for (const auto& id : playerIds) ids.push_back(id);
+    Q q(*impl_,
+        "SELECT player_id, name, value FROM statistics WHERE player_id IN (SELECT value FROM json_each(?)) "
+        "ORDER BY player_id, name");
+    q.bind(1, ids.dump());
+    while (q.step()) out[q.text(0)].push_back({q.text(1), q.i(2)});
+    return out;
+}
+
+std::map<std::string, std::set<IdentityKind>> Store::identityKindsOf(const std::vector<std::string>& playerIds) {
+    std::map<std::string, std::set<IdentityKind>> out;
+    Json ids = Json::array();
+    for (const auto& id : playerIds) ids.push_back(id);
+    Q q(*impl_, "SELECT player_id, kind FROM identities WHERE player_id IN (SELECT value FROM json_each(?))");
+    q.bind(1, ids.dump());
+    while (q.step()) out[q.text(0)].insert(static_cast<IdentityKind>(q.i(1)));
+    return out;
 }
 
 // ---- entity groups ------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // Not thread-safe on its own: the Server serialises every use.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,7 @@ struct LeaderboardEntry {
     std::string displayName;  // empty when the player has none
     int position = 0;         // zero-based rank
     int value = 0;
+    std::string avatarUrl;    // empty when the player has none
 };
 
 struct GroupInfo {
@@ -135,8 +137,9 @@ public:
     Store& operator=(const Store&) = delete;
 
     // Applies the seed when its content differs from the one applied last. Its
-    // "players" ({"id", "displayName", "statistics": {name: value}}) are created
-    // once each, with no login.
+    // "players" ({"id", "displayName", "avatarUrl", "statistics": {name: value}}) are created
+    // once each, with no login (a later seed updates their avatar). Its
+    // "startingStatistics" ({name: value}) are given to every new account.
     void applySeed(const TitleSeed& seed);
 
     // A transaction; rolled back unless committed.
@@ -223,6 +226,9 @@ public:
     // at either end; a player without the statistic gets the bottom of the board.
     std::vector<LeaderboardEntry> leaderboardAroundPlayer(const std::string& name, const std::string& playerId,
                                                           int maxResults);
+    // The statistics and the identity kinds of several players, each in one query.
+    std::map<std::string, std::vector<StatisticValue>> statisticsOf(const std::vector<std::string>& playerIds);
+    std::map<std::string, std::set<IdentityKind>> identityKindsOf(const std::vector<std::string>& playerIds);
 
     // Entity groups. Members are title player account ids.
     GroupInfo createGroup(const std::string& name);  // throws InvalidParams when the name is taken

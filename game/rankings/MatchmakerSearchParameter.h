@@ -66,7 +66,7 @@ public:
     ArenaMatchmakingSearchParameter();  // the asset wakes: tier board names and the mode count
     std::unique_ptr<AMatchmakerSearchParameter> Clone() const override;
 
-    std::vector<MmrRanges> MmrRanges;
+    std::vector<::MmrRanges> MmrRanges;
 
     std::string GetPlayerCurrentLeaderBoardName(int mmr) const override;
     const ::MmrRanges* GetMmrRange(const std::string& ArenaName) const override;

@@ -35,6 +35,7 @@
 #include "game/play/WinGameManager.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/TournamentSystem.h"
+#include "game/rankings/UIBattleLobby.h"
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
@@ -63,6 +64,7 @@ static_assert(sizeof(DiscountedProductsManagerU::Neighbours) == 1 * sizeof(Fn), 
 static_assert(sizeof(EnergySystem::Neighbours) == 3 * sizeof(Fn), "EnergySystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(FacebookManager::Neighbours) == 7 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
+static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
 static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
@@ -77,7 +79,7 @@ static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreat
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
-static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 3 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 1 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 9 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
@@ -163,8 +165,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.SetBattleLobbyPlayerSprite),
     HOOK(PlayFabManager, neighbours.connectNeighbours),
     HOOK(PlayPabUiController, rankings.Matched),
-    HOOK(PlayPabUiController, rankings.StartOpponentSearch),
-    HOOK(PlayPabUiController, rankings.StopOpponentSearch),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teams.ApplyToPendingTeam),
     HOOK(PlayPabUiController, profile.GetBadWords),
@@ -338,6 +338,8 @@ const std::vector<Hook>& allHooks() {
     HOOK(FakePlayerHandler, neighbours.PlayFabUserId),
     HOOK(FakePlayerHandler, neighbours.InitBattleLobby),
     HOOK(FakePlayerHandler, neighbours.FindBootstrapper),
+    HOOK(UIBattleLobby, neighbours.HasPlayerAvatar),
+    HOOK(UIBattleLobby, neighbours.PlayerAvatarUrl),
     HOOK(TournamentSystem, neighbours.StartTournamentCountdown),
     HOOK(TournamentSystem, neighbours.RedrawTournament),
     HOOK(TournamentSystem, neighbours.ShowLeaderboardLoader),

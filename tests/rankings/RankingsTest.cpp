@@ -146,13 +146,11 @@ TEST_F(RankingsControllerTest, OfflineSearchPlaysAPlaceholderAtOnce) {
         name = n;
         EXPECT_FALSE(picture);
     };
-    int searches = 0;
-    ui->rankings.StartOpponentSearch = [&] { ++searches; };
     engine::LogCapture log;
     ui->SearchForPlayers();  // no connection test in this scene reads as offline
     EXPECT_EQ(matched, 1);
     EXPECT_EQ(name, "");
-    EXPECT_EQ(searches, 0);
+    EXPECT_FALSE(ui->searchForMatching);  // no search started
     EXPECT_TRUE(log.contains("No internet connection MatchMaking "));
 }
 
