@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/Embedded.h"
+#include "server/Store.h"
 
 namespace {
 
@@ -89,8 +90,41 @@ void BM_ServerFunction(benchmark::State& state) {
     });
 }
 
+// The opponent search's read: 100 entries around the player, with profiles,
+// on a board of state.range(0) rated players; the player sits near the bottom,
+// where a read that counted or skipped rows would pay the most.
+void BM_LeaderboardAroundPlayer(benchmark::State& state) {
+    Rig rig;
+    const int players = static_cast<int>(state.range(0));
+    rig.be->server().withStore([&](server::Store& s) {
+        std::mt19937 rng(7);
+        for (int i = 0; i < players; ++i) {
+            const std::string id = s.createPlayer().playerId;
+            s.setDisplayName(id, "P" + std::to_string(i));
+            s.setStatistic(id, "ArenaMMR", static_cast<int>(rng() % 3000));
+        }
+        s.setStatistic(rig.be->client().playerId(), "ArenaMMR", 3);
+        return 0;
+    });
+    std::vector<double> us;
+    for (auto _ : state) {
+        bool done = false;
+        auto t0 = Clock::now();
+        backend::GetLeaderboardAroundPlayerRequest req;
+        req.statisticName = "ArenaMMR";
+        req.maxResultsCount = 100;
+        req.profileConstraints = backend::ProfileConstraints{true, true, true, true};
+        rig.be->client().getLeaderboardAroundPlayer(req, [&](const backend::GetLeaderboardAroundPlayerResult&) { done = true; },
+                                                    [&](const backend::Error&) { done = true; });
+        rig.pumpUntil(done);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    report(state, us);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LeaderboardAroundPlayer)->Arg(1000)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayerDataRead)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServerFunction)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1104,8 +1104,8 @@ std::map<std::string, std::vector<StatisticValue>> Store::statisticsOf(const std
     Json ids = Json::array();
     for (const auto& id : playerIds) ids.push_back(id);
     Q q(*impl_,
-        "SELECT player_id, name, value FROM statistics WHERE player_id IN (SELECT value FROM json_each(?)) "
-        "ORDER BY player_id, name");
+        "SELECT s.player_id, s.name, s.value FROM json_each(?) AS j CROSS JOIN statistics AS s "
+        "ON s.player_id = j.value ORDER BY s.player_id, s.name");
     q.bind(1, ids.dump());
     while (q.step()) out[q.text(0)].push_back({q.text(1), q.i(2)});
     return out;
@@ -1115,7 +1115,7 @@ std::map<std::string, std::set<IdentityKind>> Store::identityKindsOf(const std::
     std::map<std::string, std::set<IdentityKind>> out;
     Json ids = Json::array();
     for (const auto& id : playerIds) ids.push_back(id);
-    Q q(*impl_, "SELECT player_id, kind FROM identities WHERE player_id IN (SELECT value FROM json_each(?))");
+    Q q(*impl_, "SELECT i.player_id, i.kind FROM json_each(?) AS j CROSS JOIN identities AS i ON i.player_id = j.value");
     q.bind(1, ids.dump());
     while (q.step()) out[q.text(0)].insert(static_cast<IdentityKind>(q.i(1)));
     return out;

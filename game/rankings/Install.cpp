@@ -70,4 +70,11 @@ void InstallRankings(engine::Scene& scene, const engine::Settings& settings) {
     });
 
     if (auto* ui = scene.FindObjectOfType<PlayPabUiController>(true)) ui->uIBattleLobby = lobby;
+
+    // The developer's way in: a button of the back-end test panel, which
+    // shows only with the developer option.
+    if (auto* testPanel = scene.FindIncludingInactive("BackendTestPanel"))
+        scenekit::button(scene, testPanel, "TestBattleLobbyButton", {540, 1450}, [panelHandle] {
+            if (auto* p = panelHandle.get()) p->SetActive(true);
+        });
 }

@@ -31,8 +31,16 @@ void UIBattleLobby::OnDestroy() {
 }
 
 void UIBattleLobby::AnswerMatchingScreen(engine::SpritePtr picture, const std::string& name) {
-    MatchingScreenManager* screen = myMatchingScript ? myMatchingScript.get() : MatchingScreenManager::instance;
-    if (screen)
+    if (auto* screen = myMatchingScript.get()) {
+        screen->Matched(std::move(picture), name);
+        return;
+    }
+    // The hub's answer into the scene's matching screen.
+    if (auto* hub = PlayPabUiController::Instance; hub && hub->rankings.Matched) {
+        hub->rankings.Matched(std::move(picture), name);
+        return;
+    }
+    if (auto* screen = MatchingScreenManager::instance)
         screen->Matched(std::move(picture), name);
     else
         Log::error("the lobby has no matching screen to answer");

@@ -27,7 +27,7 @@ void UIPlayerInfoCard::Initialize(const std::string& playerName, const std::stri
     if (auto* t = playerMMRText.get()) t->text = "MMR:" + playerMMR;
     if (isPlayer1)
         SetPlayer1Avatar();
-    else
+    else if (IsAbsoluteAddress(playerAvatarKey))  // a picture index such as "2" leaves the image
         StartCoroutine(GetAvatar(playerAvatarKey));
     ToggleView(true);
 }
