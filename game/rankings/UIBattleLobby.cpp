@@ -17,6 +17,10 @@ using engine::Log;
 
 UIBattleLobby* UIBattleLobby::Instance = nullptr;
 
+namespace {
+constexpr int kAvatarPolls = 40;  // 10 s of 0.25 s polls for the player's picture
+}  // namespace
+
 void UIBattleLobby::Awake() {
     if (!Instance) Instance = this;
 }
@@ -202,7 +206,9 @@ void UIBattleLobby::Init() {
 
 engine::Routine UIBattleLobby::WaitForData() {
     engine::Handle<UIBattleLobby> self(this);
-    while (true) {
+    // The player's picture may still be on its way; a download that never
+    // comes holds the card back only for a while, not for good.
+    for (int polls = 0; polls < kAvatarPolls; ++polls) {
         UIBattleLobby* l = self.get();
         if (!l) co_return;
         const bool hasPicture = l->neighbours.HasPlayerAvatar && l->neighbours.HasPlayerAvatar();
