@@ -46,6 +46,7 @@
 #include "server/EconomyFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
+#include "server/TeamFunctions.h"
 #include "server/Store.h"
 #include "game/rankings/MatchmakingSystem.h"
 #include "platform/backend/Client.h"
@@ -573,4 +574,5 @@ void RegisterServerFunctions(server::Server& server) {
     server::registerSessionFunctions(server);
     server::registerEconomyFunctions(server);
     server::registerDailyEventFunctions(server);
+    server::registerTeamFunctions(server);
 }
