@@ -79,7 +79,8 @@ public:
                 auto& t = j["groups"][g.groupId];
                 t["name"] = g.groupName;
                 for (auto& m : s.members(g.groupId)) t["members"][m.entityId] = m.roleId;
-                for (const char* key : {"Members", "Applications", "GroupInformation", "PendingApplications", "Blocked"})
+                for (const char* key :
+                     {"Members", "Applications", "GroupInformation", "PendingApplications", "Blocked", "LifeRequests"})
                     if (auto v = s.groupObject(g.groupId, key)) t[key] = *v;
                 if (s.sharedGroupExists(g.groupId)) {
                     t["store"] = s.sharedGroupMembers(g.groupId);
@@ -207,6 +208,14 @@ TEST_F(TeamFunctionsTest, RightsDecideAndARefusalChangesNothing) {
          }, false},
         {"a help without a gift", nullptr, "M", "AddPlayerHelp", [](auto& t) { return engine::Json{{"GroupId", t.team}}; }, false},
         {"a level below one", nullptr, "M", "SetPlayerLevel", [](auto&) { return engine::Json{{"level", 0}}; }, false},
+        {"a member sets up the store", nullptr, "M", "CreateSharedGroupObject",
+         [](auto& t) { return engine::Json{{"Key", t.team}, {"Id", t.master("M")}, {"Username", "M"}}; }, false},
+        {"the leader sets up the store for another", nullptr, "L", "CreateSharedGroupObject",
+         [](auto& t) { return engine::Json{{"Key", t.team}, {"Id", t.master("S")}, {"Username", "S"}}; }, false},
+        {"a second acceptance", [](auto& t) {
+             t.ok("L", "AcceptGroupApplication", {{"GroupId", t.team}, {"PlayerId", t.title("O")}});
+         }, "S", "AcceptGroupApplication",
+         [](auto& t) { return engine::Json{{"GroupId", t.team}, {"PlayerId", t.title("O")}}; }, false},
         {"object writes by a member", nullptr, "M", "AddSpecifiedObjectInGroupObjects",
          [](auto& t) { return engine::Json{{"GroupId", t.team}, {"PlayerStars", 999}, {"Data", "[]"}, {"Key", "Members"}}; },
          false},
@@ -224,6 +233,179 @@ TEST_F(TeamFunctionsTest, RightsDecideAndARefusalChangesNothing) {
         }
         srv().clock().useSystemClock();
     }
+}
+
+// Lives between team mates: asks, gifts and claims.
+TEST_F(TeamFunctionsTest, LifeGiftsFollowTheirRules) {
+    const auto t0 = wire::DateTime::fromCivil(2026, 3, 1, 12, 0, 0);
+    auto asked = [t0](TeamFunctionsTest& t) {
+        t.back().clock().set(t0);
+        t.ok("M", "createLifeRequest", {{"groupID", t.team}, {"myGroupName", "forged"}});
+    };
+    auto gift = [](const char* giver) {
+        return [giver](TeamFunctionsTest& t) {
+            t.ok(giver, "awardLife", {{"ToPlayerID", t.master("M")}, {"OtherPlayerUsername", "x"}, {"GroupID", t.team}});
+        };
+    };
+    auto award = [](const char* to) {
+        return [to](TeamFunctionsTest& t) {
+            return engine::Json{{"ToPlayerID", t.master(to)}, {"OtherPlayerUsername", "x"}, {"GroupID", t.team}};
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TeamFunctionsTest&)> prepare;
+        const char* caller;
+        const char* function;
+        std::function<engine::Json(TeamFunctionsTest&)> args;
+        bool accepted;
+    } cases[] = {
+        {"asking 3 h 59 min after", [&](auto& t) { asked(t); t.back().clock().advance(3 * 3600 + 59 * 60); }, "M",
+         "createLifeRequest", [](auto& t) { return engine::Json{{"groupID", t.team}, {"myGroupName", "M"}}; }, false},
+        {"asking 4 h 1 min after", [&](auto& t) { asked(t); t.back().clock().advance(4 * 3600 + 60); }, "M",
+         "createLifeRequest", [](auto& t) { return engine::Json{{"groupID", t.team}, {"myGroupName", "M"}}; }, true},
+        {"asking outside the team", nullptr, "K", "createLifeRequest",
+         [](auto& t) { return engine::Json{{"groupID", t.team}, {"myGroupName", "K"}}; }, false},
+        {"a gift to an open request", asked, "S", "awardLife", award("M"), true},
+        {"a gift to oneself", asked, "M", "awardLife", award("M"), false},
+        {"a second gift by one giver", [&](auto& t) { asked(t); gift("S")(t); }, "S", "awardLife", award("M"), false},
+        {"a sixth life", [&](auto& t) {
+             asked(t);
+             t.back().withStore([&](server::Store& st) {
+                 auto requests = *st.groupObject(t.team, "LifeRequests");
+                 requests[0]["lifeReceived"] = 5;
+                 st.setGroupObject(t.team, "LifeRequests", requests);
+             });
+         }, "L", "awardLife", award("M"), false},
+        {"a gift from outside the team", asked, "K", "awardLife", award("M"), false},
+        {"a gift without a request", nullptr, "S", "awardLife", award("M"), false},
+        {"requests read from outside", asked, "K", "getLifeRequests", [](auto& t) { return engine::Json{{"groupID", t.team}}; },
+         false},
+        {"a claim without a message", nullptr, "M", "consumeLife", [](auto&) { return engine::Json::object(); }, false},
+        {"a claim of a received life", [&](auto& t) { asked(t); gift("S")(t); }, "M", "consumeLife",
+         [](auto&) { return engine::Json::object(); }, true},
+        {"a second claim of one life", [&](auto& t) {
+             asked(t);
+             gift("S")(t);
+             t.ok("M", "consumeLife", engine::Json::object());
+         }, "M", "consumeLife", [](auto&) { return engine::Json::object(); }, false},
+        {"removing a message one does not have", [&](auto& t) { asked(t); gift("S")(t); }, "S", "removeUserLifeMessage",
+         [](auto&) { return engine::Json{{"messageNumber", 1}}; }, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world("g" + std::to_string(row++));
+        if (c.prepare) c.prepare(*this);
+        const std::string before = state();
+        auto r = call(c.caller, c.function, c.args(*this));
+        EXPECT_EQ(r.hasResult(), c.accepted) << r.errorMessage;
+        if (!c.accepted) {
+            EXPECT_EQ(state(), before) << "a refused call changed something";
+        }
+        srv().clock().useSystemClock();
+    }
+}
+
+TEST_F(TeamFunctionsTest, AGiftBecomesAMessageInTheGiversNameAndOneClaim) {
+    world("flow");
+    ok("M", "createLifeRequest", {{"groupID", team}, {"myGroupName", "forged"}});
+    ok("S", "awardLife", {{"ToPlayerID", master("M")}, {"OtherPlayerUsername", "forged"}, {"GroupID", team}});
+    auto requests = call("L", "getLifeRequests", {{"groupID", team}});
+    ASSERT_TRUE(requests.hasResult());
+    EXPECT_EQ(*requests.functionResult,
+              (engine::Json{{"lifeRequests",
+                             {{{"name", "Mname"}, {"playfabID", master("M")}, {"lifeReceived", 1},
+                               {"unallowedMembers", {master("M"), master("S")}}}}}}));
+    auto messages = call("M", "getUserLifeMessages", engine::Json::object());
+    ASSERT_TRUE(messages.hasResult());
+    EXPECT_EQ(*messages.functionResult,
+              (engine::Json{{"messages", {{{"senderName", "Sname"}, {"message", "sent you a life!"}, {"messageNumber", 1}}}}}));
+    ok("M", "consumeLife", engine::Json::object());
+    auto left = call("M", "removeUserLifeMessage", {{"messageNumber", 1}});
+    ASSERT_TRUE(left.hasResult());
+    EXPECT_TRUE((*left.functionResult)["messages"].empty());
+    EXPECT_FALSE(call("M", "consumeLife", engine::Json::object()).hasResult());
+    // The giver's help is counted once.
+    ok("S", "AddPlayerHelp", {{"GroupId", team}});
+    EXPECT_FALSE(call("S", "AddPlayerHelp", {{"GroupId", team}}).hasResult());
+}
+
+// What the accepted calls leave behind.
+TEST_F(TeamFunctionsTest, TheTeamsRecordsFollowItsMembers) {
+    world("life");
+    auto snapshot = [this](const char* key) {
+        return srv().withStore([&](server::Store& s) { return s.groupObject(team, key).value_or(engine::Json()); });
+    };
+    // The creator paid and leads; the rows come from the server's records.
+    auto data = [this](const std::string& who, const std::string& key) {
+        auto r = call(who, "GetSpecifiedDataObjectForTheGroup", {{"GroupId", team}, {"Key", key}});
+        EXPECT_TRUE(r.hasResult()) << r.errorMessage;
+        return r.functionResult.value_or(engine::Json());
+    };
+    EXPECT_EQ(srv().withStore([&](server::Store& s) { return s.balance(master("L"), "CO"); }), 100);
+    engine::Json members = data("K", "Members");
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0], (engine::Json{{"ID", title("L")}, {"Level", "Level:1"}, {"GroupUsername", "Lname"}, {"TotalHelps", 0}}));
+    EXPECT_EQ(data("K", "GroupInformation")["isOpen"], false);
+
+    // Applications: the leader sees every row, the applicant its own, others none.
+    ok("O", "GetGroupDataApplicationsOnthisUserApplication",
+       {{"GroupId", team}, {"PlayerTitleId", title("O")}, {"PlayerGroupUserName", "forged"}, {"PlayerLevel", "Level:99"}});
+    EXPECT_EQ(data("L", "Applications").size(), 1u);
+    EXPECT_EQ(data("O", "Applications")[0]["GroupUsername"], "Oname") << "the row comes from the server's record";
+    EXPECT_EQ(data("O", "Applications")[0]["Level"], "Level:1");
+    EXPECT_TRUE(data("M", "Applications").empty());
+    auto listed = call("M", "ListApplicationsForThisGroup", {{"GroupId", team}});
+    EXPECT_TRUE((*listed.functionResult)["Applications"].empty());
+    listed = call("S", "ListApplicationsForThisGroup", {{"GroupId", team}});
+    ASSERT_EQ((*listed.functionResult)["Applications"].size(), 1u);
+    EXPECT_EQ((*listed.functionResult)["Applications"][0]["Entity"]["Lineage"]["master_player_account"]["Id"], master("O"));
+    EXPECT_EQ(call("O", "HasPlayerAppliedAlready", {{"GroupId", team}}).functionResult, engine::Json("True"));
+    EXPECT_EQ(call("K", "HasPlayerAppliedAlready", {{"GroupId", team}}).functionResult, engine::Json("False"));
+
+    // The member list counts the title's own account among the admins.
+    auto list = call("K", "GetListGroupMembers", {{"GroupId", team}});
+    ASSERT_TRUE(list.hasResult());
+    int count = 0;
+    for (auto& role : (*list.functionResult)["Members"]) count += static_cast<int>(role["Members"].size());
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ((*list.functionResult)["Members"][0]["Members"][0]["Key"]["Id"], "title");
+
+    // A help counts once for each gift the server recorded.
+    ok("M", "SetPlayerLevel", {{"level", 7}});
+    srv().withStore([&](server::Store& s) {
+        auto p = s.findPlayer(master("M"));
+        server::FunctionContext ctx{p->playerId, p->titlePlayerId, s, srv().clock(), srv().clock().now(), "", true, false, {}};
+        server::recordTeamGift(ctx, team);
+    });
+    ok("M", "AddPlayerHelp", {{"GroupId", team}});
+    EXPECT_FALSE(call("M", "AddPlayerHelp", {{"GroupId", team}}).hasResult()) << "a repeated help counts nothing";
+    auto row = [&](const std::string& who) {
+        for (auto& r : snapshot("Members"))
+            if (r["ID"] == title(who)) return r;
+        return engine::Json();
+    };
+    EXPECT_EQ(row("M"), (engine::Json{{"ID", title("M")}, {"Level", "Level:7"}, {"GroupUsername", "Mname"}, {"TotalHelps", 1}}));
+
+    // Messages: bad words are masked; store members read one history.
+    ok("M", "UploadMessageToSharedGroupObject",
+       {{"SharedGroupId", team}, {"Message", messageFrom("Mname", title("M"), "you IDIOT").dump()}});
+    ok("L", "UploadMessageToSharedGroupObject",
+       {{"SharedGroupId", team}, {"Message", messageFrom("adminSend", "", "Oname Joined the Team").dump()}});
+    auto history = call("S", "DownloadMessagesFromSharedGroupObject", {{"SharedGroupId", team}});
+    ASSERT_TRUE(history.hasResult());
+    ASSERT_EQ((*history.functionResult)["Messages"].size(), 2u);
+    EXPECT_EQ((*history.functionResult)["Messages"][0]["message"], "you *****");
+
+    // The leader leaves: the co-leader leads; the last one out removes the team and its store.
+    ok("L", "leaveGroup", {{"groupId", team}, {"userId", title("L")}});
+    EXPECT_EQ(srv().withStore([&](server::Store& s) { return s.memberRole(team, title("S")); }), std::optional<std::string>("leader"));
+    EXPECT_FALSE(call("L", "DownloadMessagesFromSharedGroupObject", {{"SharedGroupId", team}}).hasResult());
+    ok("M", "leaveGroup", {{"groupId", team}, {"userId", title("M")}});
+    ok("S", "leaveGroup", {{"groupId", team}, {"userId", title("S")}});
+    EXPECT_FALSE(srv().withStore([&](server::Store& s) { return s.findGroup(team).has_value() || s.sharedGroupExists(team); }));
+    EXPECT_EQ(call("K", "GetGroupInformation", {{"GroupId", team}}).functionResult, engine::Json("Wrong Input"));
 }
 
 }  // namespace
