@@ -36,7 +36,6 @@ constexpr PendingHook kPending[] = {
     {"TradeSystemController.neighbours.EnergyFalseMethod", "the life gifts between team mates (received lives)"},
     {"TradeSystemController.neighbours.Start4HoursWait", "the life gifts between team mates (AskLifeHouresCheck)"},
     {"TradeSystemController.neighbours.sendEnergyRequest", "the team chat client (ChatManager.sendEnergyRequest)"},
-    {"TradeSystemController.neighbours.AddPlayerHelp", "the team membership (ClanSystemController.AddPlayerHelp)"},
     {"ChatManager.neighbours.ClearAllChatMsg", "the team chat screen"},
     {"ChatManager.neighbours.ShowAllPreviousMsgs", "the team chat screen"},
     {"ChatManager.neighbours.GetLifeRequests", "the team chat screen"},

@@ -402,6 +402,9 @@ void wireEconomy() {
         fill(n.MyGroupUsername, [] {
             return PlayFabManager::Instance ? PlayFabManager::Instance->currentMember.GetGroupUsername() : std::string();
         });
+        fill(n.AddPlayerHelp, [] {
+            if (auto* c = ClanSystemController::Instance) c->AddPlayerHelp();
+        });
     }
 }
 
