@@ -47,6 +47,7 @@
 #include "server/RankingsFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
+#include "server/TeamFunctions.h"
 #include "server/Store.h"
 #include "game/backend/PlayfabBootstrapper.h"
 #include "game/rankings/FakePlayerHandler.h"
@@ -404,6 +405,9 @@ void wireEconomy() {
         fill(n.MyGroupUsername, [] {
             return PlayFabManager::Instance ? PlayFabManager::Instance->currentMember.GetGroupUsername() : std::string();
         });
+        fill(n.AddPlayerHelp, [] {
+            if (auto* c = ClanSystemController::Instance) c->AddPlayerHelp();
+        });
     }
 }
 
@@ -565,4 +569,5 @@ void RegisterServerFunctions(server::Server& server) {
     server::registerEconomyFunctions(server);
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
+    server::registerTeamFunctions(server);
 }

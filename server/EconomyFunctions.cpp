@@ -9,6 +9,7 @@
 #include "server/Errors.h"
 #include "server/Rights.h"
 #include "server/SessionFunctions.h"
+#include "server/TeamFunctions.h"
 
 namespace server {
 
@@ -140,6 +141,168 @@ void registerLifePeriodFunctions(Server& server) {
     });
 }
 
+// ---- lives between team mates ----
+
+constexpr const char* kLifeRequestsObject = "LifeRequests";     // a team's open requests
+constexpr const char* kLastLifeRequestKey = "LastLifeRequest";  // the caller's last ask (server time)
+constexpr const char* kLifeMessagesKey = "LifeMessages";        // {next, claims, messages}
+constexpr int kLivesPerRequest = 5;
+constexpr int kHoursBetweenRequests = 4;
+
+std::string argText(const Json& args, const char* key) {
+    auto it = args.is_object() ? args.find(key) : args.end();
+    if (it == args.end() || !it->is_string()) throw FunctionFailure(std::string(key) + " must be a text");
+    return it->get<std::string>();
+}
+
+int intOf(const Json& j, const char* key, int def = 0) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : def;
+}
+
+// The caller's team user name, from its member record.
+std::string ownGroupUsername(FunctionContext& ctx) {
+    auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {"PlayerData"});
+    auto it = data.find("PlayerData");
+    if (it == data.end()) return "";
+    auto member = Json::parse(it->second.value, nullptr, false);
+    return member.is_object() && member.contains("GroupUsername") && member["GroupUsername"].is_string()
+               ? member["GroupUsername"].get<std::string>()
+               : "";
+}
+
+Json lifeRequests(FunctionContext& ctx, const std::string& groupId) {
+    auto v = ctx.store.groupObject(groupId, kLifeRequestsObject);
+    return v && v->is_array() ? *v : Json::array();
+}
+
+// The open requests of the team's present members, as the game reads them.
+Json lifeRequestList(FunctionContext& ctx, const std::string& groupId) {
+    Json list = Json::array();
+    for (auto& r : lifeRequests(ctx, groupId)) {
+        const std::string asker = r.value("playfabID", "");
+        auto p = ctx.store.findPlayer(asker);
+        if (!p || !ctx.store.memberRole(groupId, p->titlePlayerId)) continue;
+        Json unallowed = Json::array({asker});
+        for (auto& g : r.value("givers", Json::array())) unallowed.push_back(g);
+        list.push_back(Json{{"name", r.value("name", "")},
+                            {"playfabID", asker},
+                            {"lifeReceived", intOf(r, "lifeReceived")},
+                            {"unallowedMembers", unallowed}});
+    }
+    return Json{{"lifeRequests", list}};
+}
+
+Json lifeMessages(FunctionContext& ctx, const std::string& playerId) {
+    auto data = ctx.store.getData(playerId, DataSpace::ReadOnly, {kLifeMessagesKey});
+    Json box{{"next", 1}, {"claims", 0}, {"messages", Json::array()}};
+    if (auto it = data.find(kLifeMessagesKey); it != data.end()) {
+        auto parsed = Json::parse(it->second.value, nullptr, false);
+        if (parsed.is_object() && parsed.contains("messages") && parsed["messages"].is_array()) box = parsed;
+    }
+    return box;
+}
+
+void storeLifeMessages(FunctionContext& ctx, const std::string& playerId, const Json& box) {
+    ctx.store.setData(playerId, DataSpace::ReadOnly, kLifeMessagesKey, box.dump(), Permission::Private);
+}
+
+Json messagesReply(const Json& box) { return Json{{"messages", box["messages"]}}; }
+
+void registerTeamLifeFunctions(Server& server) {
+    // One ask per 4 hours of server time, in the caller's own name.
+    server.registerFunction("createLifeRequest", [](FunctionContext& ctx, const Json& args) {
+        const std::string groupId = argText(args, "groupID");
+        requireMember(ctx, groupId);
+        if (auto last = storedTime(ctx, kLastLifeRequestKey); last && last->addHours(kHoursBetweenRequests) > ctx.now)
+            throw FunctionFailure("asked for lives less than 4 hours ago");
+        Json requests = Json::array();
+        for (auto& r : lifeRequests(ctx, groupId))
+            if (r.value("playfabID", "") != ctx.playerId) requests.push_back(r);
+        Json mine{{"name", ownGroupUsername(ctx)}, {"playfabID", ctx.playerId}, {"lifeReceived", 0},
+                  {"givers", Json::array()}, {"asked", ctx.now.text()}};
+        requests.push_back(mine);
+        ctx.store.setGroupObject(groupId, kLifeRequestsObject, requests);
+        writeReadOnly(ctx, kLastLifeRequestKey, ctx.now.text());
+        return FunctionResult::json(Json{{"name", mine["name"]}, {"playfabID", ctx.playerId}, {"lifeReceived", 0}});
+    });
+
+    for (const char* name : {"getLifeRequests", "getEnergyRequests"})
+        server.registerFunction(name, [](FunctionContext& ctx, const Json& args) {
+            const std::string groupId = argText(args, "groupID");
+            requireMember(ctx, groupId);
+            return FunctionResult::json(lifeRequestList(ctx, groupId));
+        });
+
+    // A life for a team mate's open request: never one's own, once per giver,
+    // never past five; the message carries the giver's name from its record.
+    server.registerFunction("awardLife", [](FunctionContext& ctx, const Json& args) {
+        const std::string to = argText(args, "ToPlayerID");
+        const std::string groupId = argText(args, "GroupID");
+        requireMember(ctx, groupId);
+        if (to == ctx.playerId) throw FunctionFailure("a player does not give itself a life");
+        auto receiver = ctx.store.findPlayer(to);
+        if (!receiver || !ctx.store.memberRole(groupId, receiver->titlePlayerId))
+            throw FunctionFailure("the receiver is not in the team");
+        Json requests = lifeRequests(ctx, groupId);
+        Json* request = nullptr;
+        for (auto& r : requests)
+            if (r.value("playfabID", "") == to) request = &r;
+        if (!request) throw FunctionFailure("the receiver has no open request");
+        Json& givers = (*request)["givers"];
+        if (!givers.is_array()) givers = Json::array();
+        for (auto& g : givers)
+            if (g == ctx.playerId) throw FunctionFailure("this giver gave to this request already");
+        const int received = intOf(*request, "lifeReceived");
+        if (received >= kLivesPerRequest) throw FunctionFailure("the request has its five lives");
+        (*request)["lifeReceived"] = received + 1;
+        givers.push_back(ctx.playerId);
+        ctx.store.setGroupObject(groupId, kLifeRequestsObject, requests);
+
+        Json box = lifeMessages(ctx, to);
+        const int number = intOf(box, "next", 1);
+        box["messages"].push_back(
+            Json{{"senderName", ownGroupUsername(ctx)}, {"message", "sent you a life!"}, {"messageNumber", number}});
+        box["next"] = number + 1;
+        storeLifeMessages(ctx, to, box);
+        recordTeamGift(ctx, groupId);
+        return FunctionResult::json(
+            Json{{"response", {{"VirtualCurrency", "LF"}, {"BalanceChange", 1}, {"Balance", received + 1}}}});
+    });
+
+    server.registerFunction("getUserLifeMessages", [](FunctionContext& ctx, const Json&) {
+        return FunctionResult::json(messagesReply(lifeMessages(ctx, ctx.playerId)));
+    });
+
+    // Claims one received life that no claim took yet; the device adds the life.
+    server.registerFunction("consumeLife", [](FunctionContext& ctx, const Json&) {
+        Json box = lifeMessages(ctx, ctx.playerId);
+        const int claims = intOf(box, "claims");
+        if (static_cast<int>(box["messages"].size()) - claims < 1) throw FunctionFailure("no received life to claim");
+        box["claims"] = claims + 1;
+        storeLifeMessages(ctx, ctx.playerId, box);
+        return FunctionResult::json(
+            Json{{"response", {{"VirtualCurrency", "LF"}, {"Balance", ctx.store.balance(ctx.playerId, "LF")}}}});
+    });
+
+    server.registerFunction("removeUserLifeMessage", [](FunctionContext& ctx, const Json& args) {
+        const int number = requireIntIn(args, "messageNumber", 1, 1 << 30);
+        Json box = lifeMessages(ctx, ctx.playerId);
+        Json kept = Json::array();
+        bool found = false;
+        for (auto& m : box["messages"])
+            if (!found && intOf(m, "messageNumber") == number)
+                found = true;
+            else
+                kept.push_back(m);
+        if (!found) throw FunctionFailure("no such message of the caller");
+        box["messages"] = kept;
+        box["claims"] = std::max(0, intOf(box, "claims") - 1);
+        storeLifeMessages(ctx, ctx.playerId, box);
+        return FunctionResult::json(messagesReply(box));
+    });
+}
+
 }  // namespace
 
 Json balancesReply(FunctionContext& ctx) {
@@ -161,6 +324,7 @@ void creditDayTokens(FunctionContext& ctx, int count) {
 void registerEconomyFunctions(Server& server) {
     registerCurrencyFunctions(server);
     registerLifePeriodFunctions(server);
+    registerTeamLifeFunctions(server);
 }
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #pragma once
-// Server functions of the economy: the caller's virtual-currency balances and
-// the spends of one currency each. The caller is always the session's player;
+// Server functions of the economy: the caller's virtual-currency balances,
+// the spends of one currency each, the infinite-life periods, and the lives
+// team mates give each other (asks, gifts, received-life messages and claims). The caller is always the session's player;
 // amounts are checked here, and a refused call answers without a result and
 // changes nothing.
 //

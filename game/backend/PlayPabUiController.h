@@ -81,12 +81,21 @@ public:
     engine::Handle<engine::GameObject> chatSreen;
     engine::Handle<engine::GameObject> teamCommanLoaderObj;
     bool isTeamChangePending = false;
+    bool isPromoteToColederPlayer = false;        // the next membership load only refreshes the role
+    bool isRefreshForNotAnyGroupInJoin = false;   // the "no team" poll runs
+    bool isCreateGroupeSuccess = false;           // a team was just created: its information is not read back
+    bool isPromoteCheck = false;                  // a role change reloads the member list
+    static constexpr float kNotAnyGroupPollSeconds = 10;
     char32_t nameValidation(char32_t c, int index);
     bool CheckSpecialCharAndSymbolsInString(const std::string& name) const;
     void CreateBadgeIcon();
     void TeamInfoChangeTabAndScreen();
     void TeamInfoChangeTabAndScreenAfterLeave();
     void TeamButtonClick();
+    // The "no team" poll: asks the membership again every 10 s while
+    // isRefreshForNotAnyGroupInJoin stays on.
+    void InvokeForRefreshForNotAnyGroup();
+    void CancelInvokeForNotAnyGroup();
     struct TeamsNeighbours {
         std::function<void(engine::GameObject*, int)> SetSelectionOnMyTeb;  // TabGroup.SetSelectionOnMyTeb on a tab row
         std::function<void()> ApplyToPendingTeam;                            // the team change the player chose

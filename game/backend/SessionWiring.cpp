@@ -179,6 +179,9 @@ void ConnectManagersToSession() {
         setIfEmpty(c->neighbours.GetLifeRequests, [] {
             if (auto* s = session()) s->GetLifeRequests();
         });
+        setIfEmpty(c->neighbours.CurrentMember, []() -> Key* { return session() ? &session()->currentMember : nullptr; });
+        setIfEmpty(c->neighbours.PlayFabUserId, [] { return session() ? session()->PlayFabUserId : std::string(); });
+        setIfEmpty(c->neighbours.Username, [] { return session() ? session()->username : std::string(); });
     }
     if (auto* c = ChatManager::Instance) {
         setIfEmpty(c->neighbours.CurrentMember, []() -> const Key* { return session() ? &session()->currentMember : nullptr; });

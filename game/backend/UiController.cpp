@@ -166,9 +166,10 @@ void UiController::CreateGroupOnButtonPress() {
         else Log::error("UiController.CreateGroupOnButtonPress: required level \"" + text + "\" is not a number; 1 is used");
     }
     clan->CreateGroup(textOf(groupName));
-    clan->groupInfo.Description = textOf(groupDescription);
-    clan->groupInfo.isOpen = isGroupOpenToggle ? isGroupOpenToggle->isOn() : true;
-    clan->groupInfo.RequiredLevel = required;
+    auto& info = clan->playFabClanData.groupInformation;
+    info.Description = textOf(groupDescription);
+    info.isOpen = isGroupOpenToggle ? isGroupOpenToggle->isOn() : true;
+    info.RequiredLevel = required;
 }
 
 void UiController::setGoupIcon(const std::string& groupIcon, engine::GameObject* pressed) {
@@ -178,7 +179,7 @@ void UiController::setGoupIcon(const std::string& groupIcon, engine::GameObject*
     }
     auto* clan = need(ClanSystemController::Instance, "setGoupIcon", "team controller");
     if (!clan) return;
-    clan->groupInfo.ImageId = groupIcon;
+    clan->playFabClanData.groupInformation.ImageId = groupIcon;
     if (auto* icon = iconImage.get(); icon && pressed)
         if (auto* img = pressed->GetComponent<engine::Image>()) icon->sprite = img->sprite;
 }

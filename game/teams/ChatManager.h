@@ -43,6 +43,7 @@ public:
     std::string GroupName;  // the team's channel: its group id
     MessageList DownloadedMessages;
     std::string chatVersion = "1.0";
+    bool NewMember = false;  // the player just joined an open team: the next subscription greets it
 
     void AuthenticateWithPlayfab(const std::string& token);
     void OnChatEnabled();

@@ -9,9 +9,9 @@
 #include "platform/engine/UI.h"
 
 void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
-    scene.CreateObject("ClanSystemController")
-        ->AddComponent<ClanSystemController>()
-        ->applySettings(settings.section("ClanSystemController"));
+    auto* clan = scene.CreateObject("ClanSystemController")->AddComponent<ClanSystemController>();
+    clan->applySettings(settings.section("ClanSystemController"));
+    clan->playPabUicontroller = scene.FindObjectOfType<PlayPabUiController>(true);
     scene.CreateObject("ChatManager")->AddComponent<ChatManager>();
     scene.CreateObject("FacebookManager")->AddComponent<FacebookManager>();
     scene.CreateObject("EditProfileScript")->AddComponent<EditProfileScript>();

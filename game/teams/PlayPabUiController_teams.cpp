@@ -80,3 +80,16 @@ void PlayPabUiController::TeamButtonClick() {
     setActive(teamCommanLoaderObj, true);
     if (ClanSystemController::Instance) ClanSystemController::Instance->GetAllGroups();
 }
+
+void PlayPabUiController::InvokeForRefreshForNotAnyGroup() {
+    isRefreshForNotAnyGroupInJoin = true;
+    CancelInvoke("RefreshForNotAnyGroup");
+    engine::Handle<PlayPabUiController> self(this);
+    Invoke("RefreshForNotAnyGroup", kNotAnyGroupPollSeconds, [self] {
+        auto* c = self.get();
+        if (!c || !c->isRefreshForNotAnyGroupInJoin) return;
+        if (auto* clan = ClanSystemController::Instance) clan->ListMembershipRequestForCurrentMember();
+    });
+}
+
+void PlayPabUiController::CancelInvokeForNotAnyGroup() { CancelInvoke("RefreshForNotAnyGroup"); }

@@ -58,7 +58,8 @@ using Fn = std::function<void()>;
 static_assert(sizeof(AiModeManager::OpponentNeighbours) == 9 * sizeof(Fn), "AiModeManager::OpponentNeighbours changed: list its hooks below");
 static_assert(sizeof(BoardingSystem::Neighbours) == 1 * sizeof(Fn), "BoardingSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(ChatManager::Neighbours) == 6 * sizeof(Fn), "ChatManager::Neighbours changed: list its hooks below");
-static_assert(sizeof(ClanSystemController::Neighbours) == 5 * sizeof(Fn), "ClanSystemController::Neighbours changed: list its hooks below");
+static_assert(sizeof(ClanSystemController::Neighbours) == 6 * sizeof(Fn), "ClanSystemController::Neighbours changed: list its hooks below");
+static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSystemController::Screens changed: list its hooks below");
 static_assert(sizeof(DayAndHoursCheck::Neighbours) == 3 * sizeof(Fn), "DayAndHoursCheck::Neighbours changed: list its hooks below");
 static_assert(sizeof(DiscountedProductsManagerU::Neighbours) == 1 * sizeof(Fn), "DiscountedProductsManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(EnergySystem::Neighbours) == 3 * sizeof(Fn), "EnergySystem::Neighbours changed: list its hooks below");
@@ -370,10 +371,27 @@ const std::vector<Hook>& allHooks() {
     HOOK(ChatManager, neighbours.ShowAllPreviousMsgs),
     HOOK(ChatManager, neighbours.GetLifeRequests),
     HOOK(ClanSystemController, neighbours.SendPlayerData),
-    HOOK(ClanSystemController, neighbours.OnMembership),
+    HOOK(ClanSystemController, neighbours.CurrentMember),
+    HOOK(ClanSystemController, neighbours.PlayFabUserId),
+    HOOK(ClanSystemController, neighbours.Username),
     HOOK(ClanSystemController, neighbours.GetPhotonDetails),
     HOOK(ClanSystemController, neighbours.GetLifeRequests),
-    HOOK(ClanSystemController, neighbours.OnTeamReply),
+    HOOK(ClanSystemController, screens.CreateButtonsBaseOnList),
+    HOOK(ClanSystemController, screens.ChangeUIJoinOnOpenGroup),
+    HOOK(ClanSystemController, screens.ShowJoinPending),
+    HOOK(ClanSystemController, screens.DeleteApplicationRequestForAdmineAccepted),
+    HOOK(ClanSystemController, screens.PopulateGroupApplications),
+    HOOK(ClanSystemController, screens.CrateGroupInfoPopupAllMamberInfo),
+    HOOK(ClanSystemController, screens.HideCommonLoader),
+    HOOK(ClanSystemController, screens.SelectedTeamRowId),
+    HOOK(ClanSystemController, screens.ShowTeamInformation),
+    HOOK(ClanSystemController, screens.AfterEditSaved),
+    HOOK(ClanSystemController, screens.AfterEditFailed),
+    HOOK(ClanSystemController, screens.UpdateGroupName),
+    HOOK(ClanSystemController, screens.RefreshGroupListAfterPromote),
+    HOOK(ClanSystemController, screens.KickOutPlayerDestroy),
+    HOOK(ClanSystemController, screens.LeaveGroupThenAfterChangeScreen),
+    HOOK(ClanSystemController, screens.JoinAfterSecondTimeOpenGameCallThis),
     HOOK(FacebookManager, neighbours.ShowLoadingScreen),
     HOOK(FacebookManager, neighbours.ShowLoginFailedPopup),
     HOOK(FacebookManager, neighbours.Username),

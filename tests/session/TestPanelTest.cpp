@@ -155,7 +155,8 @@ TEST_F(TestPanelTest, TheTitlesOwnAccountGetsNoMemberRow) {
     Member role;
     role.RoleName = "Members";
     role.RoleId = "members";
-    role.Members = {MemberClass{Key("TITLE", "title_player_account", "")}, MemberClass{Key("p2", "title_player_account", "")}};
+    role.Members = {MemberClass{Key("TITLE", "title_player_account", ""), {}, {}},
+                    MemberClass{Key("p2", "title_player_account", ""), {}, {}}};
     ClanSystemController::Instance->playFabClanData.allMembersInSelectedGroup.Members = {role};
     ui->PopulateGroupMembers();
     ASSERT_EQ(ui->groupInfoPanelParent->childCount(), 1);
@@ -167,12 +168,12 @@ TEST_F(TestPanelTest, OperationsGivenBadInputLogAndStop) {
     auto* clan = ClanSystemController::Instance;
     ui->RequiredLevel->text("ten");
     ui->CreateGroupOnButtonPress();
-    EXPECT_EQ(clan->groupInfo.RequiredLevel, 1);
+    EXPECT_EQ(clan->playFabClanData.groupInformation.RequiredLevel, 1);
     EXPECT_TRUE(log.contains("not a number"));
     ui->setGoupIcon("x1");
-    EXPECT_EQ(clan->groupInfo.ImageId, "");
+    EXPECT_EQ(clan->playFabClanData.groupInformation.ImageId, "0");  // the default badge stays
     // An image id outside the row's icons.
-    clan->playFabClanData.thisPlayerGroupData.Groups = {Groups{"Team", Group{"g1", "group", "", "Team"}}};
+    clan->playFabClanData.thisPlayerGroupData.Groups = {Groups{"Team", Group{"g1", "group", "", "Team"}, 0, {}}};
     clan->playFabClanData.groupInformation.ImageId = "9";
     ui->PopulateGroupOfCurrentPlayer();
     EXPECT_TRUE(log.contains("no icon 9"));
