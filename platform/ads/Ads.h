@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace ads {
 
 struct Error {
@@ -100,6 +104,8 @@ enum class BannerPosition { Bottom, Top };
 
 class AdService {
 public:
+    AdService() = default;
+    explicit AdService(engine::Engine&) {}
     static AdService& instance();  // the current engine's
 
     // ---- what the game calls ----

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace attribution {
 
 enum class LogLevel { Verbose, Debug, Info, Warn, Error, Assert, Suppress };
@@ -66,6 +70,8 @@ struct Event {
 
 class AttributionService {
 public:
+    AttributionService() = default;
+    explicit AttributionService(engine::Engine&) {}
     static AttributionService& instance();  // the current engine's
 
     void start(const Config& config);

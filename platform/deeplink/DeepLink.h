@@ -12,6 +12,10 @@
 
 #include "platform/engine/Json.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace deeplink {
 
 struct UniversalObject {
@@ -36,6 +40,8 @@ using SessionCallback =
 
 class DeepLinkService {
 public:
+    DeepLinkService() = default;
+    explicit DeepLinkService(engine::Engine&) {}
     static DeepLinkService& instance();  // the current engine's
 
     void initSession(SessionCallback callback);

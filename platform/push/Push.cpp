@@ -170,6 +170,9 @@ void PushService::clickInAppMessage(const InAppMessageAction& a) {
     });
 }
 
-void PushService::reset() { *this = PushService{}; }
+void PushService::reset() {
+    PushService fresh;
+    std::swap(*this, fresh);
+}
 
 }  // namespace push

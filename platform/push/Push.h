@@ -18,6 +18,10 @@
 
 #include "platform/engine/Json.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace push {
 
 enum class LogLevel { None, Fatal, Error, Warn, Info, Debug, Verbose };
@@ -67,6 +71,8 @@ struct DeleteRequest {
 
 class PushService {
 public:
+    PushService() = default;
+    explicit PushService(engine::Engine&) {}
     static PushService& instance();  // the current engine's
 
     // ---- the SDK, as the game calls it ----
