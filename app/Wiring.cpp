@@ -330,6 +330,8 @@ void wirePush() {
 }
 
 void wireAds() {
+    // The rating prompt shows over every screen of a level end.
+    if (auto* rating = g_scene->FindIncludingInactive("RatingManager"); rating && !rating->parent()) rating->SetAsLastSibling();
     auto* ads = inScene<IronSourceAdManager>();
     if (!ads) return;
     fill(ads->neighbours.CheckWhichTaskToday,
