@@ -125,7 +125,7 @@ void IronSourceAdManager::ShowRewardVideo(const std::string& rewardFor) {
     }
     muteForVideo(true);
     videoShowing_ = true;
-    service().ShowRewardedVideo();
+    service().ShowRewardedVideo(VideoFor);  // the reward key names the placement
 }
 
 void IronSourceAdManager::GiveRewardToUser() {

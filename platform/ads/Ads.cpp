@@ -25,8 +25,8 @@ void AdService::Init(const std::string& /*appKey*/) {
 
 void AdService::OnApplicationPause(bool paused) { calls_.push_back(paused ? "Pause true" : "Pause false"); }
 
-void AdService::ShowRewardedVideo() {
-    calls_.push_back("ShowRewardedVideo");
+void AdService::ShowRewardedVideo(const std::string& placement) {
+    calls_.push_back(placement.empty() ? "ShowRewardedVideo" : "ShowRewardedVideo " + placement);
     if (!script_.rewardedAvailable || videoOpen_) {
         post([this] { events.RewardedVideoOnAdShowFailedEvent.fire(Error{509, "No ads to show"}); });
         return;

@@ -114,7 +114,7 @@ public:
     bool initialised() const { return initialised_; }
     void OnApplicationPause(bool paused);
     bool IsRewardedVideoAvailable() const { return script_.rewardedAvailable; }
-    void ShowRewardedVideo();
+    void ShowRewardedVideo(const std::string& placement = "");
     void LoadInterstitial();
     bool IsInterstitialReady() const { return interstitialReady_; }
     void ShowInterstitial();
@@ -135,7 +135,7 @@ public:
     bool videoOpen() const { return videoOpen_; }
     bool interstitialOpen() const { return interstitialOpen_; }
 
-    // The calls in order: "ValidateIntegration", "Init", "Pause true", "ShowRewardedVideo",
+    // The calls in order: "ValidateIntegration", "Init", "Pause true", "ShowRewardedVideo <placement>",
     // "LoadInterstitial", "ShowInterstitial", "LoadBanner", "DestroyBanner".
     const std::vector<std::string>& calls() const { return calls_; }
     int count(const std::string& call) const;

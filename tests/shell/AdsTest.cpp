@@ -138,7 +138,7 @@ TEST_F(Ads, NoVideoAvailableTellsSoAndNeitherMutesNorGrants) {
     EXPECT_EQ(mgr->VideoFor, "NoMoreLife");
     e.advance(2);
     EXPECT_EQ(GameManager::TotalLife(), 2);
-    EXPECT_EQ(service().count("ShowRewardedVideo"), 0);
+    EXPECT_EQ(service().count("ShowRewardedVideo NoMoreLife"), 0);
 }
 
 TEST_F(Ads, AFailedShowGivesTheSoundBackRunsTimeAgainAndGrantsNothing) {
