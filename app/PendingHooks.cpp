@@ -58,9 +58,6 @@ constexpr PendingHook kPending[] = {
     {"GamePlayManager.neighbours.ButterflyRestart", "the butterfly (ButterFlyManager)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
-    // ---- advertising, push, rating prompt and attribution ----
-    {"LevelscreenManager.neighbours.TrackSimpleEvent", "advertising, push, rating prompt and attribution"},
-    {"LevelscreenManager.neighbours.ShoWAndCheckForOtherScript", "advertising, push, rating prompt and attribution"},
 };
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
+#include "game/shell/RatingManager.h"
+#include "game/shell/services/AdjustSdkManagerScript.h"
 #include "game/shell/services/OneSignalNotificationManagerScript.h"
 #include "platform/push/Push.h"
 #include "game/shell/UiManager.h"
@@ -494,6 +496,12 @@ void wireLevelMap() {
     });
     fill(n.ShowStarTournamentInfoPopup, [] {
         if (auto* p = PlayPabUiController::Instance) p->ShowStarTournamentInfoPopup();
+    });
+    fill(n.TrackSimpleEvent, [](int index) {
+        if (auto* a = AdjustSdkManagerScript::Instance) a->TrackSimpleEvent(index);
+    });
+    fill(n.ShoWAndCheckForOtherScript, [] {
+        if (auto* r = RatingManager::Instance) r->ShoWAndCheckForOtherScript();
     });
 }
 

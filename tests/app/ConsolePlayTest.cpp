@@ -371,7 +371,6 @@ TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
 
 }  // namespace
 
-<<<<<<< HEAD
 namespace {
 
 // A returning player on a server day whose daily task is "NoOfClearedLevel"
@@ -416,13 +415,36 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
 
     {
         Autoplay bot(game->engine(), 1, std::cout);
-=======
+        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+    }
+    ASSERT_TRUE(home()) << look();
+    popup = dailyPopup();
+    EXPECT_NE(popup.find("dailyEventSliderText: 1/3"), std::string::npos) << popup;
+
+    ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
+    run("wait 0.5");
+    const std::string map = look();
+    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
+        EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
+    EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
+    EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
+    run("wait 0.2");
+    EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
+}
+
+}  // namespace
+
 #include "platform/engine/Preferences.h"
 
 namespace {
 
 // A player who has reached level index 9: the win that reaches 10 asks
-// whether they enjoy the game.
+// whether they enjoy the game; the new chapter's popup comes beside it.
 struct LevelTen : Player {
     void SetUp() override {
         game = std::make_unique<Game>(apptest::optionsFor(dir.path));
@@ -437,7 +459,6 @@ TEST_F(LevelTen, TheWinReachingLevelTenAsksForARatingAndEachAnswerLeadsHome) {
         Autoplay bot(game->engine(), 1, std::cout);
         bot.leadingButtons.erase(std::remove(bot.leadingButtons.begin(), bot.leadingButtons.end(), "EnjoyNotNow"),
                                  bot.leadingButtons.end());
->>>>>>> ac7167c (The rating prompt shows over every screen; console test of the prompt at level index 10; the program's lives-full push; docs and README name the services' stand-ins)
         for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
             frames(1.0 / 60.0);
             bot.tick();
@@ -445,21 +466,6 @@ TEST_F(LevelTen, TheWinReachingLevelTenAsksForARatingAndEachAnswerLeadsHome) {
         ASSERT_TRUE(bot.finished());
         ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
     }
-<<<<<<< HEAD
-    ASSERT_TRUE(home()) << look();
-    popup = dailyPopup();
-    EXPECT_NE(popup.find("dailyEventSliderText: 1/3"), std::string::npos) << popup;
-
-    ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
-    run("wait 0.5");
-    const std::string map = look();
-    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
-        EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
-    EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
-    EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
-    run("wait 0.2");
-    EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
-=======
     std::string screen;
     for (int i = 0; i < 60; ++i) {
         screen = look();
@@ -481,10 +487,15 @@ TEST_F(LevelTen, TheWinReachingLevelTenAsksForARatingAndEachAnswerLeadsHome) {
     screen = look();
     EXPECT_TRUE(lists(screen, "buttons:", "FeedbackOkSure")) << screen;
     ASSERT_EQ(run("press FeedbackNoThanks"), "pressed FeedbackNoThanks\n") << screen;
+    // The new chapter's popup comes with the prompt; its close does not ask again.
+    for (int i = 0; i < 10 && !lists(screen = look(), "buttons:", "EpisodeUnlockClose"); ++i) run("wait 0.5");
+    ASSERT_TRUE(lists(screen, "buttons:", "EpisodeUnlockClose")) << screen;
+    run("press EpisodeUnlockClose");
+    run("wait 2");
+    EXPECT_FALSE(lists(look(), "buttons:", "EnjoyNotNow")) << "asked twice at one level end";
     ASSERT_TRUE(home()) << look();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RateInfo", 0), 0);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalShowCount", 0), 1);
->>>>>>> ac7167c (The rating prompt shows over every screen; console test of the prompt at level index 10; the program's lives-full push; docs and README name the services' stand-ins)
 }
 
 }  // namespace
