@@ -52,7 +52,7 @@ int findsSoFar() {
 
 Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
     : leadingButtons{"WelcomeConfirm",  "UserNameContinue", "CloseWinningChest", "LifeTutorialClose",
-                     "StarChestClaim",  "LvlChestClaim",    "SurpriseCloseButton", "BoosetTimerClaim",
+                     "StarChestClaim",  "LvlChestClaim",    "SurpriseCloseButton", "BoosetTimerClaim", "EnjoyNotNow",
                      "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
                      "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose",

@@ -10,10 +10,6 @@ constexpr PendingHook kPending[] = {
     {"FacebookManager.neighbours.ShowLoginFailedPopup", "the settings panel's social login"},
     {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
     {"FacebookManager.neighbours.AfterLogout", "the settings panel"},
-    // ---- push notifications ----
-    {"DayAndHoursCheck.neighbours.SendNotificationForGivenTime", "push notifications"},
-    {"DayAndHoursCheck.neighbours.CancelOlderSendPushNotification", "push notifications"},
-    {"SpinManagerU.neighbours.SendNotificationForGivenTime", "push notifications"},
     // ---- economy screens ----
     {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
     {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
@@ -22,8 +18,6 @@ constexpr PendingHook kPending[] = {
     {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
     {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the shop screen"},
     {"StoreManagerU.neighbours.OnStoreItems", "the shop screen"},
-    {"IronSourceAdManager.onVideoStart", "the settings panel's sound state (mute around videos)"},
-    {"IronSourceAdManager.onVideoEnd", "the settings panel's sound state (mute around videos)"},
     // ---- teams ----
     {"PlayPabUiController.teams.SetSelectionOnMyTeb", "the team screens (TabGroup)"},
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
@@ -60,7 +54,6 @@ constexpr PendingHook kPending[] = {
     {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
     // ---- level map, rewards and effects ----
     {"UiManager.crownUpdateStreak", "the level-end rewards (crown streak)"},
-    {"UiManager.ratingCheck", "the rating prompt (RatingManager)"},
     {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
     {"MainScreenManager.neighbours.SetToDefault", "the chest buttons' reward effects"},
     {"MainScreenManager.neighbours.HideRewardSlots", "the chest opening effects (chestRewards)"},
@@ -71,12 +64,10 @@ constexpr PendingHook kPending[] = {
     {"AiModeManager.opponentNeighbours.ShowStreakFreezeJump", "the timer effect classes (streak freeze jump)"},
     {"GamePlayManager.boosterNeighbours.ShowHintJump", "the timer effect classes (VFXU_TimerJump)"},
     {"GamePlayManager.neighbours.ButterflyPause", "the butterfly (ButterFlyManager)"},
+    {"IronSourceAdManager.neighbours.CloseWatchAdPopup", "the butterfly (ButterFlyManager.CloseWatchAdPopup)"},
     {"GamePlayManager.neighbours.ButterflyRestart", "the butterfly (ButterFlyManager)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
-    // ---- advertising, push, rating prompt and attribution ----
-    {"LevelscreenManager.neighbours.TrackSimpleEvent", "advertising, push, rating prompt and attribution"},
-    {"LevelscreenManager.neighbours.ShoWAndCheckForOtherScript", "advertising, push, rating prompt and attribution"},
 };
 
 }  // namespace

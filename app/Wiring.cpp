@@ -34,6 +34,10 @@
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
+#include "game/shell/RatingManager.h"
+#include "game/shell/services/AdjustSdkManagerScript.h"
+#include "game/shell/services/OneSignalNotificationManagerScript.h"
+#include "platform/push/Push.h"
 #include "game/shell/UiManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -169,11 +173,15 @@ void wirePlay(engine::Scene& scene) {
         });
         fill(n.AddTimeToClearThisLevel,
              [](float dt) { UiManager::totalTimeToClearThisLevel(UiManager::totalTimeToClearThisLevel() + dt); });
+        // The ad manager hands the retry flow back (CloseAdAfterCallForTryAgain)
+        // when the interstitial is over or cannot show.
         fill(n.ShowInterstitial, [] {
-            if (auto* ads = IronSourceAdManager::Instance)
-                ads->ShowInterstitial([] {
-                    if (auto* g = GameManager::Instance) g->CloseAdAfterCallForTryAgain();
-                });
+            if (auto* ads = IronSourceAdManager::Instance) {
+                ads->ShowInterstitial();
+            } else if (auto* g = GameManager::Instance) {
+                g->IdForShowIntrestitialAd.clear();
+                g->CloseAdAfterCallForTryAgain();
+            }
         });
         fill(n.SendGameData, [] {
             if (auto* pf = PlayFabManager::Instance) pf->SendGameData();
@@ -309,6 +317,33 @@ void wireLevels() {
     });
 }
 
+// The economy's reminders go out as pushes to this device.
+void wirePush() {
+    auto send = [](double seconds, const std::string& title, const std::string& message, const std::string& type) {
+        if (auto* p = OneSignalNotificationManagerScript::Instance)
+            p->SendNotificationForGivenTime(seconds, title, message, type);
+    };
+    if (auto* days = inScene<DayAndHoursCheck>()) {
+        fill(days->neighbours.SendNotificationForGivenTime, send);
+        fill(days->neighbours.CancelOlderSendPushNotification, [](double seconds) {
+            if (auto* p = OneSignalNotificationManagerScript::Instance) p->CancelOlderSendPushNotification(seconds);
+        });
+    }
+    if (auto* spin = inScene<SpinManagerU>()) fill(spin->neighbours.SendNotificationForGivenTime, send);
+    // The push service's stand-in answers at the address the game deletes at.
+    if (auto* p = inScene<OneSignalNotificationManagerScript>())
+        if (!p->pushServiceUrl.empty()) push::PushService::instance().baseUrl = p->pushServiceUrl;
+}
+
+void wireAds() {
+    // The rating prompt shows over every screen of a level end.
+    if (auto* rating = g_scene->FindIncludingInactive("RatingManager"); rating && !rating->parent()) rating->SetAsLastSibling();
+    auto* ads = inScene<IronSourceAdManager>();
+    if (!ads) return;
+    fill(ads->neighbours.CheckWhichTaskToday,
+         [](const std::string& task) { PlayHooks::call(PlayHooks::get().CheckWhichTaskToday, task); });
+}
+
 void wireEconomy() {
     auto toast = [](const std::string& text) {
         if (auto* n = NotificationHandler::Instance) n->ShowNotification(text);
@@ -344,15 +379,6 @@ void wireEconomy() {
             if (auto* button = root->Find("HomeLifeBtn")) button->SetParent(home, true);
         shade(*g_scene, life->MS_RefilLifePanel.get());
         shade(*g_scene, life->AddLIfe.get());
-    }
-    if (auto* ads = inScene<IronSourceAdManager>()) {
-        auto reward = [](void (LifeManager::*fn)()) {
-            return [fn] {
-                if (auto* l = LifeManager::Instance) (l->*fn)();
-            };
-        };
-        if (!ads->rewards["NoMoreLife"]) ads->rewards["NoMoreLife"] = reward(&LifeManager::GetRewardForNoMoreLife);
-        if (!ads->rewards["BuyMoreLife"]) ads->rewards["BuyMoreLife"] = reward(&LifeManager::GetRewardForBuyMoreLife);
     }
     if (auto* store = inScene<StoreManagerU>()) {
         auto& n = store->neighbours;
@@ -391,6 +417,7 @@ void wireEconomy() {
             if (auto* pf = PlayFabManager::Instance) pf->StartCoroutine(pf->GetTime(kind, wait));
         });
     }
+    wirePush();
     if (auto* trade = inScene<TradeSystemController>()) {
         auto& n = trade->neighbours;
         fill(n.setCurrency, [](const CurrencyBalances& b) {
@@ -464,6 +491,12 @@ void wireLevelMap() {
     });
     fill(n.ShowStarTournamentInfoPopup, [] {
         if (auto* p = PlayPabUiController::Instance) p->ShowStarTournamentInfoPopup();
+    });
+    fill(n.TrackSimpleEvent, [](int index) {
+        if (auto* a = AdjustSdkManagerScript::Instance) a->TrackSimpleEvent(index);
+    });
+    fill(n.ShoWAndCheckForOtherScript, [] {
+        if (auto* r = RatingManager::Instance) r->ShoWAndCheckForOtherScript();
     });
 }
 
@@ -555,6 +588,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wirePlay(scene);
     wireLevels();
     wireEconomy();
+    wireAds();
     wireSession();
     wireRankings();
     wireLevelMap();

@@ -15,3 +15,11 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings);
 // The home counters and chests (MainScreenManager), the new-booster and
 // surprise gift popups and the reward effects (VFXManager); part of the hub.
 void InstallShellRewards(engine::Scene& scene, const engine::Settings& settings);
+
+// The outside services' glue and the rating prompt: IronSourceAdManager,
+// MaxAdManager, OneSignalNotificationManagerScript, AdjustSdkManagerScript,
+// BranchInit and RatingManager with its three screens (kept across scene
+// loads: a rebuilt scene keeps the first one). Sections "IronSourceAdManager",
+// "OneSignalNotificationManagerScript", "AdjustSdkManagerScript",
+// "RatingManager"; part of the hub.
+void InstallShellServices(engine::Scene& scene, const engine::Settings& settings);

@@ -7,7 +7,6 @@
 #include "game/play/PlayHooks.h"
 #include "game/play/WinGameManager.h"
 #include "game/shell/Install.h"
-#include "game/shell/IronSourceAdManager.h"
 #include "game/shell/SplashManager.h"
 #include "game/shell/UiManager.h"
 #include "game/common/SceneKit.h"
@@ -160,8 +159,6 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     claim->AddComponent<engine::Image>()->color = {0.2f, 0.7f, 0.3f, 1};
     claim->AddComponent<engine::BoxCollider2D>()->size = claim->transform.sizeDelta;
 
-    // ---- advertising glue ----
-    scene.CreateObject("IronSourceAdManager")->AddComponent<IronSourceAdManager>();
-
     InstallShellRewards(scene, settings);
+    InstallShellServices(scene, settings);
 }

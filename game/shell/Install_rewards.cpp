@@ -3,7 +3,6 @@
 #include "game/economy/LifeManager.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/shell/Install.h"
-#include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
@@ -117,8 +116,6 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     textLabel(scene, gift, "SurpriseGiftText", "Surprise! Watch a video for 20 coins", {540, 1100});
     button(scene, gift, "SurpriseWatchVideoButton", {540, 800}, onUi([](UiManager& u) { u.SurpriseWatchVideoButtonClick(); }));
     button(scene, gift, "SurpriseCloseButton", {540, 500}, onUi([](UiManager& u) { u.SurpriseCloseButtonClick(); }));
-    if (auto* ads = scene.FindObjectOfType<IronSourceAdManager>(true))
-        ads->rewards["SurpriseGift20Coin"] = onUi([](UiManager& u) { u.SurpriseRewardVideoAdd20Coin(); });
 
     // ---- the reward effects ----
     engine::GameObject* fx = scene.CreateObject("VFXManager", root);

@@ -233,8 +233,7 @@ TEST(AutoplayOutOfLives, RefillsWithCoinsOrTheDaysVideoOrWaitsForTheNextLife) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ads::AdService::instance().reset();
-        TempDir dir;
+        TempDir dir;  // each game's engine has an ad service of its own
         Game game(apptest::optionsFor(dir.path));
         const engine::DateTime now = engine::DeviceClock::nowLocal();
         engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);

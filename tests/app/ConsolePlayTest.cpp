@@ -2,6 +2,7 @@
 // and what to tap is read from what `look` prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <filesystem>
@@ -434,6 +435,67 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
     EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
     run("wait 0.2");
     EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
+}
+
+}  // namespace
+
+#include "platform/engine/Preferences.h"
+
+namespace {
+
+// A player who has reached level index 9: the win that reaches 10 asks
+// whether they enjoy the game; the new chapter's popup comes beside it.
+struct LevelTen : Player {
+    void SetUp() override {
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 9);
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+};
+
+TEST_F(LevelTen, TheWinReachingLevelTenAsksForARatingAndEachAnswerLeadsHome) {
+    {
+        Autoplay bot(game->engine(), 1, std::cout);
+        bot.leadingButtons.erase(std::remove(bot.leadingButtons.begin(), bot.leadingButtons.end(), "EnjoyNotNow"),
+                                 bot.leadingButtons.end());
+        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.exitCode(), 0) << bot.reason();
+    }
+    std::string screen;
+    for (int i = 0; i < 60; ++i) {
+        screen = look();
+        if (lists(screen, "buttons:", "EnjoyNotNow")) break;
+        for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
+            if (lists(screen, "buttons:", next)) {
+                run(std::string("press ") + next);
+                break;
+            }
+        run("wait 1");
+    }
+    ASSERT_TRUE(lists(screen, "buttons:", "EnjoyNotNow")) << screen;
+    for (const char* b : {"EnjoyYes", "EnjoyNotReally"}) EXPECT_TRUE(lists(screen, "buttons:", b)) << b << "\n" << screen;
+    EXPECT_TRUE(lists(screen, "panels:", "enjoySceen")) << screen;
+    EXPECT_FALSE(lists(screen, "buttons:", "PlayLevelBtn")) << "the home screen is under the prompt\n" << screen;
+    EXPECT_NE(screen.find("EnjoyTitle: Are you enjoying Mirevale?"), std::string::npos) << screen;
+
+    ASSERT_EQ(run("press EnjoyNotReally"), "pressed EnjoyNotReally\n");
+    screen = look();
+    EXPECT_TRUE(lists(screen, "buttons:", "FeedbackOkSure")) << screen;
+    ASSERT_EQ(run("press FeedbackNoThanks"), "pressed FeedbackNoThanks\n") << screen;
+    // The new chapter's popup comes with the prompt; its close does not ask again.
+    for (int i = 0; i < 10 && !lists(screen = look(), "buttons:", "EpisodeUnlockClose"); ++i) run("wait 0.5");
+    ASSERT_TRUE(lists(screen, "buttons:", "EpisodeUnlockClose")) << screen;
+    run("press EpisodeUnlockClose");
+    run("wait 2");
+    EXPECT_FALSE(lists(look(), "buttons:", "EnjoyNotNow")) << "asked twice at one level end";
+    ASSERT_TRUE(home()) << look();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("RateInfo", 0), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalShowCount", 0), 1);
 }
 
 }  // namespace

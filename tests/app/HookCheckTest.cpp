@@ -69,6 +69,7 @@ static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobb
 static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(IronSourceAdManager::Neighbours) == 2 * sizeof(Fn), "IronSourceAdManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(InboxSystemController::Neighbours) == 1 * sizeof(Fn), "InboxSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(LevelscreenManager::Neighbours) == 7 * sizeof(Fn), "LevelscreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(EventControllerScript::Neighbours) == 1 * sizeof(Fn), "EventControllerScript::Neighbours changed: list its hooks below");
@@ -346,8 +347,8 @@ const std::vector<Hook>& allHooks() {
     HOOK(TournamentSystem, neighbours.ShowLeaderboardLoader),
     HOOK(TournamentSystem, neighbours.MyGroupId),
     HOOK(TournamentSystem, neighbours.RedrawTeamEvent),
-    HOOK(IronSourceAdManager, onVideoStart),
-    HOOK(IronSourceAdManager, onVideoEnd),
+    HOOK(IronSourceAdManager, neighbours.CheckWhichTaskToday),
+    HOOK(IronSourceAdManager, neighbours.CloseWatchAdPopup),
     HOOK(UiManager, ratingCheck),
     HOOK(UiManager, delayReward),
     HOOK(UiManager, mainScreenDataUpdate),
