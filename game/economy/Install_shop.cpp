@@ -64,7 +64,7 @@ void icon(engine::Scene& scene, engine::GameObject* row, const char* name, engin
     engine::GameObject* g = node(scene, row, name, false, at, {90, 90});
     g->AddComponent<engine::Image>();
     engine::GameObject* number = node(scene, g, "number", true, at, {90, 40});
-    label(scene, number, "amount", at, {90, 40});
+    label(scene, number, std::string(name) + "Amount", at, {90, 40});
 }
 
 // The coin tile: coin amount, price and the buy button (named by product id when made).
