@@ -67,7 +67,11 @@ void StoreItem::FindParts() {
 }
 
 engine::Routine StoreItem::ResetPrice() {
+    // Runs on the store's object (the tile may sit on a page that is hidden
+    // now); a tile removed meanwhile ends it.
+    engine::Handle<StoreItem> self(this);
     ENGINE_WAIT_UNTIL([] { return StoreManagerU::Instance && StoreManagerU::Instance->isInitializedSuccess; });
+    if (!self.get()) co_return;
     if (auto* store = StoreManagerU::Instance) {
         std::string price = store->GetPrice(productId);
         Log::info("price " + productId + " " + price);
@@ -222,7 +226,7 @@ void StoreManagerU::fillCoinTile(engine::GameObject* tile, const StoreSystem::St
             if (auto* s = StoreManagerU::Instance) s->RequestProduct(id);
         });
     }
-    item->StartCoroutine(item->ResetPrice());
+    StartCoroutine(item->ResetPrice());
 }
 
 void StoreManagerU::fillBundleTile(engine::GameObject* tile, const StoreSystem::Store& entry, int index, bool popup) {
@@ -291,7 +295,7 @@ void StoreManagerU::fillBundleTile(engine::GameObject* tile, const StoreSystem::
             if (auto* s = StoreManagerU::Instance) s->RequestProduct(id);
         });
     }
-    item->StartCoroutine(item->ResetPrice());
+    StartCoroutine(item->ResetPrice());
 }
 
 void StoreManagerU::CreateUI() {
