@@ -16,6 +16,7 @@
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
 #include "game/teams/Install.h"
+#include "platform/appstore/AppStore.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -46,7 +47,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     server::ServerConfig backendConfig = server::ServerConfig::inDataFolder(engine_->dataPath());
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
-    RegisterServerFunctions(backend_->server());
+    RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
 }
 
 Game::~Game() {

@@ -16,8 +16,9 @@ constexpr PendingHook kPending[] = {
     {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
     {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
     {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
-    {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the shop screen"},
-    {"StoreManagerU.neighbours.OnStoreItems", "the shop screen"},
+    {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the limited-time offers (DiscountedProductsManagerU.GetLimitedOfferItems)"},
+    {"StoreManagerU.neighbours.SeasonalCatalogue", "the seasonal offers (SeasonalOfferScript.storeResponse)"},
+    {"StoreManagerU.neighbours.DestroyLimitedOffer", "the limited-time offer card (LimitedOfferProductU.DestroyObjects)"},
     // ---- teams ----
     {"PlayPabUiController.teams.SetSelectionOnMyTeb", "the team screens (TabGroup)"},
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},

@@ -10,6 +10,7 @@
 #include "game/economy/LifeManager.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/economy/StoreManagerU.h"
+#include "game/economy/StoreSystemController.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/backend/InternetCheckingManager.h"
 #include "game/backend/DataHandler.h"
@@ -401,6 +402,46 @@ void wireEconomy() {
         fill(n.setCurrency, [](const CurrencyBalances& b) {
             if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
         });
+        fill(n.PlayModeMusic, [] {
+            if (auto* s = sound())
+                if (auto* m = s->bGAndModeBgSoundAS.get()) m->Play();
+        });
+        fill(n.IsGamePLayArea, [] { return ui() && ui()->IsGamePLayArea; });
+        fill(n.ClearGamePLayArea, [] {
+            if (auto* u = ui()) u->IsGamePLayArea = false;
+        });
+        fill(n.ShowLoadingScreen, [](bool on) {
+            if (auto* p = PlayPabUiController::Instance)
+                if (auto* g = p->loadingScreenForAllOther.get()) g->SetActive(on);
+        });
+        fill(n.ShowNotification, toast);
+        fill(n.PlayCoinParticle, [](int coin, const engine::Preferences::Writes& alongWith) {
+            if (auto* v = VFXManager::Instance) v->PlayCoinParticle(coin, alongWith);
+        });
+        fill(n.OnManiScreenDataUpdate, [] {
+            if (auto* m = MainScreenManager::Instance) m->OnManiScreenDataUpdate();
+        });
+        fill(n.BackTolvlGetOnlyCoin, [] {
+            if (auto* u = ui()) u->BackTolvlGetOnlyCoin();
+        });
+        // The shop's button sits on the home screen.
+        if (auto* home = g_scene->FindIncludingInactive("mainscreen"))
+            if (auto* button = store->gameObject()->Find("ShopBtn")) button->SetParent(home, true);
+    }
+    if (auto* controller = inScene<StoreSystemController>()) {
+        auto& n = controller->neighbours;
+        fill(n.SetBonusLifeTimer, [](const BonusLifeTimer& t) {
+            if (auto* pf = PlayFabManager::Instance) pf->bonusLifeTimer = t;
+        });
+        fill(n.Bonus_Life_timer_init, [] {
+            if (auto* pf = PlayFabManager::Instance) pf->Bonus_Life_timer_init();
+        });
+        fill(n.SetVipTimer, [](const VipTimer& t) {
+            if (auto* pf = PlayFabManager::Instance) pf->vipTimer = t;
+        });
+        fill(n.setCurrency, [](const CurrencyBalances& b) {
+            if (auto* pf = PlayFabManager::Instance) pf->setCurrency(b);
+        });
     }
     if (auto* spin = inScene<SpinManagerU>()) {
         auto& n = spin->neighbours;
@@ -596,11 +637,11 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     g_scene = nullptr;
 }
 
-void RegisterServerFunctions(server::Server& server) {
+void RegisterServerFunctions(server::Server& server, const std::string& storePublicKeyHex) {
     // The embedded default's catalogue, currencies and rival players come from
     // its title seed (server/data/title_seed.json), which Game loads.
     server::registerSessionFunctions(server);
-    server::registerEconomyFunctions(server);
+    server::registerEconomyFunctions(server, storePublicKeyHex);
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
     server::registerTeamFunctions(server);

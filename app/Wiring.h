@@ -3,6 +3,8 @@
 // managers of the others through callbacks that its installer leaves open;
 // here they are pointed at the real managers. Also the embedded defaults that
 // only the program knows (the sample packs' addresses, the device's network).
+#include <string>
+
 #include "app/Game.h"
 
 namespace engine {
@@ -14,5 +16,6 @@ class Server;
 }
 
 void WireSubsystems(engine::Scene& scene, const engine::Settings& settings, const GameOptions& options);
-// Every server function the game calls, on the embedded back-end.
-void RegisterServerFunctions(server::Server& server);
+// Every server function the game calls, on the embedded back-end; purchase
+// receipts are checked with the app store's public key (none: grants refuse).
+void RegisterServerFunctions(server::Server& server, const std::string& storePublicKeyHex = "");

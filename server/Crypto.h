@@ -13,5 +13,8 @@ std::string pbkdf2(const std::string& password, const std::string& salt, int ite
 std::string randomBytes(int bytes);
 // Compares in time independent of where the texts differ.
 bool equalConstantTime(const std::string& a, const std::string& b);
+// True when signatureHex is a valid Ed25519 signature of text under the raw
+// public key publicKeyHex (both hex); false for any malformed input.
+bool verifyEd25519(const std::string& publicKeyHex, const std::string& text, const std::string& signatureHex);
 
 }  // namespace server::crypto

@@ -6,6 +6,11 @@
 #include <string>
 #include <tuple>
 
+#include <map>
+#include <vector>
+
+#include "platform/wire/Receipt.h"
+#include "server/Crypto.h"
 #include "server/Errors.h"
 #include "server/Rights.h"
 #include "server/SessionFunctions.h"
@@ -58,6 +63,7 @@ constexpr const char* kBonusLifeEndKey = "BonusLifeEnd";   // end of the running
 constexpr const char* kDayTokensKey = "BonusLifeB4";       // 24-hour tokens held
 constexpr const char* kVipEndKey = "VipEnd";               // end of the VIP period
 constexpr const char* kLoginStampKey = "LastLoginTime";    // the server's now at the last login
+constexpr const char* kVipUsedDayKey = "VipUsedDay";      // server day (MM/dd/yyyy) of the last VIP token
 
 std::optional<std::string> readOnly(FunctionContext& ctx, const char* key) {
     auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {key});
@@ -73,6 +79,13 @@ void writeReadOnly(FunctionContext& ctx, const char* key, const std::string& val
 std::optional<DateTime> storedTime(FunctionContext& ctx, const char* key) {
     auto text = readOnly(ctx, key);
     return text ? DateTime::parse(*text) : std::nullopt;
+}
+
+std::string serverDay(const DateTime& t) { return t.text().substr(0, 10); }  // MM/dd/yyyy
+
+bool vipUsedToday(FunctionContext& ctx) {
+    auto day = readOnly(ctx, kVipUsedDayKey);
+    return day && *day == serverDay(ctx.now);
 }
 
 int dayTokens(FunctionContext& ctx) {
@@ -122,17 +135,23 @@ void registerLifePeriodFunctions(Server& server) {
             return FunctionResult::json(consumeToken(ctx, code, hours));
         });
 
+    // canUseVip: the period runs and its token of today (server day) is not taken yet.
     server.registerFunction("getVipTime", [](FunctionContext& ctx, const Json&) {
         auto end = storedTime(ctx, kVipEndKey);
         const bool running = end && *end > ctx.now;
         return FunctionResult::json(Json{{"startTime", ctx.now.text()},
                                          {"endTime", running ? end->text() : ctx.now.text()},
-                                         {"canUseVip", running}});
+                                         {"canUseVip", running && !vipUsedToday(ctx)}});
     });
 
-    // VIP is granted only against a purchase receipt, which this server does not take yet.
-    server.registerFunction("awardVip", [](FunctionContext&, const Json&) -> FunctionResult {
-        throw FunctionFailure("no purchase receipt");
+    // Once a server day while VIP runs: one 2-hour token ("ConsumeB1" takes it).
+    server.registerFunction("ConsumeVip", [](FunctionContext& ctx, const Json&) {
+        auto end = storedTime(ctx, kVipEndKey);
+        if (!end || !(*end > ctx.now)) throw FunctionFailure("no VIP period runs");
+        if (vipUsedToday(ctx)) throw FunctionFailure("VIP used today");
+        writeReadOnly(ctx, kVipUsedDayKey, serverDay(ctx.now));
+        ctx.store.addCurrency(ctx.playerId, "B1", 1);
+        return FunctionResult::json(balancesReply(ctx));
     });
 
     server.registerFunction("RegisterUserLoginTimeStamp", [](FunctionContext& ctx, const Json&) {
@@ -303,6 +322,205 @@ void registerTeamLifeFunctions(Server& server) {
     });
 }
 
+// ---- the store: its catalogue and the grants of purchases ----
+
+constexpr const char* kShopStore = "Shop";               // the shop's products, in the primary catalog
+constexpr const char* kOfferStore = "LimitedOffers";     // the limited-time offers' products
+constexpr const char* kOffersKey = "LimitedOffers";      // the caller's offer record (read-only data)
+constexpr int kVipDays = 30;
+
+// What a purchase adds to the caller's balances.
+struct Contents {
+    std::map<std::string, int> currencies;  // code -> amount
+    int dayTokens = 0;                      // 24-hour tokens, which have no code
+};
+
+void credit(FunctionContext& ctx, const Contents& c) {
+    for (const auto& [code, amount] : c.currencies)
+        if (amount > 0) ctx.store.addCurrency(ctx.playerId, code, amount);
+    creditDayTokens(ctx, c.dayTokens);
+}
+
+// The content lines of a store entry ({"items": [{"itemId", "itemName", "number"}]}):
+// "Coins", "Hint", "Darts" and "Timer" add their number; a "Life" line adds one
+// token of its kind (L1 to L4); other lines add nothing.
+Contents contentsOf(const std::string& customData) {
+    Contents c;
+    auto j = wire::parseJson(customData);
+    if (!j || !j->is_object() || !j->contains("items") || !(*j)["items"].is_array()) return c;
+    const std::map<std::string, std::string> codes = {{"Coins", "CO"}, {"Hint", "HT"}, {"Darts", "DT"}, {"Timer", "TM"}};
+    for (const auto& line : (*j)["items"]) {
+        if (!line.is_object()) continue;
+        const std::string name = line.value("itemName", "");
+        if (name == "Life") {
+            const std::string id = line.value("itemId", "");
+            if (id == "L1" || id == "L2" || id == "L3") c.currencies[std::string("B") + id[1]] += 1;
+            if (id == "L4") c.dayTokens += 1;
+            continue;
+        }
+        auto code = codes.find(name);
+        auto number = line.find("number");
+        if (code == codes.end() || number == line.end() || !number->is_number_integer()) continue;
+        const long long n = number->get<long long>();
+        if (n > 0 && n < 1000000) c.currencies[code->second] += static_cast<int>(n);
+    }
+    return c;
+}
+
+std::optional<StoreItem> storeEntry(FunctionContext& ctx, const char* storeId, const std::string& productId) {
+    auto store = ctx.store.store(storeId);
+    if (!store) return std::nullopt;
+    for (const auto& item : store->items)
+        if (item.itemId == productId) return item;
+    return std::nullopt;
+}
+
+// Checks the purchase receipt in args["receipt"] for `productId`: signed by
+// the app store, for that product, and not granted to another player. True
+// when it is new (grant it), false when the caller was granted it already
+// (answer, grant nothing); anything else refuses the call.
+bool freshReceipt(FunctionContext& ctx, const Json& args, const std::string& storeKey, const std::string& productId) {
+    auto it = args.is_object() ? args.find("receipt") : args.end();
+    if (it == args.end() || !it->is_object()) throw FunctionFailure("no purchase receipt");
+    const std::string product = it->value("productId", "");
+    const std::string transaction = it->value("transactionId", "");
+    const std::string signature = it->value("signature", "");
+    if (storeKey.empty() || transaction.empty() ||
+        !crypto::verifyEd25519(storeKey, wire::receiptSignedText(product, transaction), signature))
+        throw FunctionFailure("the receipt is not the store's");
+    if (product != productId) throw FunctionFailure("the receipt is for another product");
+    if (auto used = ctx.store.usedReceipt(transaction)) {
+        if (used->playerId != ctx.playerId) throw FunctionFailure("the receipt was granted to another player");
+        return false;
+    }
+    return true;
+}
+
+// The product of a shop or offer grant: args["productId"], a text.
+std::string productArg(const Json& args) {
+    auto it = args.is_object() ? args.find("productId") : args.end();
+    if (it == args.end() || !it->is_string() || it->get<std::string>().empty())
+        throw FunctionFailure("productId must be a text");
+    return it->get<std::string>();
+}
+
+// The caller's offer record: {productId: {"endTime": text, "bought": bool}}.
+Json offerRecord(FunctionContext& ctx) {
+    auto text = readOnly(ctx, kOffersKey);
+    auto j = text ? wire::parseJson(*text) : std::nullopt;
+    return j && j->is_object() ? *j : Json::object();
+}
+
+// A product the server sells through a function of its own.
+struct FixedProduct {
+    const char* function;
+    const char* productId;
+    Contents contents;
+};
+
+const std::vector<FixedProduct>& fixedProducts() {
+    static const std::vector<FixedProduct> table = {
+        {"award100Coins", "com.mirevale.coins150", {{{"CO", 150}}}},
+        {"award550Coins", "com.mirevale.coins1550", {{{"CO", 1550}}}},
+        {"award2500Coins", "com.mirevale.coins2500", {{{"CO", 2500}}}},
+        {"award4800Coins", "com.mirevale.coins4800", {{{"CO", 4800}}}},
+        {"award5300Coins", "com.mirevale.coins5300", {{{"CO", 5300}}}},
+        {"award11000Coins", "com.mirevale.coins11000", {{{"CO", 11000}}}},
+        {"awardBundle", "com.mirevale.bundle1", {{{"CO", 300}, {"HT", 3}, {"TM", 3}}}},
+        {"awardBundle2", "com.mirevale.bundle2", {{{"CO", 1000}, {"HT", 3}, {"TM", 3}}}},
+        {"awardBundle3", "com.mirevale.bundle3", {{{"CO", 2000}, {"HT", 6}, {"TM", 6}, {"DT", 1}}}},
+        {"awardBundle4", "com.mirevale.bundle4", {{{"CO", 5000}, {"HT", 15}, {"TM", 15}, {"DT", 5}}}},
+        {"awardBundle5", "com.mirevale.bundle5", {{{"CO", 5300}, {"HT", 20}, {"DT", 20}}}},
+        {"awardBundle6", "com.mirevale.bundle6", {{{"CO", 11000}, {"HT", 45}, {"DT", 45}}}},
+        {"award150Coins", "com.mirevale.coins150", {{{"CO", 150}}}},
+        {"award500Coins", "com.mirevale.coins500", {{{"CO", 500}}}},
+        {"award1000Coins", "com.mirevale.coins1000", {{{"CO", 1000}}}},
+        {"award2000Coins", "com.mirevale.coins2000", {{{"CO", 2000}}}},
+        {"award4000Coins", "com.mirevale.coins4000", {{{"CO", 4000}}}},
+        {"award8000Coins", "com.mirevale.coins8000", {{{"CO", 8000}}}},
+        {"awardDynamicBundle1", "com.mirevale.dynamicbundle1", {{{"CO", 500}, {"HT", 5}}}},
+        {"awardDynamicBundle2", "com.mirevale.dynamicbundle2", {{{"CO", 1200}, {"HT", 10}, {"TM", 5}}}},
+        {"awardDynamicBundle3", "com.mirevale.dynamicbundle3", {{{"CO", 3000}, {"HT", 20}, {"TM", 10}, {"DT", 10}}}},
+    };
+    return table;
+}
+
+void registerStoreFunctions(Server& server, const std::string& storeKey) {
+    // The shop's catalogue as the game reads it: {"Store": [{ItemId,
+    // VirtualCurrencyPrices: {RM}, DisplayName, CustomData}], StoreId, CatalogVersion}.
+    server.registerFunction("getStoreItems", [](FunctionContext& ctx, const Json&) {
+        auto store = ctx.store.store(kShopStore);
+        if (!store) throw FunctionFailure("no shop");
+        Json items = Json::array();
+        for (const auto& item : store->items) {
+            auto catalogItem = ctx.store.catalogItem(item.itemId, store->catalogVersion);
+            auto price = item.virtualCurrencyPrices.find("RM");
+            auto custom = wire::parseJson(item.customData);
+            items.push_back(Json{{"ItemId", item.itemId},
+                                 {"VirtualCurrencyPrices", {{"RM", price != item.virtualCurrencyPrices.end() ? price->second : 0}}},
+                                 {"DisplayName", catalogItem ? catalogItem->displayName : item.itemId},
+                                 {"CustomData", custom && custom->is_object() ? *custom : Json::object()}});
+        }
+        return FunctionResult::json(
+            Json{{"Store", items}, {"StoreId", store->storeId}, {"CatalogVersion", store->catalogVersion}});
+    });
+
+    // A shop product: its contents from the server's shop.
+    server.registerFunction("awardDynamicProduct", [storeKey](FunctionContext& ctx, const Json& args) {
+        const std::string productId = productArg(args);
+        auto entry = storeEntry(ctx, kShopStore, productId);
+        if (!entry) throw FunctionFailure("no such product in the shop");
+        if (freshReceipt(ctx, args, storeKey, productId)) {
+            credit(ctx, contentsOf(entry->customData));
+            ctx.store.recordReceipt(args["receipt"]["transactionId"].get<std::string>(), ctx.playerId, productId);
+        }
+        return FunctionResult::json(balancesReply(ctx));
+    });
+
+    // A limited-time offer: only while the caller is eligible, its period runs
+    // by the server's clock and it is not bought yet.
+    server.registerFunction("awardLimitedTimeOfferProduct", [storeKey](FunctionContext& ctx, const Json& args) {
+        const std::string productId = productArg(args);
+        auto entry = storeEntry(ctx, kOfferStore, productId);
+        if (!entry) throw FunctionFailure("no such offer");
+        if (freshReceipt(ctx, args, storeKey, productId)) {
+            Json offers = offerRecord(ctx);
+            auto offer = offers.find(productId);
+            if (offer == offers.end() || !offer->is_object()) throw FunctionFailure("not eligible for the offer");
+            auto end = DateTime::parse(offer->value("endTime", ""));
+            if (!end || !(*end > ctx.now) || offer->value("bought", false)) throw FunctionFailure("the offer does not run");
+            (*offer)["bought"] = true;
+            writeReadOnly(ctx, kOffersKey, offers.dump());
+            credit(ctx, contentsOf(entry->customData));
+            ctx.store.recordReceipt(args["receipt"]["transactionId"].get<std::string>(), ctx.playerId, productId);
+        }
+        return FunctionResult::json(balancesReply(ctx));
+    });
+
+    // One function per fixed product; the receipt must be for that product.
+    for (const auto& fixed : fixedProducts())
+        server.registerFunction(fixed.function, [storeKey, &fixed](FunctionContext& ctx, const Json& args) {
+            if (freshReceipt(ctx, args, storeKey, fixed.productId)) {
+                credit(ctx, fixed.contents);
+                ctx.store.recordReceipt(args["receipt"]["transactionId"].get<std::string>(), ctx.playerId,
+                                        fixed.productId);
+            }
+            return FunctionResult::json(balancesReply(ctx));
+        });
+
+    // VIP: its days added from the later of now and the running end.
+    server.registerFunction("awardVip", [storeKey](FunctionContext& ctx, const Json& args) {
+        if (freshReceipt(ctx, args, storeKey, "com.mirevale.vip")) {
+            DateTime from = ctx.now;
+            if (auto end = storedTime(ctx, kVipEndKey); end && *end > from) from = *end;
+            writeReadOnly(ctx, kVipEndKey, from.addHours(24 * kVipDays).text());
+            ctx.store.recordReceipt(args["receipt"]["transactionId"].get<std::string>(), ctx.playerId,
+                                    "com.mirevale.vip");
+        }
+        return FunctionResult::json(balancesReply(ctx));
+    });
+}
+
 }  // namespace
 
 Json balancesReply(FunctionContext& ctx) {
@@ -321,10 +539,11 @@ void creditDayTokens(FunctionContext& ctx, int count) {
     writeReadOnly(ctx, kDayTokensKey, std::to_string(dayTokens(ctx) + count));
 }
 
-void registerEconomyFunctions(Server& server) {
+void registerEconomyFunctions(Server& server, const std::string& storePublicKeyHex) {
     registerCurrencyFunctions(server);
     registerLifePeriodFunctions(server);
     registerTeamLifeFunctions(server);
+    registerStoreFunctions(server, storePublicKeyHex);
 }
 
 }  // namespace server

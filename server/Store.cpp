@@ -168,6 +168,8 @@ CREATE TABLE IF NOT EXISTS shared_groups(id TEXT PRIMARY KEY, created INTEGER NO
 CREATE TABLE IF NOT EXISTS shared_group_members(id TEXT NOT NULL, player_id TEXT NOT NULL, PRIMARY KEY(id, player_id));
 CREATE TABLE IF NOT EXISTS shared_group_data(id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
     updated INTEGER NOT NULL, PRIMARY KEY(id, key));
+CREATE TABLE IF NOT EXISTS receipts(transaction_id TEXT PRIMARY KEY, player_id TEXT NOT NULL, product_id TEXT NOT NULL,
+    granted INTEGER NOT NULL);
 )SQL";
 
 Json mapToJson(const std::map<std::string, std::string>& m) {
@@ -608,6 +610,18 @@ std::optional<std::string> Store::sessionPlayer(const std::string& ticket) {
     q.bind(1, crypto::sha256Hex(ticket));
     if (q.step()) return q.text(0);
     return std::nullopt;
+}
+
+std::optional<UsedReceipt> Store::usedReceipt(const std::string& transactionId) {
+    Q q(*impl_, "SELECT player_id, product_id FROM receipts WHERE transaction_id=?");
+    q.bind(1, transactionId);
+    if (q.step()) return UsedReceipt{q.text(0), q.text(1)};
+    return std::nullopt;
+}
+
+void Store::recordReceipt(const std::string& transactionId, const std::string& playerId, const std::string& productId) {
+    Q(*impl_, "INSERT INTO receipts(transaction_id, player_id, product_id, granted) VALUES(?,?,?,?)")
+        .bind(1, transactionId).bind(2, playerId).bind(3, productId).bind(4, now().toUnix()).run();
 }
 
 std::string Store::createChatToken(const std::string& playerId, const std::string& appId) {

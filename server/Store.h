@@ -74,6 +74,12 @@ struct StoreDef {
     std::string customData;
 };
 
+// A purchase receipt the server has granted: whose, and for which product.
+struct UsedReceipt {
+    std::string playerId;
+    std::string productId;
+};
+
 struct CurrencyDef {
     std::string code;
     int initial = 0;
@@ -182,6 +188,10 @@ public:
     // Chat tokens for the chat broker, kept the same way.
     std::string createChatToken(const std::string& playerId, const std::string& appId);
     std::optional<std::string> chatTokenPlayer(const std::string& token, const std::string& appId);
+
+    // App-store receipts already granted, by the store's transaction id.
+    std::optional<UsedReceipt> usedReceipt(const std::string& transactionId);
+    void recordReceipt(const std::string& transactionId, const std::string& playerId, const std::string& productId);
 
     // Player data (keys empty: all keys).
     DataMap getData(const std::string& playerId, DataSpace space, const std::vector<std::string>& keys = {});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/StoreSystem.h"
 #include "platform/backend/Types.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/Object.h"
@@ -12,8 +13,9 @@
 struct DiscountedProduct {
     std::string productId;
     std::vector<int> requiredLevels;  // level indices at which the offer becomes available
+    std::string realProduct;          // the app-store product the offer sells
 };
-ENGINE_JSON_RECORD(DiscountedProduct, productId, requiredLevels)
+ENGINE_JSON_RECORD(DiscountedProduct, productId, requiredLevels, realProduct)
 
 struct DiscountedProducts {
     std::vector<DiscountedProduct> discountedProducts;
@@ -25,6 +27,7 @@ public:
     static DiscountedProductsManagerU* Instance;
 
     DiscountedProducts products;
+    StoreSystem::StoreResponse storeResponse;  // the offers' catalogue: their contents
     bool isEligibleForLimitedOffer = false;
 
     void MakePlayerEligibleForThisDiscountedProduct(int currentLevel);

@@ -6,6 +6,7 @@
 #include "game/economy/EnergySystem.h"
 #include "game/economy/InboxSystemController.h"
 #include "game/economy/InfiniteLivesController.h"
+#include "game/economy/Install_shop.h"
 #include "game/economy/LifeManager.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/economy/SpinWheelController.h"
@@ -110,12 +111,7 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     infinite->InfiniteImage = badge;
 
     engine::GameObject* store = scene.CreateObject("StoreManagerU");
-    auto* storeManager = store->AddComponent<StoreManagerU>();
-    engine::GameObject* shop = hidden(scene, store, "ShopPopup");
-    storeManager->ShopPopup = shop;
-    engine::GameObject* container = scene.CreateObject("bigStoreContainer", shop);
-    container->AddComponent<engine::ContentSizeFitter>();
-    storeManager->bigStoreContainer = container;
+    InstallShop(scene, settings, *store->AddComponent<StoreManagerU>());
 
     scene.CreateObject("TradeSystemController")->AddComponent<TradeSystemController>();
     scene.CreateObject("CurrencyController")->AddComponent<CurrencyController>();

@@ -119,36 +119,6 @@ void StoreManagerU::AddUnlimitedHours(int hours) {
     CheckForUnlimitedLife();
 }
 
-void StoreManagerU::OpenShopPopup() {
-    if (auto* g = ShopPopup.get()) g->SetActive(true);
-    if (auto* g = bigStoreContainer.get()) {
-        // Off and on again a moment later, so the list lays itself out anew.
-        if (auto* fitter = g->GetComponent<engine::ContentSizeFitter>()) {
-            fitter->setEnabled(false);
-            engine::Handle<engine::ContentSizeFitter> f(fitter);
-            Invoke("EnableStoreFitter", 0.1, [f] {
-                if (auto* p = f.get()) p->setEnabled(true);
-            });
-        }
-    }
-    if (neighbours.StopModeMusic) neighbours.StopModeMusic();
-    Log::info("IsShopPanelOpen");
-    if (GameManager::Instance) GameManager::Instance->IsPanelShow = true;
-    if (neighbours.SetIsOpenShop) neighbours.SetIsOpenShop(true);
-}
-
-void StoreManagerU::getIAPItems() {
-    if (neighbours.LoadLimitedOfferItems) neighbours.LoadLimitedOfferItems();
-    engine::Handle<StoreManagerU> self(this);
-    ServerFunction::Legacy(
-        "getStoreItems", std::nullopt,
-        [self](const backend::FunctionReply& r) {
-            if (auto* s = self.get())
-                if (s->neighbours.OnStoreItems) s->neighbours.OnStoreItems(r);
-        },
-        ServerFunction::LogFailure("getStoreItems"));
-}
-
 void StoreManagerU::bonusLifeReply(const std::string& name, const backend::FunctionReply& reply) {
     auto timer = ServerFunction::Parse<BonusLifeTimer>(reply, name);
     if (!timer) return;
@@ -192,23 +162,4 @@ void StoreManagerU::getVipTime() {
 void StoreManagerU::RegisterUserLoginTimeStamp() {
     ServerFunction::Legacy("RegisterUserLoginTimeStamp", std::nullopt, nullptr,
                            ServerFunction::LogFailure("RegisterUserLoginTimeStamp"));
-}
-
-void StoreManagerU::awardVip(const std::string& id) {
-    // The id stays on the device: the server grants against the caller's own purchase.
-    Log::info("awardVip " + id);
-    engine::Handle<StoreManagerU> self(this);
-    ServerFunction::Legacy(
-        "awardVip", std::nullopt,
-        [self](const backend::FunctionReply& r) {
-            auto* s = self.get();
-            if (!s) return;
-            auto balances = ServerFunction::Parse<CurrencyResponse>(r, "awardVip");
-            if (!balances) return;
-            if (auto* trade = TradeSystemController::Instance) trade->currencyResponse = *balances;
-            if (balances->response && s->neighbours.setCurrency) s->neighbours.setCurrency(*balances->response);
-            if (s->neighbours.UpdateCurrency) s->neighbours.UpdateCurrency();
-            s->getVipTime();
-        },
-        ServerFunction::LogFailure("awardVip"));
 }

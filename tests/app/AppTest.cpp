@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/Console.h"
 #include "app/Game.h"
 #include "platform/ads/Ads.h"
+#include "platform/backend/Embedded.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -289,6 +291,50 @@ TEST(ConsoleLives, TheHomeLifeButtonOpensTheAddLivesPanelAndCoinsRefillTheLives)
     std::string home = console.look();
     EXPECT_NE(home.find("lifeTimer: Full"), std::string::npos) << home;
     EXPECT_EQ(home.find("AddLIfePurchess"), std::string::npos);
+}
+
+// A returning player at home: the shop button opens the shop page, whose
+// tiles look lists; a coin tile buys its product through the app store and
+// the grant's continue counts its coins in.
+TEST(ConsoleShop, TheShopPageSellsACoinTileAndContinueCountsItsCoinsIn) {
+    TempDir dir;
+    GameOptions o;
+    o.dataFolder = dir.path.string();
+    o.seeded = true;
+    o.seed = 1;
+    Game game(o);
+    engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+    engine::PlayerPrefs::SetInt("LEVELREACHED", 3);
+    engine::PlayerPrefs::SetInt("TotalCoin", 200);
+    game.start();
+    Console console(game.engine());
+    // Frames with the back-end answering between them, for at most `seconds` of game time.
+    auto until = [&](const std::function<bool()>& pred, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            game.backend().transport().waitIdle();
+            game.engine().step(1.0f / 60);
+            if (pred()) return true;
+        }
+        return false;
+    };
+    auto shows = [&](const std::string& what) { return console.look().find(what) != std::string::npos; };
+    ASSERT_TRUE(until([&] { return shows(" ShopBtn"); }, 60)) << console.look();
+    EXPECT_EQ(console.execute("press ShopBtn").output, "pressed ShopBtn\n");
+    ASSERT_TRUE(until([&] { return shows("com.mirevale.coins500"); }, 5)) << console.look();
+    const std::string page = console.look();
+    EXPECT_NE(page.find("panels: ShopPage"), std::string::npos) << page;
+    EXPECT_NE(page.find("coinText#1: 500"), std::string::npos) << page;
+    EXPECT_NE(page.find("costText#5: $4.99"), std::string::npos) << page;
+    EXPECT_NE(page.find("com.mirevale.bundle1"), std::string::npos) << page;
+
+    EXPECT_EQ(console.execute("press com.mirevale.coins500").output, "pressed com.mirevale.coins500\n");
+    ASSERT_TRUE(until([&] { return shows("PurchaseSuccessContinue"); }, 5)) << console.look();
+    EXPECT_EQ(console.execute("press PurchaseSuccessContinue").output, "pressed PurchaseSuccessContinue\n");
+    EXPECT_TRUE(until([&] { return engine::PlayerPrefs::GetInt("TotalCoin", 0) == 700 && shows("coins 650 -> 700"); }, 10))
+        << console.look();
+    EXPECT_EQ(console.execute("press ShopPageClose").output, "pressed ShopPageClose\n");
+    game.engine().step(1.0f / 60);
+    EXPECT_NE(console.look().find("CoinTxt: 700"), std::string::npos) << console.look();
 }
 
 }  // namespace

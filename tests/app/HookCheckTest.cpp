@@ -20,6 +20,7 @@
 #include "game/economy/LifeManager.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/economy/StoreManagerU.h"
+#include "game/economy/StoreSystemController.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
@@ -84,7 +85,8 @@ static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), 
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 1 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
-static_assert(sizeof(StoreManagerU::Neighbours) == 9 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
+static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
+static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(TradeSystemController::Neighbours) == 11 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(WinGameManager::Neighbours) == 12 * sizeof(Fn), "WinGameManager::Neighbours changed: list its hooks below");
@@ -199,12 +201,25 @@ const std::vector<Hook>& allHooks() {
     HOOK(StoreManagerU, neighbours.StopModeMusic),
     HOOK(StoreManagerU, neighbours.SetIsOpenShop),
     HOOK(StoreManagerU, neighbours.LoadLimitedOfferItems),
-    HOOK(StoreManagerU, neighbours.OnStoreItems),
+    HOOK(StoreManagerU, neighbours.PlayModeMusic),
+    HOOK(StoreManagerU, neighbours.IsGamePLayArea),
+    HOOK(StoreManagerU, neighbours.ClearGamePLayArea),
+    HOOK(StoreManagerU, neighbours.ShowLoadingScreen),
+    HOOK(StoreManagerU, neighbours.ShowNotification),
+    HOOK(StoreManagerU, neighbours.PlayCoinParticle),
+    HOOK(StoreManagerU, neighbours.OnManiScreenDataUpdate),
+    HOOK(StoreManagerU, neighbours.BackTolvlGetOnlyCoin),
+    HOOK(StoreManagerU, neighbours.SeasonalCatalogue),
+    HOOK(StoreManagerU, neighbours.DestroyLimitedOffer),
     HOOK(StoreManagerU, neighbours.SetBonusLifeTimer),
     HOOK(StoreManagerU, neighbours.Bonus_Life_timer_init),
     HOOK(StoreManagerU, neighbours.SetVipTimer),
     HOOK(StoreManagerU, neighbours.setCurrency),
     HOOK(StoreManagerU, neighbours.UpdateCurrency),
+    HOOK(StoreSystemController, neighbours.SetBonusLifeTimer),
+    HOOK(StoreSystemController, neighbours.Bonus_Life_timer_init),
+    HOOK(StoreSystemController, neighbours.SetVipTimer),
+    HOOK(StoreSystemController, neighbours.setCurrency),
     HOOK(TradeSystemController, neighbours.setCurrency),
     HOOK(TradeSystemController, neighbours.MyGroupUsername),
     HOOK(TradeSystemController, neighbours.UpdateEnergyMessages),

@@ -28,7 +28,6 @@ TEST_F(EconomyRequestsTest, OperationsSendTheirFunctionAndArguments) {
         {"token 6 h", [] { InfiniteLivesController::Instance->ConsumeB2(); }, "ConsumeB2", ""},
         {"token 12 h", [] { InfiniteLivesController::Instance->ConsumeB3(); }, "ConsumeB3", ""},
         {"token 24 h", [] { InfiniteLivesController::Instance->ConsumeB4(); }, "ConsumeB4", ""},
-        {"vip award", [] { StoreManagerU::Instance->awardVip("vip_week"); }, "awardVip", ""},
         {"store bonus life", [] { StoreManagerU::Instance->CheckIfBonusLifeExpired(); }, "CheckIfExpired", ""},
         {"expire", [] { StoreManagerU::Instance->ExpireBonusLife(); }, "ExpireBonusLife", ""},
         {"vip", [] { StoreManagerU::Instance->getVipTime(); }, "getVipTime", ""},

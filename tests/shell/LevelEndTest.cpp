@@ -200,7 +200,7 @@ TEST_F(LevelEnd, ContinueBeforeTheStarsEndCompletesThemAndClosesHalfASecondLater
 }
 
 TEST_F(LevelEnd, ContinueAfterTheStarsClosesAtOnceAndOpensOffersOfTheNewLevel) {
-    offers->products.discountedProducts = {{"starter", {2, 5, 5}}, {"other", {9}}};
+    offers->products.discountedProducts = {{"starter", {2, 5, 5}, ""}, {"other", {9}, ""}};
     winLevel(4);
     e.advance(3.1);
     ASSERT_TRUE(gm->isStarDisplayedSuccess);
