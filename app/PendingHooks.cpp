@@ -19,10 +19,6 @@ constexpr PendingHook kPending[] = {
     {"SpinManagerU.neighbours.SendNotificationForGivenTime", "push notifications"},
     // ---- economy screens ----
     {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
-    {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
-    {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
-    {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
-    {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
     {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the shop screen"},
     {"StoreManagerU.neighbours.OnStoreItems", "the shop screen"},
     {"IronSourceAdManager.onVideoStart", "the settings panel's sound state (mute around videos)"},

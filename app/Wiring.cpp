@@ -349,6 +349,10 @@ void wireEconomy() {
         };
         if (!ads->rewards["NoMoreLife"]) ads->rewards["NoMoreLife"] = reward(&LifeManager::GetRewardForNoMoreLife);
         if (!ads->rewards["BuyMoreLife"]) ads->rewards["BuyMoreLife"] = reward(&LifeManager::GetRewardForBuyMoreLife);
+        if (!ads->rewards["ExtraSpin"])
+            ads->rewards["ExtraSpin"] = [] {
+                if (auto* s = SpinManagerU::Instance) s->GiveReward();
+            };
     }
     if (auto* store = inScene<StoreManagerU>()) {
         auto& n = store->neighbours;
@@ -382,6 +386,12 @@ void wireEconomy() {
         fill(n.ShowRewardVideo, video);
         fill(n.ShowNotification, toast);
     }
+    // A gift's coins come in through the coin effect, which credits them.
+    if (auto* inbox = inScene<InboxSystemController>())
+        fill(inbox->neighbours.PlayCoinParticle, [](int coins) {
+            if (auto* vfx = VFXManager::Instance) vfx->PlayCoinParticle(coins);
+            else GameManager::TotalCoin(GameManager::TotalCoin() + coins);
+        });
     if (auto* days = inScene<DayAndHoursCheck>()) {
         fill(days->neighbours.GetTime, [](engine::Behaviour*, const std::string& kind, float wait) {
             if (auto* pf = PlayFabManager::Instance) pf->StartCoroutine(pf->GetTime(kind, wait));

@@ -1,5 +1,10 @@
 #include "game/economy/Install.h"
 
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include "game/backend/PlayPabUiController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/DiscountedProductsManagerU.h"
@@ -11,6 +16,11 @@
 #include "game/economy/SpinWheelController.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
+#include "game/economy/WheelController.h"
+#include "game/shell/LoadingScreen.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Texture.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -48,6 +58,242 @@ std::function<void()> onLife(F f) {
     };
 }
 }  // namespace
+
+// A full-screen panel that takes every touch outside it (a popup).
+engine::GameObject* panel(engine::Scene& scene, engine::GameObject* parent, const char* name) {
+    engine::GameObject* g = hidden(scene, parent, name);
+    g->AddComponent<engine::CanvasGroup>();
+    return g;
+}
+
+engine::Image* picture(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at,
+                       engine::Vector2 size) {
+    engine::GameObject* g = scene.CreateObject(name, parent);
+    place(g, at, size);
+    return g->AddComponent<engine::Image>();
+}
+
+// A plain one-colour picture standing in for scene art.
+engine::SpritePtr solid(const std::string& name, engine::Color c) {
+    auto tex = std::make_shared<engine::Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
+    tex->name = name;
+    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+template <class F>
+std::function<void()> onSpin(F f) {
+    return [f] {
+        if (auto* s = SpinManagerU::Instance) f(*s);
+    };
+}
+
+// The wheel position i shows table node myIndexes[i]; the identity unless set.
+std::vector<int> wheelPositions(const engine::Settings& section, int sectors) {
+    std::vector<int> out;
+    const auto& raw = section.raw();
+    if (auto it = raw.find("myIndexes"); it != raw.end() && it->is_array()) {
+        for (const auto& v : *it)
+            if (v.is_number_integer()) out.push_back(v.get<int>());
+        return out;
+    }
+    for (int i = 0; i < sectors; ++i) out.push_back(i);
+    return out;
+}
+
+void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
+    const engine::Settings spinSettings = settings.section("SpinManagerU");
+    constexpr int kSectors = 8;
+    engine::GameObject* root = scene.CreateObject("SpinManagerU");
+    auto* spin = root->AddComponent<SpinManagerU>();
+    spin->myIndexes = wheelPositions(spinSettings, kSectors);
+    for (auto [field, name, colour] : {std::tuple{&SpinManagerU::r1, "r1", engine::Color{0.5f, 0.3f, 0.1f, 1}},
+                                       std::tuple{&SpinManagerU::r2, "r2", engine::Color{0.3f, 0.3f, 0.6f, 1}},
+                                       std::tuple{&SpinManagerU::r3, "r3", engine::Color{0.6f, 0.1f, 0.4f, 1}},
+                                       std::tuple{&SpinManagerU::coin5, "coin5", engine::Color{0.9f, 0.8f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin20, "coin20", engine::Color{0.9f, 0.75f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin50, "coin50", engine::Color{0.9f, 0.7f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin100, "coin100", engine::Color{0.9f, 0.65f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::hint1, "hint1", engine::Color{0.3f, 0.8f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::hint3, "hint3", engine::Color{0.3f, 0.75f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::hint5, "hint5", engine::Color{0.3f, 0.7f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::dart1, "dart1", engine::Color{0.9f, 0.3f, 0.3f, 1}},
+                                       std::tuple{&SpinManagerU::timer1, "timer1", engine::Color{0.4f, 0.9f, 0.4f, 1}}})
+        spin->*field = solid(name, colour);
+    spin->videoIconSp = {solid("videoIcon", {1, 1, 1, 1}), solid("videoIconNone", {0.5f, 0.5f, 0.5f, 1})};
+    spin->videoButtonColor = {{0.9f, 0.5f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}};
+    spin->turnBtnColor = {0.2f, 0.7f, 0.3f, 1};
+
+    engine::GameObject* popup = panel(scene, root, "spinWheelPopup");
+    spin->spinWheelPopup = popup;
+    // Child 0 shows once the tables have loaded; child 1 always.
+    engine::GameObject* content = scene.CreateObject("SpinWheelContent", popup);
+    place(content, {540, 960}, {1080, 1920});
+    engine::GameObject* frame = scene.CreateObject("SpinWheelFrame", popup);
+    place(frame, {540, 960}, {1080, 1920});
+    button(scene, frame, "CloseSpinWheelBtn", {900, 1750}, onSpin([](SpinManagerU& s) {
+        s.CloseSpinWheelPopupButtonClick();
+    }))->gameObject()->transform.sizeDelta = {150, 120};
+
+    spin->routleBg = picture(scene, content, "routleBg", {540, 1050}, {800, 800});
+    engine::GameObject* wheelObj = scene.CreateObject("wheel", content);
+    place(wheelObj, {540, 1050}, {700, 700});
+    auto* wheel = wheelObj->AddComponent<Ketharo::WheelController>();
+    spin->wc = wheel;
+    wheel->Reel = wheelObj;
+    wheelObj->AddComponent<engine::AudioSource>();
+    wheel->spinSound = engine::makeClip("spinSound", 4.0f);
+    const engine::Settings wheelSettings = settings.section("WheelController");
+    wheel->mainRotTime = wheelSettings.getFloat("mainRotTime", wheel->mainRotTime);
+    wheel->spinSpeedMultiplier = wheelSettings.getInt("spinSpeedMultiplier", wheel->spinSpeedMultiplier);
+    wheel->spinDir = wheelSettings.getBool("clockWise", false) ? Ketharo::SpinDir::ClockWise : Ketharo::SpinDir::Counter;
+    for (int i = 0; i < kSectors; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSectors;
+        const engine::Vector2 at{540 + 250 * std::sin(angle), 1050 + 250 * std::cos(angle)};
+        const std::string name = "Sector" + std::to_string(i);
+        engine::GameObject* g = scene.CreateObject(name, wheelObj);
+        place(g, at, {160, 80});
+        g->AddComponent<engine::Text>();
+        auto* sector = g->AddComponent<Ketharo::Sector>();
+        sector->hitSound = engine::makeClip("sectorHit", 0.3f);
+        sector->spriteRenderer = picture(scene, g, "Picture", at, {100, 100});
+        engine::GameObject* label = scene.CreateObject("Text", g);
+        place(label, at, {160, 80});
+        label->AddComponent<engine::Text>();
+    }
+    engine::GameObject* pointer = scene.CreateObject("Pointer", content);
+    place(pointer, {540, 1420}, {80, 80});
+    wheel->pointerAnimator = pointer->AddComponent<engine::Animator>();
+    engine::GameObject* lamps = scene.CreateObject("Lamps", content);
+    place(lamps, {540, 1050}, {800, 800});
+    wheel->lampsController = lamps->AddComponent<Ketharo::LampsController>();
+    engine::GameObject* arrow = hidden(scene, content, "Arrow");
+    place(arrow, {540, 780}, {80, 80});
+    wheel->arrowBeviour = arrow->AddComponent<Ketharo::ArrowBeviour>();
+    engine::GameObject* particle = hidden(scene, content, "SpinParticle");
+    place(particle, {540, 1050}, {800, 800});
+    wheel->particleObj = particle;
+
+    spin->TurnButton = button(scene, content, "TurnButton", {540, 600}, onSpin([](SpinManagerU& s) { s.SpeenWheel(); }));
+    wheel->spinButton = spin->TurnButton;
+    engine::Button* video = button(scene, content, "videoButton", {540, 450}, onSpin([](SpinManagerU& s) {
+        s.ShowVideoAdForSpin();
+    }));
+    video->gameObject()->SetActive(false);
+    spin->videoButton = video;
+    spin->videoIconImg = picture(scene, video->gameObject(), "videoIconImg", {420, 450}, {80, 80});
+    spin->remainText = text(scene, content, "remainText", {540, 1500});
+    spin->RefillText = text(scene, content, "RefillText", {540, 1430});
+    spin->RefillText->gameObject()->SetActive(false);
+
+    // The cover over the popup while a request runs, then the claim popup.
+    engine::GameObject* cover = panel(scene, popup, "SpinLoadingScreen");
+    cover->AddComponent<LoadingScreen>();
+    spin->loadingScreen = cover;
+    engine::GameObject* claim = panel(scene, popup, "claimPopUp");
+    spin->claimPopUp = claim;
+    spin->claimImage = picture(scene, claim, "claimImage", {540, 1100}, {300, 300});
+    spin->claimText = text(scene, claim, "claimText", {540, 880});
+    engine::Button* claimBtn = button(scene, claim, "ClaimBtn", {540, 700}, onSpin([](SpinManagerU& s) {
+        s.CloseClaimPopUp();
+    }));
+    claimBtn->gameObject()->AddComponent<engine::BoxCollider2D>()->size = claimBtn->gameObject()->transform.sizeDelta;
+
+    scene.CreateObject("SpinWheelController")->AddComponent<SpinWheelController>();
+}
+
+// The mailbox: its button, the list of gift rows, the empty note and the
+// detail view of one gift with its item slots. The panels and the list are
+// the online screens' (PlayPabUiController); without it no mailbox is built.
+void InstallInbox(engine::Scene& scene) {
+    engine::GameObject* root = scene.CreateObject("InboxSystemController");
+    root->AddComponent<InboxSystemController>();
+    auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
+    if (!ui) return;
+    auto onUi = [](auto f) {
+        return [f] {
+            if (auto* u = PlayPabUiController::Instance) f(*u);
+        };
+    };
+    ui->InboxRewardItemSp = {solid("inboxCoins", {0.9f, 0.8f, 0.2f, 1}), solid("inboxHints", {0.3f, 0.8f, 0.9f, 1}),
+                             solid("inboxTimers", {0.4f, 0.9f, 0.4f, 1}), solid("inboxSlot3", {1, 1, 1, 1}),
+                             solid("inboxDarts", {0.9f, 0.3f, 0.3f, 1})};
+    // The mail button: on the home screen until the settings screen carries it.
+    engine::GameObject* home = scene.FindIncludingInactive("mainscreen");
+    engine::Button* mail = button(scene, home ? home : root, "MailBtn", {980, 1200},
+                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }));
+    mail->gameObject()->transform.sizeDelta = {150, 120};
+    engine::GameObject* badge = hidden(scene, mail->gameObject(), "InboxNotificationOnSettingIcon");
+    place(badge, {1030, 1250}, {60, 60});
+    ui->InboxNotificationOnSettingIcon = badge;
+    ui->InboxNotificationOnSettingText = text(scene, badge, "InboxNotificationOnSettingText", {1030, 1250}, {60, 60});
+
+    engine::GameObject* screen = panel(scene, root, "mailInboxScreen");
+    ui->mailInboxScreen = screen;
+    button(scene, screen, "MailCloseBtn", {900, 1750}, onUi([](PlayPabUiController& u) {
+        u.MailBoxPopupCloseButtonClick();
+    }))->gameObject()->transform.sizeDelta = {150, 120};
+
+    engine::GameObject* list = hidden(scene, screen, "mailListPopup");
+    ui->mailListPopup = list;
+    text(scene, list, "MailListTitle", {540, 1600})->text = "Inbox";
+    ui->MessageCount = text(scene, list, "MessageCount", {540, 1520}, {200, 60});
+    engine::GameObject* listBadge = scene.CreateObject("InboxNotificationOnSettingOnInboxIcon", list);
+    place(listBadge, {700, 1520}, {60, 60});
+    listBadge->SetActive(false);
+    ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
+    ui->InboxNotificationOnSettingOnInboxIconText =
+        text(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
+    engine::GameObject* rows = scene.CreateObject("InboxPanelParent", list);
+    place(rows, {540, 1000}, {900, 900});
+    auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = 20;
+    ui->InboxPanelParent = rows;
+    // The row template (kept outside the list, which each poll empties).
+    engine::GameObject* row = hidden(scene, root, "GiftPanel");
+    place(row, {540, 1300}, {900, 140});
+    row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};
+    row->AddComponent<engine::Button>();
+    auto* rowScript = row->AddComponent<InboxItemScript>();
+    rowScript->msgText = text(scene, row, "MailTitle", {480, 1300}, {700, 80});
+    rowScript->timeText = text(scene, row, "MailAge", {880, 1300}, {160, 80});
+    ui->GiftPanel = row;
+
+    engine::GameObject* none = hidden(scene, screen, "noMailPopup");
+    ui->noMailPopup = none;
+    text(scene, none, "NoMailText", {540, 1000})->text = "No mail yet";
+
+    engine::GameObject* open = hidden(scene, screen, "openMailPopup");
+    ui->openMailPopup = open;
+    auto* view = open->AddComponent<InboxItemScript>();
+    ui->openMailInboxItemScript = view;
+    view->titleText = text(scene, open, "MailDetailTitle", {540, 1500});
+    engine::GameObject* body = scene.CreateObject("MailDetailBody", open);
+    body->transform.sizeDelta = {900, 200};
+    view->msgText = body->AddComponent<engine::Text>();
+    engine::GameObject* slots = scene.CreateObject("RewardItemMainObj", open);
+    place(slots, {540, 820}, {900, 200});
+    view->RewardItemMainObj = slots;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector2 at{240.0f + 200.0f * static_cast<float>(i), 820};
+        engine::GameObject* slot = scene.CreateObject("RewardSlot" + std::to_string(i + 1), slots);
+        place(slot, at, {180, 180});
+        view->RewardItemImageList.emplace_back(picture(scene, slot, "RewardItemImage", at, {120, 120}));
+        view->RewardItemTextAmoutList.emplace_back(text(scene, slot, "RewardItemAmount", {at.x, 740}, {180, 60}));
+    }
+    engine::Button* claim = button(scene, open, "MailClaimBtn", {540, 560}, [] {
+        if (auto* u = PlayPabUiController::Instance)
+            if (auto* v = u->openMailInboxItemScript.get()) v->ClaimButtonClick();
+    });
+    view->claimButton = claim;
+    button(scene, open, "MailBackBtn", {540, 400}, [] {
+        if (auto* u = PlayPabUiController::Instance)
+            if (auto* v = u->openMailInboxItemScript.get()) v->BackToMailListButtonClick();
+    });
+}
 
 void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     // Lives: LifeManager and its clock share one object. The home life button
@@ -120,17 +366,8 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     scene.CreateObject("TradeSystemController")->AddComponent<TradeSystemController>();
     scene.CreateObject("CurrencyController")->AddComponent<CurrencyController>();
 
-    engine::GameObject* spinRoot = scene.CreateObject("SpinManagerU");
-    auto* spin = spinRoot->AddComponent<SpinManagerU>();
-    engine::GameObject* popup = hidden(scene, spinRoot, "spinPopup");
-    spin->spinPopup = popup;
-    spin->loadingOverlay = hidden(scene, popup, "loadingOverlay");
-    spin->wheel = scene.CreateObject("wheel", popup);
-    spin->wheelBackground = scene.CreateObject("wheelBackground", popup)->AddComponent<engine::Image>();
-    spin->remainingText = text(scene, popup, "remainingText");
-    scene.CreateObject("SpinWheelController")->AddComponent<SpinWheelController>();
-
+    InstallSpinWheel(scene, settings);
     scene.CreateObject("EnergySystem")->AddComponent<EnergySystem>();
-    scene.CreateObject("InboxSystemController")->AddComponent<InboxSystemController>();
+    InstallInbox(scene);
     scene.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
 }
