@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/SceneKit.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/DiscountedProductsManagerU.h"
@@ -59,29 +60,20 @@ std::function<void()> onLife(F f) {
 }
 }  // namespace
 
-// A full-screen panel that takes every touch outside it (a popup).
-engine::GameObject* panel(engine::Scene& scene, engine::GameObject* parent, const char* name) {
-    engine::GameObject* g = hidden(scene, parent, name);
+using scenekit::solidSprite;
+
+// A hidden full-screen panel that takes every touch outside it. Unlike a kit
+// popup it has no shade child, since the spin popup's first children have
+// roles of their own.
+engine::GameObject* coverPanel(engine::Scene& scene, engine::GameObject* parent, const char* name) {
+    engine::GameObject* g = scenekit::node(scene, parent, name, false);
     g->AddComponent<engine::CanvasGroup>();
     return g;
 }
 
 engine::Image* picture(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at,
                        engine::Vector2 size) {
-    engine::GameObject* g = scene.CreateObject(name, parent);
-    place(g, at, size);
-    return g->AddComponent<engine::Image>();
-}
-
-// A plain one-colour picture standing in for scene art.
-engine::SpritePtr solid(const std::string& name, engine::Color c) {
-    auto tex = std::make_shared<engine::Texture2D>(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, c);
-    tex->name = name;
-    engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, 8, 8});
-    if (sprite) sprite->name = name;
-    return sprite;
+    return scenekit::node(scene, parent, name, true, at, size)->AddComponent<engine::Image>();
 }
 
 template <class F>
@@ -122,25 +114,22 @@ void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
                                        std::tuple{&SpinManagerU::hint5, "hint5", engine::Color{0.3f, 0.7f, 0.9f, 1}},
                                        std::tuple{&SpinManagerU::dart1, "dart1", engine::Color{0.9f, 0.3f, 0.3f, 1}},
                                        std::tuple{&SpinManagerU::timer1, "timer1", engine::Color{0.4f, 0.9f, 0.4f, 1}}})
-        spin->*field = solid(name, colour);
-    spin->videoIconSp = {solid("videoIcon", {1, 1, 1, 1}), solid("videoIconNone", {0.5f, 0.5f, 0.5f, 1})};
+        spin->*field = solidSprite(name, colour);
+    spin->videoIconSp = {solidSprite("videoIcon", {1, 1, 1, 1}), solidSprite("videoIconNone", {0.5f, 0.5f, 0.5f, 1})};
     spin->videoButtonColor = {{0.9f, 0.5f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}};
     spin->turnBtnColor = {0.2f, 0.7f, 0.3f, 1};
 
-    engine::GameObject* popup = panel(scene, root, "spinWheelPopup");
+    engine::GameObject* popup = coverPanel(scene, root, "spinWheelPopup");
     spin->spinWheelPopup = popup;
     // Child 0 shows once the tables have loaded; child 1 always.
-    engine::GameObject* content = scene.CreateObject("SpinWheelContent", popup);
-    place(content, {540, 960}, {1080, 1920});
-    engine::GameObject* frame = scene.CreateObject("SpinWheelFrame", popup);
-    place(frame, {540, 960}, {1080, 1920});
-    button(scene, frame, "CloseSpinWheelBtn", {900, 1750}, onSpin([](SpinManagerU& s) {
+    engine::GameObject* content = scenekit::node(scene, popup, "SpinWheelContent");
+    engine::GameObject* frame = scenekit::node(scene, popup, "SpinWheelFrame");
+    scenekit::button(scene, frame, "CloseSpinWheelBtn", {900, 1750}, onSpin([](SpinManagerU& s) {
         s.CloseSpinWheelPopupButtonClick();
-    }))->gameObject()->transform.sizeDelta = {150, 120};
+    }), {150, 120});
 
     spin->routleBg = picture(scene, content, "routleBg", {540, 1050}, {800, 800});
-    engine::GameObject* wheelObj = scene.CreateObject("wheel", content);
-    place(wheelObj, {540, 1050}, {700, 700});
+    engine::GameObject* wheelObj = scenekit::node(scene, content, "wheel", true, {540, 1050}, {700, 700});
     auto* wheel = wheelObj->AddComponent<Ketharo::WheelController>();
     spin->wc = wheel;
     wheel->Reel = wheelObj;
@@ -154,50 +143,43 @@ void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
         const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSectors;
         const engine::Vector2 at{540 + 250 * std::sin(angle), 1050 + 250 * std::cos(angle)};
         const std::string name = "Sector" + std::to_string(i);
-        engine::GameObject* g = scene.CreateObject(name, wheelObj);
-        place(g, at, {160, 80});
+        engine::GameObject* g = scenekit::node(scene, wheelObj, name, true, at, {160, 80});
         g->AddComponent<engine::Text>();
         auto* sector = g->AddComponent<Ketharo::Sector>();
         sector->hitSound = engine::makeClip("sectorHit", 0.3f);
         sector->spriteRenderer = picture(scene, g, "Picture", at, {100, 100});
-        engine::GameObject* label = scene.CreateObject("Text", g);
-        place(label, at, {160, 80});
-        label->AddComponent<engine::Text>();
+        scenekit::label(scene, g, "Text", at, {160, 80});
     }
-    engine::GameObject* pointer = scene.CreateObject("Pointer", content);
-    place(pointer, {540, 1420}, {80, 80});
+    engine::GameObject* pointer = scenekit::node(scene, content, "Pointer", true, {540, 1420}, {80, 80});
     wheel->pointerAnimator = pointer->AddComponent<engine::Animator>();
-    engine::GameObject* lamps = scene.CreateObject("Lamps", content);
-    place(lamps, {540, 1050}, {800, 800});
+    engine::GameObject* lamps = scenekit::node(scene, content, "Lamps", true, {540, 1050}, {800, 800});
     wheel->lampsController = lamps->AddComponent<Ketharo::LampsController>();
-    engine::GameObject* arrow = hidden(scene, content, "Arrow");
-    place(arrow, {540, 780}, {80, 80});
+    engine::GameObject* arrow = scenekit::node(scene, content, "Arrow", false, {540, 780}, {80, 80});
     wheel->arrowBeviour = arrow->AddComponent<Ketharo::ArrowBeviour>();
-    engine::GameObject* particle = hidden(scene, content, "SpinParticle");
-    place(particle, {540, 1050}, {800, 800});
+    engine::GameObject* particle = scenekit::node(scene, content, "SpinParticle", false, {540, 1050}, {800, 800});
     wheel->particleObj = particle;
 
-    spin->TurnButton = button(scene, content, "TurnButton", {540, 600}, onSpin([](SpinManagerU& s) { s.SpeenWheel(); }));
+    spin->TurnButton = scenekit::button(scene, content, "TurnButton", {540, 600}, onSpin([](SpinManagerU& s) { s.SpeenWheel(); }));
     wheel->spinButton = spin->TurnButton;
-    engine::Button* video = button(scene, content, "videoButton", {540, 450}, onSpin([](SpinManagerU& s) {
+    engine::Button* video = scenekit::button(scene, content, "videoButton", {540, 450}, onSpin([](SpinManagerU& s) {
         s.ShowVideoAdForSpin();
     }));
     video->gameObject()->SetActive(false);
     spin->videoButton = video;
     spin->videoIconImg = picture(scene, video->gameObject(), "videoIconImg", {420, 450}, {80, 80});
-    spin->remainText = text(scene, content, "remainText", {540, 1500});
-    spin->RefillText = text(scene, content, "RefillText", {540, 1430});
+    spin->remainText = scenekit::label(scene, content, "remainText", {540, 1500});
+    spin->RefillText = scenekit::label(scene, content, "RefillText", {540, 1430});
     spin->RefillText->gameObject()->SetActive(false);
 
     // The cover over the popup while a request runs, then the claim popup.
-    engine::GameObject* cover = panel(scene, popup, "SpinLoadingScreen");
+    engine::GameObject* cover = coverPanel(scene, popup, "SpinLoadingScreen");
     cover->AddComponent<LoadingScreen>();
     spin->loadingScreen = cover;
-    engine::GameObject* claim = panel(scene, popup, "claimPopUp");
+    engine::GameObject* claim = coverPanel(scene, popup, "claimPopUp");
     spin->claimPopUp = claim;
     spin->claimImage = picture(scene, claim, "claimImage", {540, 1100}, {300, 300});
-    spin->claimText = text(scene, claim, "claimText", {540, 880});
-    engine::Button* claimBtn = button(scene, claim, "ClaimBtn", {540, 700}, onSpin([](SpinManagerU& s) {
+    spin->claimText = scenekit::label(scene, claim, "claimText", {540, 880});
+    engine::Button* claimBtn = scenekit::button(scene, claim, "ClaimBtn", {540, 700}, onSpin([](SpinManagerU& s) {
         s.CloseClaimPopUp();
     }));
     claimBtn->gameObject()->AddComponent<engine::BoxCollider2D>()->size = claimBtn->gameObject()->transform.sizeDelta;
@@ -218,78 +200,70 @@ void InstallInbox(engine::Scene& scene) {
             if (auto* u = PlayPabUiController::Instance) f(*u);
         };
     };
-    ui->InboxRewardItemSp = {solid("inboxCoins", {0.9f, 0.8f, 0.2f, 1}), solid("inboxHints", {0.3f, 0.8f, 0.9f, 1}),
-                             solid("inboxTimers", {0.4f, 0.9f, 0.4f, 1}), solid("inboxSlot3", {1, 1, 1, 1}),
-                             solid("inboxDarts", {0.9f, 0.3f, 0.3f, 1})};
+    ui->InboxRewardItemSp = {solidSprite("inboxCoins", {0.9f, 0.8f, 0.2f, 1}), solidSprite("inboxHints", {0.3f, 0.8f, 0.9f, 1}),
+                             solidSprite("inboxTimers", {0.4f, 0.9f, 0.4f, 1}), solidSprite("inboxSlot3", {1, 1, 1, 1}),
+                             solidSprite("inboxDarts", {0.9f, 0.3f, 0.3f, 1})};
     // The mail button: on the home screen until the settings screen carries it.
     engine::GameObject* home = scene.FindIncludingInactive("mainscreen");
-    engine::Button* mail = button(scene, home ? home : root, "MailBtn", {980, 1200},
-                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }));
-    mail->gameObject()->transform.sizeDelta = {150, 120};
-    engine::GameObject* badge = hidden(scene, mail->gameObject(), "InboxNotificationOnSettingIcon");
-    place(badge, {1030, 1250}, {60, 60});
+    engine::Button* mail = scenekit::button(scene, home ? home : root, "MailBtn", {100, 1200},
+                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }), {150, 120});
+    engine::GameObject* badge =
+        scenekit::node(scene, mail->gameObject(), "InboxNotificationOnSettingIcon", false, {150, 1250}, {60, 60});
     ui->InboxNotificationOnSettingIcon = badge;
-    ui->InboxNotificationOnSettingText = text(scene, badge, "InboxNotificationOnSettingText", {1030, 1250}, {60, 60});
+    ui->InboxNotificationOnSettingText = scenekit::label(scene, badge, "InboxNotificationOnSettingText", {150, 1250}, {60, 60});
 
-    engine::GameObject* screen = panel(scene, root, "mailInboxScreen");
+    engine::GameObject* screen = scenekit::popup(scene, root, "mailInboxScreen");
     ui->mailInboxScreen = screen;
-    button(scene, screen, "MailCloseBtn", {900, 1750}, onUi([](PlayPabUiController& u) {
+    scenekit::button(scene, screen, "MailCloseBtn", {900, 1750}, onUi([](PlayPabUiController& u) {
         u.MailBoxPopupCloseButtonClick();
-    }))->gameObject()->transform.sizeDelta = {150, 120};
+    }), {150, 120});
 
-    engine::GameObject* list = hidden(scene, screen, "mailListPopup");
+    engine::GameObject* list = scenekit::node(scene, screen, "mailListPopup", false);
     ui->mailListPopup = list;
-    text(scene, list, "MailListTitle", {540, 1600})->text = "Inbox";
-    ui->MessageCount = text(scene, list, "MessageCount", {540, 1520}, {200, 60});
-    engine::GameObject* listBadge = scene.CreateObject("InboxNotificationOnSettingOnInboxIcon", list);
-    place(listBadge, {700, 1520}, {60, 60});
-    listBadge->SetActive(false);
+    scenekit::textLabel(scene, list, "MailListTitle", "Inbox", {540, 1600});
+    ui->MessageCount = scenekit::label(scene, list, "MessageCount", {540, 1520}, {200, 60});
+    engine::GameObject* listBadge =
+        scenekit::node(scene, list, "InboxNotificationOnSettingOnInboxIcon", false, {700, 1520}, {60, 60});
     ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
     ui->InboxNotificationOnSettingOnInboxIconText =
-        text(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
-    engine::GameObject* rows = scene.CreateObject("InboxPanelParent", list);
-    place(rows, {540, 1000}, {900, 900});
+        scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
+    engine::GameObject* rows = scenekit::node(scene, list, "InboxPanelParent", true, {540, 1000}, {900, 900});
     auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
     layout->spacing = 20;
     ui->InboxPanelParent = rows;
     // The row template (kept outside the list, which each poll empties).
-    engine::GameObject* row = hidden(scene, root, "GiftPanel");
-    place(row, {540, 1300}, {900, 140});
+    engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
     row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};
     row->AddComponent<engine::Button>();
     auto* rowScript = row->AddComponent<InboxItemScript>();
-    rowScript->msgText = text(scene, row, "MailTitle", {480, 1300}, {700, 80});
-    rowScript->timeText = text(scene, row, "MailAge", {880, 1300}, {160, 80});
+    rowScript->msgText = scenekit::label(scene, row, "MailTitle", {480, 1300}, {700, 80});
+    rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {160, 80});
     ui->GiftPanel = row;
 
-    engine::GameObject* none = hidden(scene, screen, "noMailPopup");
+    engine::GameObject* none = scenekit::node(scene, screen, "noMailPopup", false);
     ui->noMailPopup = none;
-    text(scene, none, "NoMailText", {540, 1000})->text = "No mail yet";
+    scenekit::textLabel(scene, none, "NoMailText", "No mail yet", {540, 1000});
 
-    engine::GameObject* open = hidden(scene, screen, "openMailPopup");
+    engine::GameObject* open = scenekit::node(scene, screen, "openMailPopup", false);
     ui->openMailPopup = open;
     auto* view = open->AddComponent<InboxItemScript>();
     ui->openMailInboxItemScript = view;
-    view->titleText = text(scene, open, "MailDetailTitle", {540, 1500});
-    engine::GameObject* body = scene.CreateObject("MailDetailBody", open);
-    body->transform.sizeDelta = {900, 200};
-    view->msgText = body->AddComponent<engine::Text>();
-    engine::GameObject* slots = scene.CreateObject("RewardItemMainObj", open);
-    place(slots, {540, 820}, {900, 200});
+    view->titleText = scenekit::label(scene, open, "MailDetailTitle", {540, 1500});
+    view->msgText = scenekit::label(scene, open, "MailDetailBody", {540, 1000}, {900, 200});
+    engine::GameObject* slots = scenekit::node(scene, open, "RewardItemMainObj", true, {540, 820}, {900, 200});
     view->RewardItemMainObj = slots;
     for (int i = 0; i < 4; ++i) {
         const engine::Vector2 at{240.0f + 200.0f * static_cast<float>(i), 820};
-        engine::GameObject* slot = scene.CreateObject("RewardSlot" + std::to_string(i + 1), slots);
-        place(slot, at, {180, 180});
+        engine::GameObject* slot = scenekit::node(scene, slots, "RewardSlot" + std::to_string(i + 1), true, at, {180, 180});
         view->RewardItemImageList.emplace_back(picture(scene, slot, "RewardItemImage", at, {120, 120}));
-        view->RewardItemTextAmoutList.emplace_back(text(scene, slot, "RewardItemAmount", {at.x, 740}, {180, 60}));
+        view->RewardItemTextAmoutList.emplace_back(scenekit::label(scene, slot, "RewardItemAmount", {at.x, 740}, {180, 60}));
     }
-    engine::Button* claim = button(scene, open, "MailClaimBtn", {540, 560}, [] {
+    engine::Button* claim = scenekit::button(scene, open, "MailClaimBtn", {540, 560}, [] {
         if (auto* u = PlayPabUiController::Instance)
             if (auto* v = u->openMailInboxItemScript.get()) v->ClaimButtonClick();
     });
     view->claimButton = claim;
-    button(scene, open, "MailBackBtn", {540, 400}, [] {
+    scenekit::button(scene, open, "MailBackBtn", {540, 400}, [] {
         if (auto* u = PlayPabUiController::Instance)
             if (auto* v = u->openMailInboxItemScript.get()) v->BackToMailListButtonClick();
     });
