@@ -12,10 +12,6 @@ constexpr PendingHook kPending[] = {
     {"FacebookManager.neighbours.AfterLogout", "the settings panel"},
     // ---- economy screens ----
     {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
-    {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
-    {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
-    {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
-    {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
     {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the limited-time offers (DiscountedProductsManagerU.GetLimitedOfferItems)"},
     {"StoreManagerU.neighbours.SeasonalCatalogue", "the seasonal offers (SeasonalOfferScript.storeResponse)"},
     {"StoreManagerU.neighbours.DestroyLimitedOffer", "the limited-time offer card (LimitedOfferProductU.DestroyObjects)"},

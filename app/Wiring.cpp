@@ -453,6 +453,12 @@ void wireEconomy() {
         fill(n.ShowRewardVideo, video);
         fill(n.ShowNotification, toast);
     }
+    // A gift's coins come in through the coin effect, which credits them.
+    if (auto* inbox = inScene<InboxSystemController>())
+        fill(inbox->neighbours.PlayCoinParticle, [](int coins) {
+            if (auto* vfx = VFXManager::Instance) vfx->PlayCoinParticle(coins);
+            else GameManager::TotalCoin(GameManager::TotalCoin() + coins);
+        });
     if (auto* days = inScene<DayAndHoursCheck>()) {
         fill(days->neighbours.GetTime, [](engine::Behaviour*, const std::string& kind, float wait) {
             if (auto* pf = PlayFabManager::Instance) pf->StartCoroutine(pf->GetTime(kind, wait));

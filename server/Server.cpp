@@ -123,6 +123,13 @@ public:
 private:
     Store& store() { return *s_.store_; }
 
+    Player newAccount() {
+        Player p = store().createPlayer();
+        const auto hooks = s_.newAccountHooks_;  // a hook may add hooks
+        for (const auto& hook : hooks) hook(store(), p, s_.clock_.now());
+        return p;
+    }
+
     void checkTitle(const Json& body) {
         std::string t = str(body, "titleId");
         if (!s_.config_.titleId.empty() && !t.empty() && t != s_.config_.titleId)
@@ -145,7 +152,7 @@ private:
             return session(*p, false);
         }
         if (!create) throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
-        Player p = store().createPlayer();
+        Player p = newAccount();
         store().linkIdentity(kind, id, p.playerId);
         return session(p, true);
     }
@@ -200,7 +207,7 @@ private:
         require(!flag(b, "requireBothUsernameAndEmail") || !email.empty(), "email is required");
         if (store().findIdentity(IdentityKind::Username, name))
             throw ApiError(ErrorCode::UsernameNotAvailable, "Username not available");
-        Player p = store().createPlayer();
+        Player p = newAccount();
         store().setPassword(name, p.playerId, password, std::max(1, s_.config_.passwordIterations));
         std::string display = str(b, "displayName");
         if (!display.empty()) store().setDisplayName(p.playerId, display);
@@ -476,6 +483,11 @@ std::string Server::handleText(const std::string& requestText) {
 void Server::registerFunction(const std::string& name, FunctionHandler handler) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     functions_[name] = std::move(handler);
+}
+
+void Server::addNewAccountHook(NewAccountHook hook) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (hook) newAccountHooks_.push_back(std::move(hook));
 }
 
 bool Server::hasFunction(const std::string& name) const {

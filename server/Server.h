@@ -78,6 +78,9 @@ struct FunctionContext {
 
 using FunctionHandler = std::function<FunctionResult(FunctionContext&, const Json& args)>;
 
+// Runs inside the transaction that opens a new account (its welcome gift, ...).
+using NewAccountHook = std::function<void(Store&, const Player&, DateTime now)>;
+
 // Verifies a social-network access token; the social user id when valid.
 using SocialTokenVerifier = std::function<std::optional<std::string>(const std::string& token)>;
 
@@ -107,6 +110,9 @@ public:
     void registerFunction(const std::string& name, FunctionHandler handler);
     bool hasFunction(const std::string& name) const;
 
+    // Server code that runs for every account a login or a registration opens.
+    void addNewAccountHook(NewAccountHook hook);
+
     // Runs fn against the store in one transaction, serialised with requests
     // (tests and tools use it to inspect or prepare state).
     template <class Fn>
@@ -133,6 +139,7 @@ private:
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<Store> store_;
     std::map<std::string, FunctionHandler> functions_;
+    std::vector<NewAccountHook> newAccountHooks_;
     SocialTokenVerifier socialVerifier_;
     std::map<std::string, std::string> socialTokens_;
     std::vector<EmittedEvent> events_;

@@ -191,7 +191,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     ui->InboxPanelParent = obj(s, inbox, "TestGifts");
     auto* gift = obj(s, inbox, "TestGiftRow");
     auto* giftPanel = gift->AddComponent<GiftPanel>();
-    giftPanel->messageText = text(s, gift, "Message");
+    giftPanel->GiftMessage = text(s, gift, "Message");
     gift->AddComponent<engine::Button>();
     gift->SetActive(false);
     ui->GiftPanel = gift;
@@ -199,7 +199,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     ui->ClaimGiftButton = obj(s, inbox, "TestClaimGift", false);
     ui->InboxTextDescription = text(s, inbox, "TestInboxDescription");
     button(s, inbox, "TestInboxButton", [](UiController& u) {
-        if (auto* i = InboxSystemController::Instance) u.RefreshInbox(i->inboxResponse);
+        if (auto* i = InboxSystemController::Instance) u.RefreshInbox(i->inboxResponse.value_or(GiftsResponse{}));
     });
 
     // The small test components.

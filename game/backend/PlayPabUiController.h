@@ -13,6 +13,8 @@
 #include "platform/engine/UI.h"
 
 class UIBattleLobby;
+class InboxItemScript;
+struct GiftsResponse;
 
 class PlayPabUiController : public engine::Behaviour {
 public:
@@ -170,6 +172,25 @@ public:
     void DailyEventClaimed();
     void DailyEventMarkClaimed();
     static std::string DailyEventTimeText(int seconds);  // "01:02:04"
+
+    // ---- mailbox of gifts (game/economy/PlayPabUiController_inbox.cpp) ----
+    engine::Handle<InboxItemScript> openMailInboxItemScript;  // the detail view
+    engine::Handle<engine::Text> MessageCount;
+    engine::Handle<engine::GameObject> InboxPanelParent;       // the list
+    engine::Handle<engine::GameObject> GiftPanel;              // row template carrying an InboxItemScript
+    engine::Handle<engine::GameObject> InboxNotificationOnSettingIcon;
+    engine::Handle<engine::GameObject> InboxNotificationOnSettingOnInboxIcon;
+    engine::Handle<engine::Text> InboxNotificationOnSettingText;
+    engine::Handle<engine::Text> InboxNotificationOnSettingOnInboxIconText;
+    std::vector<engine::SpritePtr> InboxRewardItemSp;  // slot pictures: 0 coins, 1 hints, 2 timers, 4 darts
+    engine::Handle<engine::GameObject> mailInboxScreen;
+    engine::Handle<engine::GameObject> mailListPopup;
+    engine::Handle<engine::GameObject> noMailPopup;
+    engine::Handle<engine::GameObject> openMailPopup;
+    void RefreshInbox(const GiftsResponse& inboxResponse);
+    void MailBoxPopupCloseButtonClick();
+    // The mailbox's button: the list, or the empty-mailbox note without gifts.
+    void OpenMailBox();
 
     void OnSignOut() {}
     void UpdateCurrency() {}

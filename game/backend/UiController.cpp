@@ -443,7 +443,8 @@ void UiController::PopulateSpinWheelItems() {
     auto* wheel = need(SpinWheelController::Instance, op, "spin-wheel controller");
     if (!wheel || !need(spinWheelItemsParent.get(), op, "item parent")) return;
     clearChildren(spinWheelItemsParent.get());
-    for (const auto& node : wheel->spinWheel.Nodes) {
+    if (!wheel->spinWheel.Nodes) return;
+    for (const auto& node : *wheel->spinWheel.Nodes) {
         engine::GameObject* row = makeRow(SpinWheelItem, spinWheelItemsParent, op);
         if (!row) return;
         setPart(row, "Text", plain(node.ResultItem), op);
@@ -566,7 +567,7 @@ void UiController::RefreshInbox(const GiftsResponse& inboxResponse) {
         if (!row) return;
         if (auto* g = row->GetComponent<::GiftPanel>()) {
             // The copy writes into its own label, not the template's.
-            if (auto* own = part<engine::Text>(row, "Message", op)) g->messageText = own;
+            if (auto* own = part<engine::Text>(row, "Message", op)) g->GiftMessage = own;
             g->SetMessage(plain(gift.Message));
         }
         else Log::error("UiController.RefreshInbox: the gift row has no message");

@@ -114,30 +114,76 @@ struct LifeRequest {
 };
 ENGINE_JSON_RECORD(LifeRequest, lifeRequests)
 
-struct Gift {
-    std::string Message;
-    std::string InstanceId;
+// One content line of an inbox gift.
+struct Item {
+    std::string itemId;    // not read
+    std::string itemName;  // "Coins", "Hint", "Timer", "Darts"
+    int number = 0;
 };
-ENGINE_JSON_RECORD(Gift, Message, InstanceId)
+ENGINE_JSON_RECORD(Item, itemId, itemName, number)
+
+// One gift of the inbox.
+struct Gift {
+    std::string Name;           // not read
+    std::string InstanceId;     // the argument of "OpenCoinsGift"
+    std::string Message;        // the title
+    std::string RemainingTime;  // the gift's age in whole seconds, as text
+    std::string Description;    // the message body
+    std::vector<Item> items;
+};
+ENGINE_JSON_RECORD(Gift, Name, InstanceId, Message, RemainingTime, Description, items)
 
 struct GiftsResponse {
     std::vector<Gift> Gifts;
 };
 ENGINE_JSON_RECORD(GiftsResponse, Gifts)
 
+namespace CloudResponse::SpinWheel {
+// One prize of a wheel table: "50_coins_SpinWheel" is 50 coins.
 struct Node {
-    std::string ResultItemType;
+    std::string ResultItemType;  // not read
     std::string ResultItem;
-    int Weight = 0;
+    float Weight = 0;            // the server's drop weight; the device chooses nothing by it
 };
 ENGINE_JSON_RECORD(Node, ResultItemType, ResultItem, Weight)
 
+// One prize table ("SpinWheel1", "SpinWheel2", "SpinWheel3"); no node list
+// until its reply arrived.
 struct SpinWheel {
-    std::string CatalogVersion;
+    long long CatalogVersion = 0;  // not read
     std::string TableId;
-    std::vector<Node> Nodes;
+    std::optional<std::vector<Node>> Nodes;
 };
-ENGINE_JSON_RECORD(SpinWheel, CatalogVersion, TableId, Nodes)
+template <class J>
+inline void to_json(J& j, const SpinWheel& v) {
+    j = J::object();
+    j["CatalogVersion"] = v.CatalogVersion;
+    j["TableId"] = v.TableId;
+    j["Nodes"] = v.Nodes ? J(*v.Nodes) : J(nullptr);
+}
+template <class J>
+inline void from_json(const J& j, SpinWheel& v) {
+    ::engine::detail::readField(j, "CatalogVersion", v.CatalogVersion);
+    ::engine::detail::readField(j, "TableId", v.TableId);
+    if (!j.is_object()) return;
+    auto it = j.find("Nodes");
+    if (it == j.end() || !it->is_array()) return;
+    std::vector<Node> nodes;
+    for (const auto& n : *it) {
+        Node node;
+        from_json(n, node);
+        nodes.push_back(std::move(node));
+    }
+    v.Nodes = std::move(nodes);
+}
+
+// The spins' refill timer.
+struct TimerClass {
+    bool needsToRecharge = false;
+    int secondsToRecharge = 0;  // counted down on the device
+};
+ENGINE_JSON_RECORD(TimerClass, needsToRecharge, secondsToRecharge)
+}  // namespace CloudResponse::SpinWheel
 
 // ---- argument records ----
 struct CreateLifeRequestArgs {

@@ -1,13 +1,25 @@
 #include "game/economy/InboxSystemController.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "game/backend/PlayPabUiController.h"
 #include "game/common/ServerFunction.h"
 #include "game/economy/TradeSystemController.h"
+#include "game/play/GameManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+using engine::Log;
 
 InboxSystemController* InboxSystemController::Instance = nullptr;
 
 void InboxSystemController::Awake() {
-    if (!Instance) Instance = this;
+    if (Instance && Instance != this) {
+        gameObject()->scene().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
 }
 
 void InboxSystemController::OnDestroy() {
@@ -15,42 +27,198 @@ void InboxSystemController::OnDestroy() {
 }
 
 void InboxSystemController::OnSignin() {
-    // Each call adds a further poll, as the sign-in flow expects.
+    // Each sign-in adds a further poll; SignOut ends them all.
     InvokeRepeating("CheckForCoinsGift", 5, 30, [this] { CheckForCoinsGift(); });
 }
 
 void InboxSystemController::SignOut() { CancelInvoke(); }
 
 void InboxSystemController::CheckForCoinsGift() {
+    Log::info("Inbox Working Or Not");
     engine::Handle<InboxSystemController> self(this);
     ServerFunction::Legacy(
         "CheckForCoinsGift", std::nullopt,
         [self](const backend::FunctionReply& r) {
             auto* s = self.get();
             if (!s) return;
-            // The reply is a bare array of gifts.
             auto text = r.resultText();
-            if (!text) return;
-            if (auto gifts = engine::fromJsonText<GiftsResponse>("{\"Gifts\":" + *text + "}")) {
-                s->inboxResponse = *gifts;
-                if (s->neighbours.RefreshInbox) s->neighbours.RefreshInbox();
+            if (!text) return;  // the list and the badges stay
+            // The reply is a bare array of gifts.
+            auto gifts = engine::fromJsonText<GiftsResponse>("{\"Gifts\":" + *text + "}");
+            if (!gifts) {
+                Log::warning("CheckForCoinsGift: reply does not read: " + *text);
+                return;
             }
+            s->inboxResponse = std::move(*gifts);
+            if (auto* ui = PlayPabUiController::Instance) ui->RefreshInbox(*s->inboxResponse);
         },
         ServerFunction::LogFailure("CheckForCoinsGift"));
 }
 
-void InboxSystemController::OpenCoinsGift(const std::string& instanceId) {
+bool InboxSystemController::OpenCoinsGift(const std::string& instanceId) {
+    if (claiming_) {
+        Log::info("OpenCoinsGift refused: a claim is under way");
+        return false;
+    }
+    // The items granted are the claimed gift's, whatever the detail view shows
+    // by the time the reply comes.
+    std::vector<Item> items;
+    bool known = false;
+    if (auto* ui = PlayPabUiController::Instance)
+        if (auto* view = ui->openMailInboxItemScript.get(); view && view->id == instanceId) {
+            items = view->items;
+            known = true;
+        }
+    if (!known && inboxResponse)
+        for (const auto& g : inboxResponse->Gifts)
+            if (g.InstanceId == instanceId) {
+                items = g.items;
+                break;
+            }
+    claiming_ = true;
+    engine::Handle<InboxSystemController> self(this);
     ServerFunction::Legacy(
         "OpenCoinsGift", engine::Json(OpenCoinsGiftArgs{instanceId}),
-        [](const backend::FunctionReply& r) {
-            // Handled like a currency reload.
-            backend::FunctionReply asReload = r;
-            asReload.functionName = "loadVirtualCurrency";
-            if (TradeSystemController::Instance) TradeSystemController::Instance->OnSuccessfulResponse(asReload);
+        [self, items](const backend::FunctionReply& r) {
+            if (auto* s = self.get()) s->onClaim(&r, items);
         },
-        ServerFunction::LogFailure("OpenCoinsGift"));
+        [self, items](const backend::Error& e) {
+            Log::error("OpenCoinsGift failed: " + std::to_string(e.code));
+            if (auto* s = self.get()) s->onClaim(nullptr, items);
+        });
+    return true;
+}
+
+// The claim's answer: only a reply with the balances grants (a repeated claim
+// of an opened gift has none); the cover goes either way and the list is read again.
+void InboxSystemController::onClaim(const backend::FunctionReply* reply, const std::vector<Item>& items) {
+    claiming_ = false;
+    auto* ui = PlayPabUiController::Instance;
+    if (ui) setActiveIf(ui->loadingScreenForAllOther, false);
+    const bool opened = reply && reply->hasResult();
+    if (reply && ui) ui->MailBoxPopupCloseButtonClick();
+    if (opened) {
+        InboxItemScript* view = ui ? ui->openMailInboxItemScript.get() : nullptr;
+        if (view) view->GiveRewardItem(items);
+        else Log::error("OpenCoinsGift: no detail view; the items are not granted on the device");
+    } else {
+        Log::warning("OpenCoinsGift: the gift did not open; nothing granted");
+    }
+    CheckForCoinsGift();
+    if (opened) {
+        backend::FunctionReply asReload = *reply;
+        asReload.functionName = "loadVirtualCurrency";
+        if (auto* t = TradeSystemController::Instance) t->OnSuccessfulResponse(asReload);
+    }
 }
 
 void GiftPanel::SetMessage(const std::string& msg) {
-    if (auto* t = messageText.get()) t->text = msg;
+    if (auto* t = GiftMessage.get()) t->text = msg;
+}
+
+// ---- rows and the detail view ----
+
+std::optional<std::string> InboxItemScript::AgeText(const std::string& remainingTime) {
+    long long a = 0;
+    auto [end, ec] = std::from_chars(remainingTime.data(), remainingTime.data() + remainingTime.size(), a);
+    if (remainingTime.empty() || ec != std::errc() || end != remainingTime.data() + remainingTime.size() || a < 0)
+        return std::nullopt;
+    if (a < 60) return std::to_string(a) + "s ago";
+    if (a < 3600) return std::to_string(a / 60) + "m ago";
+    if (a < 86400) return std::to_string(a / 3600) + "h ago";
+    return std::to_string(a / 86400) + "d ago";
+}
+
+void InboxItemScript::Start() {
+    InvokeRepeating("TimerStartNow", 0, 1, [this] { TimerStartNow(); });
+}
+
+void InboxItemScript::TimerStartNow() {
+    if (remainingTime.empty()) return;
+    auto age = AgeText(remainingTime);
+    if (!age) {
+        Log::warning("inbox row: the age \"" + remainingTime + "\" is not whole seconds");
+        return;
+    }
+    if (auto* t = timeText.get()) t->text = *age;
+}
+
+void InboxItemScript::OpenMsgButtonClick() {
+    Log::info("openmail button click");
+    auto* ui = PlayPabUiController::Instance;
+    InboxItemScript* view = ui ? ui->openMailInboxItemScript.get() : nullptr;
+    if (!view) {
+        Log::error("openmail: no detail view");
+        return;
+    }
+    if (auto* t = view->msgText.get()) t->text = msgStr;
+    if (auto* t = view->titleText.get()) t->text = titleStr;
+    view->id = id;
+    view->msgStr = msgStr;
+    view->titleStr = titleStr;
+    view->items = items;
+    setActiveIf(ui->mailListPopup, false);
+    setActiveIf(ui->openMailPopup, true);
+    Log::info("itms count:" + std::to_string(items.size()));
+    engine::GameObject* slots = view->RewardItemMainObj.get();
+    if (items.empty()) {
+        if (auto* t = view->msgText.get()) t->gameObject()->transform.setAnchoredPosition({0, -50});
+        if (slots) slots->SetActive(false);
+        return;
+    }
+    if (slots) slots->SetActive(true);
+    if (auto* t = view->msgText.get()) t->gameObject()->transform.setAnchoredPosition({0, 35});
+    if (!slots) return;
+    for (auto* child : slots->children()) child->SetActive(false);
+    // More items than slots: the slots there are show; the claim grants them all.
+    for (std::size_t i = 0; i < items.size() && static_cast<int>(i) < slots->childCount(); ++i) {
+        slots->GetChild(static_cast<int>(i))->SetActive(true);
+        if (i < view->RewardItemTextAmoutList.size())
+            if (auto* t = view->RewardItemTextAmoutList[i].get()) t->text = "+" + std::to_string(items[i].number);
+        const std::string& name = items[i].itemName;
+        const int picture = name == "Coins" ? 0 : name == "Hint" ? 1 : name == "Timer" ? 2 : name == "Darts" ? 4 : -1;
+        if (picture >= 0 && i < view->RewardItemImageList.size() &&
+            static_cast<std::size_t>(picture) < ui->InboxRewardItemSp.size())
+            if (auto* img = view->RewardItemImageList[i].get()) img->sprite = ui->InboxRewardItemSp[picture];
+    }
+}
+
+void InboxItemScript::BackToMailListButtonClick() {
+    Log::info("back to mail list popup");
+    if (auto* ui = PlayPabUiController::Instance) {
+        setActiveIf(ui->mailListPopup, true);
+        setActiveIf(ui->openMailPopup, false);
+    }
+}
+
+void InboxItemScript::ClaimButtonClick() {
+    Log::info("Claim Button Click");
+    auto* inbox = InboxSystemController::Instance;
+    if (!inbox || inbox->claiming() || id.empty()) return;
+    if (auto* ui = PlayPabUiController::Instance) setActiveIf(ui->loadingScreenForAllOther, true);
+    inbox->OpenCoinsGift(id);
+}
+
+void InboxItemScript::GiveRewardItem(const std::vector<Item>& granted) {
+    Log::info("Give reward item in open mail claim:" + std::to_string(granted.size()));
+    if (granted.empty()) return;
+    auto* inbox = InboxSystemController::Instance;
+    for (const auto& item : granted) {
+        if (item.number < 1) continue;
+        if (item.itemName == "Coins") {
+            if (inbox && inbox->neighbours.PlayCoinParticle) inbox->neighbours.PlayCoinParticle(item.number);
+            else GameManager::TotalCoin(GameManager::TotalCoin() + item.number);
+        } else if (item.itemName == "Hint") {
+            GameManager::TotalHint(GameManager::TotalHint() + item.number);
+        } else if (item.itemName == "Timer") {
+            GameManager::TotalTimer(GameManager::TotalTimer() + item.number);
+        } else if (item.itemName == "Darts") {
+            GameManager::TotalDirt(GameManager::TotalDirt() + item.number);
+        }
+    }
+    if (auto* gm = GameManager::Instance) gm->SaveUserData();
+}
+
+void ItemScript::OnClickItem() {
+    if (auto* t = txt.get()) Log::info(t->text);
 }

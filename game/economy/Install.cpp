@@ -1,5 +1,11 @@
 #include "game/economy/Install.h"
 
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include "game/backend/PlayPabUiController.h"
+#include "game/common/SceneKit.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/DiscountedProductsManagerU.h"
@@ -12,6 +18,11 @@
 #include "game/economy/SpinWheelController.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
+#include "game/economy/WheelController.h"
+#include "game/shell/LoadingScreen.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Physics2D.h"
+#include "platform/engine/Texture.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -49,6 +60,215 @@ std::function<void()> onLife(F f) {
     };
 }
 }  // namespace
+
+using scenekit::solidSprite;
+
+// A hidden full-screen panel that takes every touch outside it. Unlike a kit
+// popup it has no shade child, since the spin popup's first children have
+// roles of their own.
+engine::GameObject* coverPanel(engine::Scene& scene, engine::GameObject* parent, const char* name) {
+    engine::GameObject* g = scenekit::node(scene, parent, name, false);
+    g->AddComponent<engine::CanvasGroup>();
+    return g;
+}
+
+engine::Image* picture(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at,
+                       engine::Vector2 size) {
+    return scenekit::node(scene, parent, name, true, at, size)->AddComponent<engine::Image>();
+}
+
+template <class F>
+std::function<void()> onSpin(F f) {
+    return [f] {
+        if (auto* s = SpinManagerU::Instance) f(*s);
+    };
+}
+
+// The wheel position i shows table node myIndexes[i]; the identity unless set.
+std::vector<int> wheelPositions(const engine::Settings& section, int sectors) {
+    std::vector<int> out;
+    const auto& raw = section.raw();
+    if (auto it = raw.find("myIndexes"); it != raw.end() && it->is_array()) {
+        for (const auto& v : *it)
+            if (v.is_number_integer()) out.push_back(v.get<int>());
+        return out;
+    }
+    for (int i = 0; i < sectors; ++i) out.push_back(i);
+    return out;
+}
+
+void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
+    const engine::Settings spinSettings = settings.section("SpinManagerU");
+    constexpr int kSectors = 8;
+    engine::GameObject* root = scene.CreateObject("SpinManagerU");
+    auto* spin = root->AddComponent<SpinManagerU>();
+    spin->myIndexes = wheelPositions(spinSettings, kSectors);
+    for (auto [field, name, colour] : {std::tuple{&SpinManagerU::r1, "r1", engine::Color{0.5f, 0.3f, 0.1f, 1}},
+                                       std::tuple{&SpinManagerU::r2, "r2", engine::Color{0.3f, 0.3f, 0.6f, 1}},
+                                       std::tuple{&SpinManagerU::r3, "r3", engine::Color{0.6f, 0.1f, 0.4f, 1}},
+                                       std::tuple{&SpinManagerU::coin5, "coin5", engine::Color{0.9f, 0.8f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin20, "coin20", engine::Color{0.9f, 0.75f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin50, "coin50", engine::Color{0.9f, 0.7f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::coin100, "coin100", engine::Color{0.9f, 0.65f, 0.2f, 1}},
+                                       std::tuple{&SpinManagerU::hint1, "hint1", engine::Color{0.3f, 0.8f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::hint3, "hint3", engine::Color{0.3f, 0.75f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::hint5, "hint5", engine::Color{0.3f, 0.7f, 0.9f, 1}},
+                                       std::tuple{&SpinManagerU::dart1, "dart1", engine::Color{0.9f, 0.3f, 0.3f, 1}},
+                                       std::tuple{&SpinManagerU::timer1, "timer1", engine::Color{0.4f, 0.9f, 0.4f, 1}}})
+        spin->*field = solidSprite(name, colour);
+    spin->videoIconSp = {solidSprite("videoIcon", {1, 1, 1, 1}), solidSprite("videoIconNone", {0.5f, 0.5f, 0.5f, 1})};
+    spin->videoButtonColor = {{0.9f, 0.5f, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1}};
+    spin->turnBtnColor = {0.2f, 0.7f, 0.3f, 1};
+
+    engine::GameObject* popup = coverPanel(scene, root, "spinWheelPopup");
+    spin->spinWheelPopup = popup;
+    // Child 0 shows once the tables have loaded; child 1 always.
+    engine::GameObject* content = scenekit::node(scene, popup, "SpinWheelContent");
+    engine::GameObject* frame = scenekit::node(scene, popup, "SpinWheelFrame");
+    scenekit::button(scene, frame, "CloseSpinWheelBtn", {900, 1750}, onSpin([](SpinManagerU& s) {
+        s.CloseSpinWheelPopupButtonClick();
+    }), {150, 120});
+
+    spin->routleBg = picture(scene, content, "routleBg", {540, 1050}, {800, 800});
+    engine::GameObject* wheelObj = scenekit::node(scene, content, "wheel", true, {540, 1050}, {700, 700});
+    auto* wheel = wheelObj->AddComponent<Ketharo::WheelController>();
+    spin->wc = wheel;
+    wheel->Reel = wheelObj;
+    wheelObj->AddComponent<engine::AudioSource>();
+    wheel->spinSound = engine::makeClip("spinSound", 4.0f);
+    const engine::Settings wheelSettings = settings.section("WheelController");
+    wheel->mainRotTime = wheelSettings.getFloat("mainRotTime", wheel->mainRotTime);
+    wheel->spinSpeedMultiplier = wheelSettings.getInt("spinSpeedMultiplier", wheel->spinSpeedMultiplier);
+    wheel->spinDir = wheelSettings.getBool("clockWise", false) ? Ketharo::SpinDir::ClockWise : Ketharo::SpinDir::Counter;
+    for (int i = 0; i < kSectors; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSectors;
+        const engine::Vector2 at{540 + 250 * std::sin(angle), 1050 + 250 * std::cos(angle)};
+        const std::string name = "Sector" + std::to_string(i);
+        engine::GameObject* g = scenekit::node(scene, wheelObj, name, true, at, {160, 80});
+        g->AddComponent<engine::Text>();
+        auto* sector = g->AddComponent<Ketharo::Sector>();
+        sector->hitSound = engine::makeClip("sectorHit", 0.3f);
+        sector->spriteRenderer = picture(scene, g, "Picture", at, {100, 100});
+        scenekit::label(scene, g, "Text", at, {160, 80});
+    }
+    engine::GameObject* pointer = scenekit::node(scene, content, "Pointer", true, {540, 1420}, {80, 80});
+    wheel->pointerAnimator = pointer->AddComponent<engine::Animator>();
+    engine::GameObject* lamps = scenekit::node(scene, content, "Lamps", true, {540, 1050}, {800, 800});
+    wheel->lampsController = lamps->AddComponent<Ketharo::LampsController>();
+    engine::GameObject* arrow = scenekit::node(scene, content, "Arrow", false, {540, 780}, {80, 80});
+    wheel->arrowBeviour = arrow->AddComponent<Ketharo::ArrowBeviour>();
+    engine::GameObject* particle = scenekit::node(scene, content, "SpinParticle", false, {540, 1050}, {800, 800});
+    wheel->particleObj = particle;
+
+    spin->TurnButton = scenekit::button(scene, content, "TurnButton", {540, 600}, onSpin([](SpinManagerU& s) { s.SpeenWheel(); }));
+    wheel->spinButton = spin->TurnButton;
+    engine::Button* video = scenekit::button(scene, content, "videoButton", {540, 450}, onSpin([](SpinManagerU& s) {
+        s.ShowVideoAdForSpin();
+    }));
+    video->gameObject()->SetActive(false);
+    spin->videoButton = video;
+    spin->videoIconImg = picture(scene, video->gameObject(), "videoIconImg", {420, 450}, {80, 80});
+    spin->remainText = scenekit::label(scene, content, "remainText", {540, 1500});
+    spin->RefillText = scenekit::label(scene, content, "RefillText", {540, 1430});
+    spin->RefillText->gameObject()->SetActive(false);
+
+    // The cover over the popup while a request runs, then the claim popup.
+    engine::GameObject* cover = coverPanel(scene, popup, "SpinLoadingScreen");
+    cover->AddComponent<LoadingScreen>();
+    spin->loadingScreen = cover;
+    engine::GameObject* claim = coverPanel(scene, popup, "claimPopUp");
+    spin->claimPopUp = claim;
+    spin->claimImage = picture(scene, claim, "claimImage", {540, 1100}, {300, 300});
+    spin->claimText = scenekit::label(scene, claim, "claimText", {540, 880});
+    engine::Button* claimBtn = scenekit::button(scene, claim, "ClaimBtn", {540, 700}, onSpin([](SpinManagerU& s) {
+        s.CloseClaimPopUp();
+    }));
+    claimBtn->gameObject()->AddComponent<engine::BoxCollider2D>()->size = claimBtn->gameObject()->transform.sizeDelta;
+
+    scene.CreateObject("SpinWheelController")->AddComponent<SpinWheelController>();
+}
+
+// The mailbox: its button, the list of gift rows, the empty note and the
+// detail view of one gift with its item slots. The panels and the list are
+// the online screens' (PlayPabUiController); without it no mailbox is built.
+void InstallInbox(engine::Scene& scene) {
+    engine::GameObject* root = scene.CreateObject("InboxSystemController");
+    root->AddComponent<InboxSystemController>();
+    auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
+    if (!ui) return;
+    auto onUi = [](auto f) {
+        return [f] {
+            if (auto* u = PlayPabUiController::Instance) f(*u);
+        };
+    };
+    ui->InboxRewardItemSp = {solidSprite("inboxCoins", {0.9f, 0.8f, 0.2f, 1}), solidSprite("inboxHints", {0.3f, 0.8f, 0.9f, 1}),
+                             solidSprite("inboxTimers", {0.4f, 0.9f, 0.4f, 1}), solidSprite("inboxSlot3", {1, 1, 1, 1}),
+                             solidSprite("inboxDarts", {0.9f, 0.3f, 0.3f, 1})};
+    // The mail button: on the home screen until the settings screen carries it.
+    engine::GameObject* home = scene.FindIncludingInactive("mainscreen");
+    engine::Button* mail = scenekit::button(scene, home ? home : root, "MailBtn", {100, 1200},
+                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }), {150, 120});
+    engine::GameObject* badge =
+        scenekit::node(scene, mail->gameObject(), "InboxNotificationOnSettingIcon", false, {150, 1250}, {60, 60});
+    ui->InboxNotificationOnSettingIcon = badge;
+    ui->InboxNotificationOnSettingText = scenekit::label(scene, badge, "InboxNotificationOnSettingText", {150, 1250}, {60, 60});
+
+    engine::GameObject* screen = scenekit::popup(scene, root, "mailInboxScreen");
+    ui->mailInboxScreen = screen;
+    scenekit::button(scene, screen, "MailCloseBtn", {900, 1750}, onUi([](PlayPabUiController& u) {
+        u.MailBoxPopupCloseButtonClick();
+    }), {150, 120});
+
+    engine::GameObject* list = scenekit::node(scene, screen, "mailListPopup", false);
+    ui->mailListPopup = list;
+    scenekit::textLabel(scene, list, "MailListTitle", "Inbox", {540, 1600});
+    ui->MessageCount = scenekit::label(scene, list, "MessageCount", {540, 1520}, {200, 60});
+    engine::GameObject* listBadge =
+        scenekit::node(scene, list, "InboxNotificationOnSettingOnInboxIcon", false, {700, 1520}, {60, 60});
+    ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
+    ui->InboxNotificationOnSettingOnInboxIconText =
+        scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
+    engine::GameObject* rows = scenekit::node(scene, list, "InboxPanelParent", true, {540, 1000}, {900, 900});
+    auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = 20;
+    ui->InboxPanelParent = rows;
+    // The row template (kept outside the list, which each poll empties).
+    engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
+    row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};
+    row->AddComponent<engine::Button>();
+    auto* rowScript = row->AddComponent<InboxItemScript>();
+    rowScript->msgText = scenekit::label(scene, row, "MailTitle", {480, 1300}, {700, 80});
+    rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {160, 80});
+    ui->GiftPanel = row;
+
+    engine::GameObject* none = scenekit::node(scene, screen, "noMailPopup", false);
+    ui->noMailPopup = none;
+    scenekit::textLabel(scene, none, "NoMailText", "No mail yet", {540, 1000});
+
+    engine::GameObject* open = scenekit::node(scene, screen, "openMailPopup", false);
+    ui->openMailPopup = open;
+    auto* view = open->AddComponent<InboxItemScript>();
+    ui->openMailInboxItemScript = view;
+    view->titleText = scenekit::label(scene, open, "MailDetailTitle", {540, 1500});
+    view->msgText = scenekit::label(scene, open, "MailDetailBody", {540, 1000}, {900, 200});
+    engine::GameObject* slots = scenekit::node(scene, open, "RewardItemMainObj", true, {540, 820}, {900, 200});
+    view->RewardItemMainObj = slots;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector2 at{240.0f + 200.0f * static_cast<float>(i), 820};
+        engine::GameObject* slot = scenekit::node(scene, slots, "RewardSlot" + std::to_string(i + 1), true, at, {180, 180});
+        view->RewardItemImageList.emplace_back(picture(scene, slot, "RewardItemImage", at, {120, 120}));
+        view->RewardItemTextAmoutList.emplace_back(scenekit::label(scene, slot, "RewardItemAmount", {at.x, 740}, {180, 60}));
+    }
+    engine::Button* claim = scenekit::button(scene, open, "MailClaimBtn", {540, 560}, [] {
+        if (auto* u = PlayPabUiController::Instance)
+            if (auto* v = u->openMailInboxItemScript.get()) v->ClaimButtonClick();
+    });
+    view->claimButton = claim;
+    scenekit::button(scene, open, "MailBackBtn", {540, 400}, [] {
+        if (auto* u = PlayPabUiController::Instance)
+            if (auto* v = u->openMailInboxItemScript.get()) v->BackToMailListButtonClick();
+    });
+}
 
 void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     // Lives: LifeManager and its clock share one object. The home life button
@@ -116,17 +336,8 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     scene.CreateObject("TradeSystemController")->AddComponent<TradeSystemController>();
     scene.CreateObject("CurrencyController")->AddComponent<CurrencyController>();
 
-    engine::GameObject* spinRoot = scene.CreateObject("SpinManagerU");
-    auto* spin = spinRoot->AddComponent<SpinManagerU>();
-    engine::GameObject* popup = hidden(scene, spinRoot, "spinPopup");
-    spin->spinPopup = popup;
-    spin->loadingOverlay = hidden(scene, popup, "loadingOverlay");
-    spin->wheel = scene.CreateObject("wheel", popup);
-    spin->wheelBackground = scene.CreateObject("wheelBackground", popup)->AddComponent<engine::Image>();
-    spin->remainingText = text(scene, popup, "remainingText");
-    scene.CreateObject("SpinWheelController")->AddComponent<SpinWheelController>();
-
+    InstallSpinWheel(scene, settings);
     scene.CreateObject("EnergySystem")->AddComponent<EnergySystem>();
-    scene.CreateObject("InboxSystemController")->AddComponent<InboxSystemController>();
+    InstallInbox(scene);
     scene.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
 }

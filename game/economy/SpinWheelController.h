@@ -1,5 +1,7 @@
 #pragma once
-// The spin-wheel test controller: holds a wheel table and evaluates a spin.
+// The back-end test panel's glue to the spin wheel's server functions: loads
+// the first table and evaluates a spin without naming a table. The newest
+// instance wins.
 #include "game/economy/EconomyRecords.h"
 #include "platform/backend/Types.h"
 #include "platform/engine/Object.h"
@@ -7,13 +9,18 @@
 class SpinWheelController : public engine::Behaviour {
 public:
     static SpinWheelController* Instance;
-    SpinWheel spinWheel;
+    CloudResponse::SpinWheel::SpinWheel spinWheel;
     std::string lastResult;
 
+    void LoadSpinWheelTable();
     void EvaluateSpinWheel();
 
 protected:
     void Awake() override;
     void OnDestroy() override;
     bool wantsUpdate() const override { return false; }
+
+private:
+    void send(const std::string& name);
+    void onReply(const backend::FunctionReply& reply);
 };

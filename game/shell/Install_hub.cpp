@@ -1,5 +1,6 @@
 // The home screen hub and the splash: the screens UiManager and SplashManager
 // show and hide, their buttons, and the level buttons of the home screen.
+#include "game/economy/SpinManagerU.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
@@ -63,6 +64,11 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
     ui->TotalStar = textLabel(scene, home, "TotalStar", "", {880, 1850}, {300, 60});
     ui->StarChestSlider = node(scene, home, "StarChestSlider", true, {540, 1750}, {600, 40})->AddComponent<engine::Slider>();
     ui->routleBtn = node(scene, home, "routleBtn", false, {100, 1000}, {150, 150});
+    // The wheel button opens the daily spin popup.
+    ui->routleBtn->AddComponent<engine::Image>()->color = {0.9f, 0.6f, 0.2f, 1};
+    ui->routleBtn->AddComponent<engine::Button>()->onClick.add([] {
+        if (auto* s = SpinManagerU::Instance) s->SpinButtonClick();
+    });
     ui->winStreckBtn = node(scene, home, "winStreckBtn", false, {980, 1000}, {150, 150});
     engine::GameObject* tap = node(scene, home, "TapPanel", true, {540, 700}, {800, 200});
     ui->TapPanelLevelText = textLabel(scene, tap, "TapPanelLevelText", "", {540, 700});

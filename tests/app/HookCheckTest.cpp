@@ -84,7 +84,7 @@ static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabMan
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 1 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
-static_assert(sizeof(SpinManagerU::Neighbours) == 7 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
+static_assert(sizeof(SpinManagerU::Neighbours) == 4 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
@@ -182,7 +182,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(EnergySystem, neighbours.Energies),
     HOOK(EnergySystem, neighbours.SetEnergies),
     HOOK(EnergySystem, neighbours.MemberLevel),
-    HOOK(InboxSystemController, neighbours.RefreshInbox),
+    HOOK(InboxSystemController, neighbours.PlayCoinParticle),
     HOOK(LifeManager, neighbours.PanelAnimation),
     HOOK(LifeManager, neighbours.SaveDataAll),
     HOOK(LifeManager, neighbours.ShowNotification),
@@ -194,10 +194,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(SpinManagerU, neighbours.TestInternet),
     HOOK(SpinManagerU, neighbours.ShowRewardVideo),
     HOOK(SpinManagerU, neighbours.ShowNotification),
-    HOOK(SpinManagerU, neighbours.ShowLoadingScreen),
     HOOK(SpinManagerU, neighbours.SendNotificationForGivenTime),
-    HOOK(SpinManagerU, neighbours.OnWheelResult),
-    HOOK(SpinManagerU, neighbours.LoadSpinTimer),
     HOOK(StoreManagerU, neighbours.StopModeMusic),
     HOOK(StoreManagerU, neighbours.SetIsOpenShop),
     HOOK(StoreManagerU, neighbours.LoadLimitedOfferItems),

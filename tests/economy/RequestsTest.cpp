@@ -93,8 +93,8 @@ TEST_F(EconomyRequestsTest, InboxPollWrapsTheBareGiftArray) {
     backend->transport->results["CheckForCoinsGift"] = engine::Json::array({{{"Message", "Hi"}, {"InstanceId", "I1"}}});
     InboxSystemController::Instance->CheckForCoinsGift();
     frames();
-    ASSERT_EQ(InboxSystemController::Instance->inboxResponse.Gifts.size(), 1u);
-    EXPECT_EQ(InboxSystemController::Instance->inboxResponse.Gifts[0].InstanceId, "I1");
+    ASSERT_EQ(InboxSystemController::Instance->inboxResponse->Gifts.size(), 1u);
+    EXPECT_EQ(InboxSystemController::Instance->inboxResponse->Gifts[0].InstanceId, "I1");
 }
 
 class UnlimitedLivesTest : public EconomyFixture {};

@@ -3,7 +3,9 @@
 // logins succeed, server functions answer the scripted result for their name
 // (no result when none is scripted), and every request is recorded by the
 // transport. Used by the tests of the game's back-end requests.
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +17,8 @@
 class ScriptedTransport : public backend::Transport {
 public:
     std::map<std::string, engine::Json> results;  // function name -> its result (text as a JSON string)
+    // Function name -> the result for the call's arguments (nullopt: none); wins over `results`.
+    std::map<std::string, std::function<std::optional<engine::Json>(const engine::Json& args)>> answers;
     std::set<std::string> failing;                // function names that fail with 1123
     std::map<std::string, engine::Json> apiReplies;  // other APIs -> reply body
 
@@ -32,7 +36,13 @@ protected:
                 reply.errorMessage = "scripted failure";
             } else {
                 reply.body = {{"functionName", name}};
-                if (auto it = results.find(name); it != results.end()) reply.body["functionResult"] = it->second;
+                if (auto a = answers.find(name); a != answers.end()) {
+                    auto p = request.body.find("functionParameter");
+                    const engine::Json args = p != request.body.end() && p->is_object() ? *p : engine::Json::object();
+                    if (auto result = a->second(args)) reply.body["functionResult"] = *result;
+                } else if (auto it = results.find(name); it != results.end()) {
+                    reply.body["functionResult"] = it->second;
+                }
             }
         } else if (auto it = apiReplies.find(request.api); it != apiReplies.end()) {
             reply.body = it->second;

@@ -72,7 +72,7 @@ TEST_F(TestPanelTest, CountersShowTheSessionsBalancesAndSignOutKeepsTheBonusText
 }
 
 TEST_F(TestPanelTest, TheSpinHighlightCyclesAndTheEvaluationGoesFiveSecondsAfterTheStart) {
-    SpinWheelController::Instance->spinWheel.Nodes = {Node{"", "Coins", 1}, Node{"", "Hint", 1}, Node{"", "Life", 1}};
+    SpinWheelController::Instance->spinWheel.Nodes = std::vector<CloudResponse::SpinWheel::Node>{CloudResponse::SpinWheel::Node{"", "Coins", 1}, CloudResponse::SpinWheel::Node{"", "Hint", 1}, CloudResponse::SpinWheel::Node{"", "Life", 1}};
     ui->PopulateSpinWheelItems();
     ASSERT_EQ(ui->spinWheelItemsParent->childCount(), 3);
     EXPECT_EQ(ui->spinWheelItemsParent->GetChild(1)->FindDeep("Text")->GetComponent<engine::Text>()->text, "Hint");
@@ -118,7 +118,7 @@ TEST_F(TestPanelTest, TheSpinHighlightCyclesAndTheEvaluationGoesFiveSecondsAfter
 }
 
 TEST_F(TestPanelTest, AnUnstoppedSpinIsEvaluatedOnceAndTheStopButtonEndsIt) {
-    SpinWheelController::Instance->spinWheel.Nodes = {Node{"", "A", 1}, Node{"", "B", 1}};
+    SpinWheelController::Instance->spinWheel.Nodes = std::vector<CloudResponse::SpinWheel::Node>{CloudResponse::SpinWheel::Node{"", "A", 1}, CloudResponse::SpinWheel::Node{"", "B", 1}};
     ui->PopulateSpinWheelItems();
     session->SpinWheels = 3;
     ui->startTheSpin();

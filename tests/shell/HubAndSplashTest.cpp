@@ -285,12 +285,12 @@ TEST_F(HubTest, SpinWheelOpensByItselfOnlyForAQualifiedReturningPlayer) {
         setSpins(c.sw);
         if (c.pushRewardWaiting) ui().SetTheNoOfHintOfOneSignalNotification(2, "spin-case");
         ASSERT_NO_FATAL_FAILURE(runToHandOver());
-        EXPECT_EQ(active(SpinManagerU::Instance->spinPopup), c.opens);
+        EXPECT_EQ(active(SpinManagerU::Instance->spinWheelPopup), c.opens);
         EXPECT_EQ(SpinManagerU::Instance->isFirstCall, !c.opens);
         if (c.opens) {  // at most once per scene load
-            SpinManagerU::Instance->spinPopup->SetActive(false);
+            SpinManagerU::Instance->spinWheelPopup->SetActive(false);
             ui().SpinFirstShowCheck(false, false);
-            EXPECT_FALSE(active(SpinManagerU::Instance->spinPopup));
+            EXPECT_FALSE(active(SpinManagerU::Instance->spinWheelPopup));
         }
     }
 }

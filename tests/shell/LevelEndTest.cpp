@@ -50,8 +50,8 @@ protected:
             InstallShell(s, settings);
             InstallShellHub(s, settings);
             spin = s.CreateObject("SpinManagerU")->AddComponent<SpinManagerU>();
-            spin->spinPopup = s.CreateObject("spinPopup");
-            spin->spinPopup->SetActive(false);
+            spin->spinWheelPopup = s.CreateObject("spinPopup");
+            spin->spinWheelPopup->SetActive(false);
             offers = s.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
         });
         ui = UiManager::Instance;
@@ -355,14 +355,14 @@ TEST_F(LevelEnd, FromLevelIndexTwentyTheSpinWheelWaitsForTheChapterPopupOnce) {
     }
 
     // The chapter popup shown at level index 20 closes.
-    spin->spinPopup->SetActive(false);
+    spin->spinWheelPopup->SetActive(false);
     UiManager::IsRoutleHintUsed("no");
     ui->lifeTutorialPanel->SetActive(false);
     ui->IsLifeScreenTutorial(0);
     atCrown(20, 0, false);
     ui->ShowSpinAfter21Level();
     EXPECT_EQ(UiManager::IsRoutleHintUsed(), "yes");
-    EXPECT_TRUE(shows(spin->spinPopup));
+    EXPECT_TRUE(shows(spin->spinWheelPopup));
     EXPECT_TRUE(shows(ui->routleBtn));
     EXPECT_TRUE(shows(ui->routleInfoPanel));
     EXPECT_FALSE(ui->isSpinShowAfter21Level);

@@ -1,0 +1,109 @@
+// The daily spin wheel and the mailbox played at the console by a returning
+// player at level index 20, through the embedded back-end.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "app/Console.h"
+#include "app/Game.h"
+#include "game/play/GameManager.h"
+#include "platform/engine/Preferences.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+struct ConsoleSpinAndMail : ::testing::Test {
+    apptest::TempDir dir;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Console> console;
+    void SetUp() override {
+        // A first start makes the account, a second saves the player's progress
+        // at level index 20 on the back-end; the test is the player's return.
+        for (int level : {0, 20}) {
+            game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+            engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+            engine::PlayerPrefs::SetInt("LEVELREACHED", level);
+            game->start();
+            apptest::fastFrames(*game, 25);
+            game.reset();
+        }
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+    void TearDown() override {
+        console.reset();
+        game.reset();
+    }
+    std::string look() { return console->look(); }
+    std::string buttons() {
+        const std::string l = look();
+        const auto at = l.find("buttons:");
+        return l.substr(at, l.find('\n', at) - at);
+    }
+    bool lists(const std::string& button) { return (buttons() + " ").find(" " + button + " ") != std::string::npos; }
+    bool until(const std::function<bool()>& pred, double seconds) { return apptest::fastUntil(*game, pred, seconds); }
+    std::string press(const std::string& name) {
+        std::string out = console->execute("press " + name).output;
+        apptest::fastFrames(*game, 1.0 / 60);
+        return out;
+    }
+};
+
+TEST_F(ConsoleSpinAndMail, TheWheelPaysItsDrawnPrizeAndTheWelcomeGiftIsClaimedOnce) {
+    // At level index 20 the wheel opens by itself once; closed, the home wheel button opens it.
+    ASSERT_TRUE(until([&] { return lists("TurnButton"); }, 60)) << look();
+    ASSERT_EQ(press("CloseSpinWheelBtn"), "pressed CloseSpinWheelBtn\n");
+    ASSERT_TRUE(until([&] { return lists("routleBtn"); }, 60)) << look();
+    ASSERT_EQ(press("routleBtn"), "pressed routleBtn\n");
+    ASSERT_TRUE(lists("TurnButton")) << look();
+    const int coins = GameManager::TotalCoin(), hints = GameManager::TotalHint(), darts = GameManager::TotalDirt(),
+              timers = GameManager::TotalTimer();
+    ASSERT_EQ(press("TurnButton"), "pressed TurnButton\n");
+    apptest::fastFrames(*game, 1);
+    press("CloseSpinWheelBtn");  // refused while the wheel turns
+    EXPECT_NE(look().find("panels: spinWheelPopup"), std::string::npos) << look();
+    ASSERT_TRUE(until([&] { return look().find("claimText: +") != std::string::npos; }, 15)) << look();
+    std::smatch m;
+    const std::string claim = look();
+    ASSERT_TRUE(std::regex_search(claim, m, std::regex("claimText: \\+(\\d+) (Coins|Hints|Darts|Timers)"))) << claim;
+    const int n = std::stoi(m[1]);
+    const std::string unit = m[2];
+    EXPECT_EQ(GameManager::TotalCoin(), coins + (unit == "Coins" ? n : 0));
+    EXPECT_EQ(GameManager::TotalHint(), hints + (unit == "Hints" ? n : 0));
+    EXPECT_EQ(GameManager::TotalDirt(), darts + (unit == "Darts" ? n : 0));
+    EXPECT_EQ(GameManager::TotalTimer(), timers + (unit == "Timers" ? n : 0));
+    ASSERT_EQ(press("ClaimBtn"), "pressed ClaimBtn\n");
+    ASSERT_TRUE(until([&] { return look().find("remainText: Remaining today : 4/5") != std::string::npos; }, 5))
+        << look();
+    apptest::fastFrames(*game, 3);  // the spins unlock 3 s after the stop
+    ASSERT_EQ(press("CloseSpinWheelBtn"), "pressed CloseSpinWheelBtn\n");
+    if (unit == "Coins") {
+        EXPECT_NE(look().find("CoinTxt: " + std::to_string(coins + n)), std::string::npos) << look();
+    }
+
+    // The mailbox lists the welcome gift; its claim counts once.
+    ASSERT_TRUE(until([&] { return lists("MailBtn"); }, 5)) << look();
+    ASSERT_TRUE(until([&] { return look().find("InboxNotificationOnSettingText: 1") != std::string::npos; }, 40))
+        << look();
+    ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
+    EXPECT_NE(look().find("MailTitle: Welcome to Mirevale!"), std::string::npos) << look();
+    ASSERT_EQ(press("MailRow1"), "pressed MailRow1\n");
+    const std::string detail = look();
+    EXPECT_NE(detail.find("+100"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("+2"), std::string::npos) << detail;
+    const int beforeCoins = GameManager::TotalCoin(), beforeHints = GameManager::TotalHint();
+    ASSERT_EQ(press("MailClaimBtn"), "pressed MailClaimBtn\n");
+    EXPECT_FALSE(lists("MailClaimBtn")) << "the claim closes the mailbox";
+    apptest::fastFrames(*game, 6);
+    EXPECT_EQ(GameManager::TotalCoin(), beforeCoins + 100);
+    EXPECT_EQ(GameManager::TotalHint(), beforeHints + 2);
+    ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
+    EXPECT_NE(look().find("NoMailText: No mail yet"), std::string::npos) << look();
+    apptest::fastFrames(*game, 35);  // the next poll
+    EXPECT_EQ(GameManager::TotalCoin(), beforeCoins + 100);
+    EXPECT_EQ(look().find("MailRow1"), std::string::npos);
+}
+
+}  // namespace
