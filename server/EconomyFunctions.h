@@ -19,8 +19,8 @@
 namespace server {
 
 struct EconomyFunctionRules {
-    std::string storePublicKeyHex;          // the app store's receipt key; empty: every grant refuses
-    std::optional<std::uint64_t> spinSeed;  // the wheel's draws; unset: a random seed
+    std::string storePublicKeyHex{};        // the app store's receipt key; empty: every grant refuses
+    std::optional<std::uint64_t> spinSeed{};  // the wheel's draws; unset: a random seed
 };
 
 void registerEconomyFunctions(Server& server, EconomyFunctionRules rules = {});

@@ -125,7 +125,7 @@ TEST_F(Ads, AClosedVideoGrantsByItsExactKeyWatchedToTheEndOrNot) {
         if (c.expect.butterfly) {
             EXPECT_EQ(tasks, std::vector<std::string>{"NoOfButterfly"});
         }
-        if (auto* spin = SpinManagerU::Instance) spin->isSpinning = false;
+        if (auto* spin = SpinManagerU::Instance) spin->isSpinnerRotating = false;
     }
 }
 
