@@ -241,6 +241,7 @@ void AiModeManager::GenerateLevelFirstTime(int currentLvl) {
             if (GameObject* frame = item->GetChild(2)) frame->transform.localPosition = {0, 22, 0};
             if (GameObject* caption = item->GetChild(3)) {
                 caption->SetActive(true);
+                caption->transform.sizeDelta.x = item->transform.sizeDelta.x;  // apart from the next item's
                 const std::string shown = ObjectCaption(name);
                 if (auto* t = caption->GetComponent<engine::Text>()) t->text = shown;
                 // Each item's caption is named after it, so the list's lines are told apart.
