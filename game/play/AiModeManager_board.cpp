@@ -8,6 +8,7 @@
 
 #include "game/play/AiModeManager.h"
 #include "game/play/Brisolde.h"
+#include "game/play/FindListScroll.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
@@ -572,15 +573,10 @@ engine::Routine AiModeManager::StartAutoScroll() {
     GameObject* content = gpm ? gpm->HiddenParentObj.get() : nullptr;
     if (!content) co_return;
     const engine::Vector2 s = content->transform.sizeDelta;
-    while (content && content->transform.anchoredPosition().x + s.x > 2) {
+    while (content && findlist::scrolling(*content, s)) {
         co_await engine::wait_seconds(0.002f);
         content = owner ? owner->HiddenParentObj.get() : nullptr;
         if (!content) co_return;
-        const engine::Vector2 at = content->transform.anchoredPosition();
-        const engine::Vector2 goal{-s.x, 0};
-        const float step = 500 * engine::Time::deltaTime();
-        const engine::Vector2 d = goal - at;
-        const float dist = d.magnitude();
-        content->transform.setAnchoredPosition(dist <= step || dist == 0 ? goal : at + d * (step / dist));
+        findlist::step(*content, s);
     }
 }
