@@ -138,6 +138,7 @@ public:
     std::vector<NoOfImage> noOfImageAiTimeList;
     int variantIntoRnd = 0;
     int noOfFindObject = 0;                  // items of the level over all its sets (summed by the board)
+    float checkBoxRowWidth = 0;              // the widest a set's row of check boxes may be (0: no bound)
     float timeToFindAi = 0;
     int differenceFindCount = 0;
     engine::RoutineHandle delayPanelHide;

@@ -1,11 +1,14 @@
 // The duel board half of AiModeManager: building a picture set's board, the
 // picture reset and home places, the mode effects, the lead display and the
 // find list's auto scroll.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "game/play/AiModeManager.h"
 #include "game/play/Brisolde.h"
+#include "game/play/FindListScroll.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
@@ -39,6 +42,8 @@ namespace {
 using engine::GameObject;
 using engine::Handle;
 using engine::Log;
+
+constexpr float kCheckBoxSide = 64;  // a check box where the row has room
 
 void show(const Handle<GameObject>& obj, bool on) {
     if (auto* g = obj.get()) g->SetActive(on);
@@ -237,6 +242,7 @@ void AiModeManager::GenerateLevelFirstTime(int currentLvl) {
             if (GameObject* frame = item->GetChild(2)) frame->transform.localPosition = {0, 22, 0};
             if (GameObject* caption = item->GetChild(3)) {
                 caption->SetActive(true);
+                caption->transform.sizeDelta.x = item->transform.sizeDelta.x;  // apart from the next item's
                 const std::string shown = ObjectCaption(name);
                 if (auto* t = caption->GetComponent<engine::Text>()) t->text = shown;
                 // Each item's caption is named after it, so the list's lines are told apart.
@@ -269,10 +275,27 @@ void AiModeManager::GenerateLevelFirstTime(int currentLvl) {
     const auto& sets = level->ModeAI.subAi;
     if (sets.empty() || isCheckBoxAllReadyCreated) return;
     if (!has(colorListOfFillObj, 1, "fill colour")) return;
-    auto makeBox = [&](const Handle<GameObject>& row, engine::Color fill) -> GameObject* {
+    // A set's boxes share one row: many of them are drawn smaller so that the
+    // row stays within its panel.
+    auto boxSide = [&](const Handle<GameObject>& row, int count) {
+        float side = kCheckBoxSide;
+        const GameObject* r = row.get();
+        const engine::HorizontalLayoutGroup* layout = r ? r->GetComponent<engine::HorizontalLayoutGroup>() : nullptr;
+        if (checkBoxRowWidth > 0 && count > 0) {
+            const float gaps = layout ? layout->spacing * static_cast<float>(count - 1) : 0;
+            side = std::min(side, std::floor((checkBoxRowWidth - gaps) / static_cast<float>(count)));
+        }
+        return std::max(side, 8.0f);
+    };
+    auto makeBox = [&](const Handle<GameObject>& row, engine::Color fill, float side) -> GameObject* {
         GameObject* box = scene.Instantiate(*gm->CheckMarkObject, row.get());
         box->SetActive(true);
-        box->transform.sizeDelta = {80, 80};
+        const float scale = side / box->transform.sizeDelta.x;
+        box->transform.sizeDelta = {side, side};
+        for (GameObject* part : box->children()) {
+            part->transform.sizeDelta = part->transform.sizeDelta * scale;
+            part->transform.localPosition = part->transform.localPosition * scale;
+        }
         show(row, true);
         if (GameObject* c = box->GetChild(0)) c->SetActive(true);
         if (GameObject* c = box->GetChild(4))
@@ -283,10 +306,12 @@ void AiModeManager::GenerateLevelFirstTime(int currentLvl) {
     for (std::size_t s = 0; s < sets.size(); ++s) {
         const int count = static_cast<int>(sets[s].ObjectPosition.size());
         noOfFindObject += count;
+        const Handle<GameObject>& mine = s == 0 ? gpm->FindObjParent : gpm->FindObjParent1;
+        const Handle<GameObject>& theirs = s == 0 ? gpm->FindObjParentAI : gpm->FindObjParentAI1;
+        const float side = boxSide(mine, count);
         for (int j = 0; j < count; ++j) {
-            gpm->InGamManagerFindObject.push_back(makeBox(s == 0 ? gpm->FindObjParent : gpm->FindObjParent1, colorListOfFillObj[0]));
-            gpm->InGamManagerFindObjectAI.push_back(
-                makeBox(s == 0 ? gpm->FindObjParentAI : gpm->FindObjParentAI1, colorListOfFillObj[1]));
+            gpm->InGamManagerFindObject.push_back(makeBox(mine, colorListOfFillObj[0], side));
+            gpm->InGamManagerFindObjectAI.push_back(makeBox(theirs, colorListOfFillObj[1], side));
             (s == 0 ? aiFindObjectList1 : aiFindObjectList2).push_back(r);
             ++r;
         }
@@ -548,15 +573,10 @@ engine::Routine AiModeManager::StartAutoScroll() {
     GameObject* content = gpm ? gpm->HiddenParentObj.get() : nullptr;
     if (!content) co_return;
     const engine::Vector2 s = content->transform.sizeDelta;
-    while (content && content->transform.anchoredPosition().x + s.x > 2) {
+    while (content && findlist::scrolling(*content, s)) {
         co_await engine::wait_seconds(0.002f);
         content = owner ? owner->HiddenParentObj.get() : nullptr;
         if (!content) co_return;
-        const engine::Vector2 at = content->transform.anchoredPosition();
-        const engine::Vector2 goal{-s.x, 0};
-        const float step = 500 * engine::Time::deltaTime();
-        const engine::Vector2 d = goal - at;
-        const float dist = d.magnitude();
-        content->transform.setAnchoredPosition(dist <= step || dist == 0 ? goal : at + d * (step / dist));
+        findlist::step(*content, s);
     }
 }

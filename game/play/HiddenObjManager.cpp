@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/play/Brisolde.h"
+#include "game/play/FindListScroll.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
@@ -56,16 +57,11 @@ engine::Routine HiddenObjManager::StartAutoScroll() {
     GameObject* content = list ? list->content.get() : nullptr;
     if (!content) co_return;
     const engine::Vector2 s = content->transform.sizeDelta;
-    while (content && content->transform.anchoredPosition().x + s.x > 2) {
+    while (content && findlist::scrolling(*content, s)) {
         co_await engine::wait_seconds(0.002f);
         content = list ? list->content.get() : nullptr;
         if (!content) co_return;
-        const engine::Vector2 at = content->transform.anchoredPosition();
-        const engine::Vector2 goal{-s.x, 0};
-        const float step = 500 * engine::Time::deltaTime();
-        const engine::Vector2 d = goal - at;
-        const float dist = d.magnitude();
-        content->transform.setAnchoredPosition(dist <= step || dist == 0 ? goal : at + d * (step / dist));
+        findlist::step(*content, s);
     }
 }
 

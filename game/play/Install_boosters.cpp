@@ -28,7 +28,20 @@ engine::GameObject* node(engine::Scene& scene, engine::GameObject* parent, const
 engine::GameObject* numberLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                                 bool active) {
     engine::GameObject* g = node(scene, parent, name, active);
-    scene.CreateObject("Number", g)->AddComponent<engine::Text>();
+    g->transform.setAnchoredPosition({60, 0});  // on the right of its button
+    g->transform.sizeDelta = {70, 60};
+    scene.CreateObject("Number", g)->transform.sizeDelta = {70, 60};
+    g->GetChild(0)->AddComponent<engine::Text>();
+    return g;
+}
+
+// The booster buttons stand in a row under the board, each with its stock
+// label inside it (positions from the screen's centre).
+engine::GameObject* boosterButton(engine::Scene& scene, engine::GameObject* screen, const std::string& name, float x) {
+    engine::GameObject* g = scene.CreateObject(name, screen);
+    g->transform.setAnchoredPosition({x, -830});
+    g->transform.sizeDelta = {200, 90};
+    g->AddComponent<engine::Image>()->color = {0.25f, 0.45f, 0.8f, 1};
     return g;
 }
 
@@ -36,7 +49,7 @@ void installButtons(engine::Scene& scene, GamePlayManager& gpm) {
     engine::GameObject* screen = gpm.GameplayScreen ? gpm.GameplayScreen.get() : gpm.gameObject();
     const engine::Handle<GamePlayManager> self(&gpm);
 
-    engine::GameObject* hint = scene.CreateObject("HintBtn", screen);
+    engine::GameObject* hint = boosterButton(scene, screen, "HintBtn", -300);
     gpm.HintBtn = hint->AddComponent<engine::Button>();
     gpm.FreeHintLable = node(scene, hint, "FreeHintLable", false);
     gpm.HintobjYouHave = numberLabel(scene, hint, "HintobjYouHave", true);
@@ -45,7 +58,7 @@ void installButtons(engine::Scene& scene, GamePlayManager& gpm) {
         if (self) self->OnHint();
     });
 
-    engine::GameObject* dart = scene.CreateObject("DirtBtn", screen);
+    engine::GameObject* dart = boosterButton(scene, screen, "DirtBtn", 0);
     gpm.DirtBtn = dart->AddComponent<engine::Button>();
     gpm.DirtLock = node(scene, dart, "DirtLock", true);
     gpm.FreeDartLable = node(scene, dart, "FreeDartLable", false);
@@ -55,7 +68,7 @@ void installButtons(engine::Scene& scene, GamePlayManager& gpm) {
         if (self) self->OnDirt();
     });
 
-    engine::GameObject* timer = scene.CreateObject("TimerBtn", screen);
+    engine::GameObject* timer = boosterButton(scene, screen, "TimerBtn", 300);
     gpm.TimerBtn = timer->AddComponent<engine::Button>();
     gpm.FreeTimerLable = node(scene, timer, "FreeTimerLable", false);
     gpm.TimerLock = node(scene, timer, "TimerLock", true);

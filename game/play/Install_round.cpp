@@ -140,6 +140,10 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
     for (auto* panel : {&gpm.StarScreen, &gpm.ConfirmToplayScreen, &gpm.InfoMode, &gpm.GameplayScreen, &gpm.WinScreen,
                         &gpm.LvlFailScreen})
         place(panel->get(), {0, 0}, kFullScreen);
+    // The round's screen is opaque: nothing of the start popup it was opened
+    // from, nor of the home screen, shows through its gaps.
+    if (GameObject* round = gpm.GameplayScreen.get(); round && !round->GetComponent<engine::Image>())
+        round->AddComponent<engine::Image>()->color = {0.06f, 0.08f, 0.14f, 1};
 
     // start popup
     if (GameObject* star = gpm.StarScreen.get()) {
@@ -280,6 +284,13 @@ GameObject* effect(engine::Scene& s, GameObject* frame, const std::string& name,
 
 // One score panel: the box rows laid out under the names, and the moving part
 // (picture, name, count, crown) that changes places with the other side's.
+// The panel hangs from its top edge, under the level caption, and grows
+// downwards by its rows; the boxes of a set share one row within its width.
+constexpr float kPanelTop = 890;            // under the level caption, above the upper picture
+constexpr Vector2 kPanelSize{480, 150};
+constexpr float kPanelHeader = 80;          // picture, name and count
+constexpr float kPanelPadding = 20;         // either side of the rows
+
 struct ScorePanel {
     GameObject* panel = nullptr;
     GameObject* anim = nullptr;
@@ -292,28 +303,34 @@ struct ScorePanel {
 ScorePanel scorePanel(engine::Scene& s, GameObject* screen, const std::string& side, const std::string& countName,
                       float x, std::initializer_list<Handle<GameObject>*> rows) {
     ScorePanel p;
-    const Vector2 at{x, 800};
-    const Vector2 size{480, 150};
-    p.panel = node(s, screen, side + "MainObject", at, size);
+    const Vector2 at{x, kPanelTop};
+    p.panel = node(s, screen, side + "MainObject", at, kPanelSize);
+    p.panel->transform.pivot = {0.5f, 1};
     p.panel->AddComponent<engine::Image>();
     auto* column = p.panel->AddComponent<engine::VerticalLayoutGroup>();
-    column->padding.top = 70;
-    column->padding.left = 20;
+    column->padding.top = kPanelHeader;
+    column->padding.left = kPanelPadding;
+    column->padding.bottom = 8;
     column->spacing = 6;
     p.panel->AddComponent<engine::ContentSizeFitter>();
     for (auto* row : rows) {
         GameObject* r = row->get();
         if (!r) continue;
         r->SetParent(p.panel);
-        r->transform.sizeDelta = {0, 80};
+        r->transform.sizeDelta = {0, 64};
         r->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;
-        r->AddComponent<engine::ContentSizeFitter>()->horizontalFit = engine::ContentSizeFitter::Fit::PreferredSize;
+        auto* fit = r->AddComponent<engine::ContentSizeFitter>();
+        fit->horizontalFit = engine::ContentSizeFitter::Fit::PreferredSize;
+        fit->verticalFit = engine::ContentSizeFitter::Fit::PreferredSize;
     }
-    p.anim = node(s, screen, side + "MainAnimObj", at, size);
-    p.profile = picture(s, p.anim, side + "ProfileImg", {-180, 35}, {90, 90});
-    p.name = label(s, p.anim, side + "Name", {0, 45}, {260, 50});
-    p.count = label(s, p.anim, countName, {190, 45}, {80, 50});
-    p.crown = node(s, p.anim, side + "Crown", {-180, 100}, {70, 50}, false);
+    // The moving part stands where the panel hangs: its parts lie along the header.
+    p.anim = node(s, screen, side + "MainAnimObj", at, {kPanelSize.x, kPanelHeader});
+    p.anim->transform.pivot = {0.5f, 1};
+    const float header = -kPanelHeader / 2;
+    p.profile = picture(s, p.anim, side + "ProfileImg", {-195, header}, {64, 64});
+    p.name = label(s, p.anim, side + "Name", {-10, header}, {280, 50});
+    p.count = label(s, p.anim, countName, {190, header}, {80, 50});
+    p.crown = node(s, p.anim, side + "Crown", {-195, header + 28}, {64, 24}, false);
     return p;
 }
 
@@ -337,6 +354,7 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
     GameObject* diff = node(s, screen, "DiffBoard", {0, 0}, kFullScreen, false);
     GameObject* hidden = node(s, screen, "HiddenBoard", {0, 0}, kFullScreen, false);
     ai->ModePAnel = {diff, hidden};
+    ai->checkBoxRowWidth = kPanelSize.x - 2 * kPanelPadding;
     std::vector<PictureSlots> uppers, lowers, hiddens;
     for (int k = 0; k < 2; ++k) {
         const float x = k == 0 ? 0 : kOffBoardX;
@@ -421,7 +439,7 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
     ai->AIAhedAnimation = node(s, screen, "AIAhedAnimation", {0, 684}, {1000, 120}, false);
     ai->jumpHintObj = node(s, screen, "jumpHintObj", {0, 0}, {120, 120}, false);
     ai->jumpTimerObj = node(s, screen, "jumpTimerObj", {0, 0}, {120, 120}, false);
-    ai->freezeTimerForAi = node(s, screen, "freezeTimerForAi", {290, 800}, {480, 150}, false);
+    ai->freezeTimerForAi = node(s, screen, "freezeTimerForAi", {290, kPanelTop - kPanelSize.y / 2}, kPanelSize, false);
     ai->matTimer10 = std::make_shared<engine::Material>("Timer10");
     ai->matTimer20 = std::make_shared<engine::Material>("Timer20");
     ai->matTimer30 = std::make_shared<engine::Material>("Timer30");

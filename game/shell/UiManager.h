@@ -50,6 +50,9 @@ public:
 
     // ---- shared flags and objects ----
     bool isLevelLockedAfterWinning = false;
+    // Sets the lock and makes the level buttons take presses again, or not,
+    // at once (the frame's end catches the lock's other writers).
+    void SetLevelLock(bool locked);
     bool IsOpenShop = false;
     bool IsGamePLayArea = false;
     bool isAutoHintEnable = false;
@@ -218,6 +221,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -130,6 +130,19 @@ void UiManager::OneSignalHintNotificationRewardPopupEnable() {
         if (auto* popup = oneSignalNotificationRewardPopup.get()) popup->SetActive(true);
 }
 
+// While a won level's rewards still run the level buttons take no press:
+// they show as not pressable rather than swallowing it. Late in the frame, so
+// a lock set by this frame's updates and routines holds before the next input.
+void UiManager::LateUpdate() { SetLevelLock(isLevelLockedAfterWinning); }
+
+void UiManager::SetLevelLock(bool locked) {
+    isLevelLockedAfterWinning = locked;
+    for (const auto* caption : {&levelBtnText, &PrevBtnText, &NextBtnText})
+        if (engine::Text* t = caption->get())
+            if (engine::GameObject* parent = t->gameObject()->parent())
+                if (auto* b = parent->GetComponent<engine::Button>()) b->interactable = !isLevelLockedAfterWinning;
+}
+
 void UiManager::Update() {
     if (!engine::Input::GetMouseButtonUp(0)) return;
     auto* cam = engine::Camera::main();

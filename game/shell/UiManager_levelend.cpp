@@ -144,7 +144,7 @@ engine::Routine UiManager::ContinueAfterStars(engine::Handle<UiManager> self) {
 void UiManager::ContinueClosingSteps(bool resetStars) {
     auto* gm = GameManager::Instance;
     if (auto* ai = AiModeManager::Instance) ai->isCheckBoxAllReadyCreated = false;
-    isLevelLockedAfterWinning = true;
+    SetLevelLock(true);
     clickSound();
     if (auto* gpm = currentModeGamePlayManager()) {
         hide(gpm->FindAllParent);
@@ -254,7 +254,7 @@ void UiManager::ChapterStep(bool withSurpriseGift) {
         enableUnlockEpisodeScreen();
         return;
     }
-    isLevelLockedAfterWinning = false;
+    SetLevelLock(false);
     if (withSurpriseGift && openSurpriseGiftPopup) openSurpriseGiftPopup();
 }
 
@@ -263,7 +263,7 @@ void UiManager::StartCrownAnim() {
     CrownUpdate(true);
     auto* gm = GameManager::Instance;
     if (!gm) {
-        isLevelLockedAfterWinning = false;
+        SetLevelLock(false);
         return;
     }
     const int level = gm->LevelReached();
@@ -335,7 +335,7 @@ void UiManager::CloseWinningChestScreen() {
     if (isNewChapterUnlocked && enableUnlockEpisodeScreen && isNewChapterUnlocked())
         enableUnlockEpisodeScreen();
     else
-        isLevelLockedAfterWinning = false;
+        SetLevelLock(false);
     starBoxStep();
     ShowLifeTutorialPanel();
     if (auto* gm = GameManager::Instance) gm->SaveUserData();

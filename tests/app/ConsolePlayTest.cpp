@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -19,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "server/Server.h"
+#include "platform/engine/UI.h"
 #include "tests/app/GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -94,43 +96,78 @@ struct Player : apptest::GameTest {
         if (!std::regex_search(screen, m, std::regex("  " + label + ": (\\d+)"))) return -1;
         return std::stoi(m[1]);
     }
+    // A corner of the upper picture far from every hit area ("X Y"), or "".
+    std::string emptySpot() {
+        const engine::GameObject* picture = game->engine().scene().Find("ViewportUpper");
+        if (!picture) return "";
+        const ScreenRect p = screenRectOf(picture);
+        const auto areas = differences(true);
+        for (float fx : {0.05f, 0.95f})
+            for (float fy : {0.05f, 0.95f}) {
+                const int x = static_cast<int>(p.x + p.w * fx), y = static_cast<int>(p.y + p.h * fy);
+                bool far = true;
+                for (auto [ax, ay] : areas) far = far && std::hypot(ax - x, ay - y) > 200;
+                if (far) return std::to_string(x) + " " + std::to_string(y);
+            }
+        return "";
+    }
+    // The centres of the round's hit areas on the board, read from the level's
+    // own areas: the upper picture's, or the hidden-object picture's (not found
+    // yet, or all).
+    std::vector<std::pair<int, int>> differences(bool found = false) {
+        std::vector<std::pair<int, int>> at;
+        for (auto* area : game->engine().scene().FindObjectsOfType<IsHiddenObject>()) {
+            const bool upper = area->parentCollider == "ViewportUpper" || area->parentCollider == "ViewportUpperHidden";
+            if ((area->isFound() && !found) || !upper || !isVisible(area->gameObject())) continue;
+            ScreenRect r = screenRectOf(area->gameObject());
+            if (r.x + r.w / 2 < 0 || r.x + r.w / 2 > 1080) continue;  // a set waiting off the board
+            at.emplace_back(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+        }
+        return at;
+    }
+    // The first level's tutorial from the welcome screen, with `pause` before
+    // each step, up to the player's own search for the rest.
+    void playTutorial(const std::string& pause) {
+        run("wait 20");
+        ASSERT_TRUE(lists(look(), "buttons:", "WelcomeConfirm")) << look();
+        ASSERT_EQ(run("press WelcomeConfirm"), "pressed WelcomeConfirm\n");
+        run("wait 3");
+        std::string screen = look();
+        int x = 0, y = 0;
+        ASSERT_TRUE(pointer(screen, "TapFinger", x, y)) << screen;
+        EXPECT_NE(screen.find("Tap here"), std::string::npos) << screen;
+        run(pause);
+        run("tap " + std::to_string(x) + " " + std::to_string(y));
+        run("wait 1");
+        screen = look();
+        EXPECT_EQ(count(screen, "FindByYou"), 1) << screen;
+        ASSERT_TRUE(pointer(screen, "PinchHand", x, y)) << screen;
+        EXPECT_NE(screen.find("Zoom in on the picture"), std::string::npos) << screen;
+        run(pause);
+        EXPECT_EQ(run("zoom " + std::to_string(x) + " " + std::to_string(y) + " 2"), "zoomed ViewportUpper\n");
+        run("wait 1");
+        tapPointer("TapFinger");
+        run("wait 1");
+        screen = look();
+        EXPECT_EQ(count(screen, "FindByYou"), 2) << screen;
+        EXPECT_NE(screen.find("Press the hint button"), std::string::npos) << screen;
+        run(pause);
+        ASSERT_EQ(run("press HintBtn"), "pressed HintBtn\n") << look();
+        run("wait 1");
+        tapPointer("Hints");
+        run("wait 2");
+        screen = look();
+        EXPECT_EQ(count(screen, "FindByYou"), 3) << screen;
+        ASSERT_TRUE(lists(screen, "panels:", "FindOwnWay")) << screen;
+        EXPECT_EQ(run("press FindOwnWayBtn"), "pressed FindOwnWayBtn\n");
+    }
 };
 
 // The whole first level's tutorial by hand, with a long pause before each step:
 // each step waits for the player, and the zoom it asks for is a console command.
 TEST_F(Player, FinishesTheTutorialByTapsAndTheZoomWaitingAsLongAsItLikes) {
-    run("wait 20");
-    ASSERT_TRUE(lists(look(), "buttons:", "WelcomeConfirm")) << look();
-    ASSERT_EQ(run("press WelcomeConfirm"), "pressed WelcomeConfirm\n");
-    run("wait 3");
-    std::string screen = look();
-    int x = 0, y = 0;
-    ASSERT_TRUE(pointer(screen, "TapFinger", x, y)) << screen;
-    EXPECT_NE(screen.find("Tap here"), std::string::npos) << screen;
-    run("wait 60");  // longer than any hint clock of the round: the finger stays where it was read
-    run("tap " + std::to_string(x) + " " + std::to_string(y));
-    run("wait 1");
-    screen = look();
-    EXPECT_EQ(count(screen, "FindByYou"), 1) << screen;
-    ASSERT_TRUE(pointer(screen, "PinchHand", x, y)) << screen;
-    EXPECT_NE(screen.find("Zoom in on the picture"), std::string::npos) << screen;
-    run("wait 60");
-    EXPECT_EQ(run("zoom " + std::to_string(x) + " " + std::to_string(y) + " 2"), "zoomed ViewportUpper\n");
-    run("wait 1");
-    tapPointer("TapFinger");
-    run("wait 1");
-    screen = look();
-    EXPECT_EQ(count(screen, "FindByYou"), 2) << screen;
-    EXPECT_NE(screen.find("Press the hint button"), std::string::npos) << screen;
-    run("wait 60");
-    ASSERT_EQ(run("press HintBtn"), "pressed HintBtn\n") << look();
-    run("wait 1");
-    tapPointer("Hints");
-    run("wait 2");
-    screen = look();
-    EXPECT_EQ(count(screen, "FindByYou"), 3) << screen;
-    ASSERT_TRUE(lists(screen, "panels:", "FindOwnWay")) << screen;
-    EXPECT_EQ(run("press FindOwnWayBtn"), "pressed FindOwnWayBtn\n");
+    // Longer than any hint clock of the round: the finger stays where it was read.
+    playTutorial("wait 60");
 }
 
 // Panels a player sees, not the containers that hold the scene's parts.
@@ -213,31 +250,6 @@ struct LevelTwo : Player {
         run("press UserNameContinue");
         run("wait 15");
     }
-    // A corner of the upper picture far from every hit area ("X Y"), or "".
-    std::string emptySpot() {
-        const engine::GameObject* picture = game->engine().scene().Find("ViewportUpper");
-        if (!picture) return "";
-        const ScreenRect p = screenRectOf(picture);
-        const auto areas = differences(true);
-        for (float fx : {0.05f, 0.95f})
-            for (float fy : {0.05f, 0.95f}) {
-                const int x = static_cast<int>(p.x + p.w * fx), y = static_cast<int>(p.y + p.h * fy);
-                bool far = true;
-                for (auto [ax, ay] : areas) far = far && std::hypot(ax - x, ay - y) > 200;
-                if (far) return std::to_string(x) + " " + std::to_string(y);
-            }
-        return "";
-    }
-    // The centres of the round's hit areas in the upper picture (not found yet, or all).
-    std::vector<std::pair<int, int>> differences(bool found = false) {
-        std::vector<std::pair<int, int>> at;
-        for (auto* area : game->engine().scene().FindObjectsOfType<IsHiddenObject>()) {
-            if ((area->isFound() && !found) || area->parentCollider != "ViewportUpper" || !isVisible(area->gameObject())) continue;
-            ScreenRect r = screenRectOf(area->gameObject());
-            at.emplace_back(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-        }
-        return at;
-    }
 };
 
 // The home screen's counters are listed; what a command changed shows in the
@@ -291,14 +303,13 @@ namespace {
 
 // A shot shows the texts: where the welcome title stands, the picture drawn
 // with text differs from the one drawn without.
-TEST_F(Player, ShotDrawsTheTextsWhereTheyStand) {
-    ASSERT_TRUE(consoletext::available()) << "fonts-dejavu-core is not installed";
-    run("wait 20");
-    ASSERT_TRUE(lists(look(), "panels:", "welcomScreen")) << look();
-    const fs::path with = dir.path / "with.png", without = dir.path / "without.png";
+// The pixels in a screen rectangle where a shot with the texts differs from
+// one without them (-1 when a shot cannot be written or read).
+int textPixelsIn(const Console& console, const fs::path& folder, const ScreenRect& r) {
+    const fs::path with = folder / "with.png", without = folder / "without.png";
     std::string error;
-    ASSERT_TRUE(console->screenshot(with.string(), &error, true)) << error;
-    ASSERT_TRUE(console->screenshot(without.string(), &error, false)) << error;
+    if (!console.screenshot(with.string(), &error, true) || !console.screenshot(without.string(), &error, false))
+        return -1;
     auto read = [](const fs::path& f) {
         std::ifstream in(f, std::ios::binary);
         std::stringstream bytes;
@@ -306,17 +317,23 @@ TEST_F(Player, ShotDrawsTheTextsWhereTheyStand) {
         return engine::Texture2D::decode(bytes.str());
     };
     auto a = read(with), b = read(without);
-    ASSERT_TRUE(a && b);
-    engine::GameObject* title = game->engine().scene().Find("WelcomeTitle");
-    ASSERT_NE(title, nullptr);
-    ScreenRect r = screenRectOf(title);
+    if (!a || !b) return -1;
     int differing = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(a->height(), static_cast<int>(r.y + r.h)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(a->width(), static_cast<int>(r.x + r.w)); ++x) {
             engine::Color p = a->GetPixel(x, a->height() - 1 - y), q = b->GetPixel(x, b->height() - 1 - y);
             if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.1f) ++differing;
         }
-    EXPECT_GT(differing, 50);
+    return differing;
+}
+
+TEST_F(Player, ShotDrawsTheTextsWhereTheyStand) {
+    ASSERT_TRUE(consoletext::available()) << "fonts-dejavu-core is not installed";
+    run("wait 20");
+    ASSERT_TRUE(lists(look(), "panels:", "welcomScreen")) << look();
+    engine::GameObject* title = game->engine().scene().Find("WelcomeTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(textPixelsIn(*console, dir.path, screenRectOf(title)), 50);
 }
 
 // One small label, drawn the same way every time.
@@ -496,6 +513,166 @@ TEST_F(LevelTen, TheWinReachingLevelTenAsksForARatingAndEachAnswerLeadsHome) {
     ASSERT_TRUE(home()) << look();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RateInfo", 0), 0);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalShowCount", 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole game as a person plays it, through console commands only: what to
+// press and where to tap comes from what look prints and from the level's own
+// hit areas.
+struct Session : Player {
+    // From home into a running round: the start popup, the name popup of the
+    // second level, the mode's popup, then the countdown.
+    void startRound() {
+        ASSERT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
+        ASSERT_EQ(run("press PlayLevelBtn"), "pressed PlayLevelBtn\n") << look();
+        for (int i = 0; i < 40; ++i) {
+            const std::string screen = look();
+            if (lists(screen, "buttons:", "UserNameContinue")) {
+                run("type UserNameInputField Pat");
+                run("press UserNameContinue");
+            } else if (lists(screen, "buttons:", "ConfirmPlayBtn")) {
+                run("press ConfirmPlayBtn");
+            } else if (lists(screen, "buttons:", "InfoPlayBtn")) {
+                run("press InfoPlayBtn");
+            } else if (lists(screen, "buttons:", "PauseBtn") && !lists(screen, "panels:", "CountDownScreen")) {
+                run("wait 1");  // the round takes taps once its countdown is gone
+                return;
+            }
+            run("wait 1");
+        }
+        FAIL() << "no round started:\n" << look();
+    }
+    // Taps each difference still to find, a second apart (sooner would be a
+    // double tap, a zoom), until the round ends.
+    void winRound() {
+        for (int i = 0; i < 30; ++i) {
+            const auto left = differences();
+            const std::string screen = look();
+            if (left.empty() || !lists(screen, "panels:", "GameplayScreen") || lists(screen, "buttons:", "WinContinue")) break;
+            run("tap " + std::to_string(left[0].first) + " " + std::to_string(left[0].second));
+            run("wait 1");
+        }
+        for (int i = 0; i < 20 && !lists(look(), "buttons:", "WinContinue"); ++i) run("wait 1");
+        ASSERT_TRUE(lists(look(), "buttons:", "WinContinue")) << look();
+    }
+    // What the shot draws in the round (its texts, the names of buttons without
+    // a caption, the check boxes) lies within the screen, and no two labels
+    // overlap but a caption on its own button.
+    std::string layoutFaults() {
+        std::vector<const engine::GameObject*> labels;
+        std::string faults;
+        auto inside = [](const ScreenRect& r) {
+            return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= 1080.5f && r.y + r.h <= 1920.5f;
+        };
+        auto describe = [](const engine::GameObject* g) {
+            const ScreenRect r = screenRectOf(g);
+            return g->name + " at " + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
+                   " size " + std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+        };
+        std::function<void(const engine::GameObject*)> walk = [&](const engine::GameObject* g) {
+            if (!isVisible(g)) return;
+            const bool boxRow = g->parent() && g->parent()->name.rfind("FindObjParent", 0) == 0;
+            if (boxRow && !inside(screenRectOf(g))) faults += "off the screen: " + describe(g) + "\n";
+            const auto* t = g->GetComponent<engine::Text>();
+            const bool text = t && t->isActiveAndEnabled() && !t->visibleText().empty();
+            const auto* b = g->GetComponent<engine::Button>();
+            bool captioned = false;
+            if (b)
+                for (auto* c : g->GetComponentsInChildren<engine::Text>())
+                    captioned = captioned || (c->isActiveAndEnabled() && !c->visibleText().empty());
+            if ((text || (b && b->isActiveAndEnabled() && !captioned)) && !coveredBy(g)) labels.push_back(g);
+            for (auto* c : g->children()) walk(c);
+        };
+        const engine::GameObject* round = nullptr;
+        std::function<void(const engine::GameObject*)> find = [&](const engine::GameObject* g) {
+            if (round || !isVisible(g)) return;
+            if (g->name == "GameplayScreen") round = g;
+            for (auto* c : g->children()) find(c);
+        };
+        for (auto* r : game->engine().scene().roots()) find(r);
+        if (!round) return "no round is shown";
+        walk(round);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const ScreenRect a = screenRectOf(labels[i]);
+            if (!inside(a)) faults += "off the screen: " + describe(labels[i]) + "\n";
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                if (labels[i]->IsChildOf(labels[j]) || labels[j]->IsChildOf(labels[i])) continue;
+                const ScreenRect b = screenRectOf(labels[j]);
+                const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+                const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+                if (w > 1 && h > 1) faults += "overlap: " + describe(labels[i]) + " and " + describe(labels[j]) + "\n";
+            }
+        }
+        return faults;
+    }
+};
+
+TEST_F(Session, PlaysTheWholeGameFromTheConsole) {
+    // A new player: the welcome screen, the tutorial by taps and the zoom, then
+    // the rest of the first level found alone.
+    ASSERT_NO_FATAL_FAILURE(playTutorial("wait 1"));
+    run("wait 2");
+    ASSERT_NO_FATAL_FAILURE(winRound());
+    ASSERT_TRUE(home()) << look();
+
+    // Level 2: a pause and its way back, a wrong tap, then every difference.
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    EXPECT_EQ(layoutFaults(), "");
+    ASSERT_EQ(run("press PauseBtn"), "pressed PauseBtn\n");
+    run("wait 1");
+    EXPECT_EQ(line(look(), "buttons:"), "buttons: PauseResumeBtn PauseLeaveBtn");
+    ASSERT_EQ(run("press PauseResumeBtn"), "pressed PauseResumeBtn\n");
+    run("wait 1");
+    const std::string miss = emptySpot();
+    ASSERT_FALSE(miss.empty());
+    run("tap " + miss);
+    run("wait 1");
+    EXPECT_NE(line(look(), "feedback:").find("wrong tap at " + miss), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(winRound());
+    // Home while the win's rewards still count in: the play button says so
+    // rather than taking a press it ignores.
+    ASSERT_EQ(run("press WinContinue"), "pressed WinContinue\n");
+    run("wait 0.5");
+    EXPECT_EQ(run("press PlayLevelBtn"), "\"PlayLevelBtn\" cannot be pressed now\n") << look();
+    EXPECT_FALSE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
+    ASSERT_TRUE(home()) << look();
+    EXPECT_NE(look().find("levelBtnText: Level 3"), std::string::npos) << look();
+
+    // Level 3 lost to the opponent, then retried and won.
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    for (int i = 0; i < 30 && !lists(look(), "buttons:", "FailRetryBtn"); ++i) run("wait 10");
+    ASSERT_TRUE(lists(look(), "buttons:", "FailRetryBtn")) << look();
+    ASSERT_EQ(run("press FailRetryBtn"), "pressed FailRetryBtn\n");
+    for (int i = 0; i < 10 && (!lists(look(), "buttons:", "PauseBtn") || lists(look(), "panels:", "CountDownScreen")); ++i)
+        run("wait 1");
+    run("wait 1");
+    ASSERT_NO_FATAL_FAILURE(winRound());
+    ASSERT_TRUE(home()) << look();
+
+    // Level 4, six differences: the board and its check boxes within the screen.
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    EXPECT_EQ(layoutFaults(), "");
+    // Nothing of the start popup under the round shows through it.
+    const engine::GameObject* startTitle = game->engine().scene().FindIncludingInactive("CheckWithText");
+    ASSERT_NE(startTitle, nullptr);
+    EXPECT_EQ(textPixelsIn(*console, dir.path, screenRectOf(startTitle)), 0);
+    ASSERT_NO_FATAL_FAILURE(winRound());
+    ASSERT_TRUE(home()) << look();
+
+    // Level 5 hides six objects in one picture, each listed by its name.
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    const std::string screen = look();
+    for (const char* item : {"  FindFish: Fish", "  FindKite: Kite"})
+        EXPECT_NE(screen.find(item), std::string::npos) << item << "\n" << screen;
+    EXPECT_EQ(layoutFaults(), "");
+    ASSERT_NO_FATAL_FAILURE(winRound());
+    ASSERT_TRUE(home()) << look();
+    EXPECT_NE(look().find("levelBtnText: Level 6"), std::string::npos) << look();
+
+    EXPECT_TRUE(console->execute("quit").quit);
 }
 
 }  // namespace

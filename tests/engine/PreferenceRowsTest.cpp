@@ -11,23 +11,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
+#include "tests/engine/StoreFixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "mv-rows-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using storetest::TempDir;
 
 // Runs SQL on a store file directly; returns SQLite's answer.
 int exec(const fs::path& file, const std::string& sql) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Json.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
+#include "tests/engine/StoreFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 
@@ -22,17 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "mv-test-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using storetest::TempDir;
 
 TEST(PreferenceStore, ValuesHaveDefaultsAndTypesDoNotLeak) {
     Engine e;
