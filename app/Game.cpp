@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Wiring.h"
+#include "server/ChatBroker.h"
 #include "game/backend/Install.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
@@ -18,6 +19,8 @@
 #include "game/teams/Install.h"
 #include "platform/appstore/AppStore.h"
 #include "platform/backend/Embedded.h"
+#include "platform/chat/Chat.h"
+#include "platform/chat/InProcessTransport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -48,11 +51,15 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
     RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
+    chatBroker_ = std::make_unique<server::ChatBroker>(backend_->server());
+    chat::ChatClient::useTransport(std::make_shared<chat::InProcessTransport>(*chatBroker_));
 }
 
 Game::~Game() {
     // Everything that holds a back-end callback goes with the scene first.
     engine_->quit();
+    chat::ChatClient::useTransport(nullptr);
+    chatBroker_.reset();
     backend_.reset();
     engine_.reset();
 }

@@ -15,6 +15,9 @@ class Scene;
 namespace backend {
 class EmbeddedBackend;
 }
+namespace server {
+class ChatBroker;
+}
 
 struct GameOptions {
     std::string dataFolder;      // empty: a fresh temporary folder
@@ -43,6 +46,7 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     backend::EmbeddedBackend& backend() { return *backend_; }
+    server::ChatBroker& chatBroker() { return *chatBroker_; }
     const engine::Settings& settings() const { return settings_; }
 
     // Registers the game scene and loads it.
@@ -53,6 +57,7 @@ private:
     engine::Settings settings_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<backend::EmbeddedBackend> backend_;
+    std::unique_ptr<server::ChatBroker> chatBroker_;  // the team chat service, beside the back-end
 };
 
 // Builds the scene "HiddenObj": every subsystem's objects, widgets and

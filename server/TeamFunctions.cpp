@@ -99,9 +99,9 @@ void storeMemberRecord(Store& store, const std::string& playerId, const Json& me
 
 // ---- bad words ----
 
-badwords::Filter titleFilter(FunctionContext& ctx) {
+badwords::Filter titleFilter(Store& store) {
     badwords::Filter filter;
-    auto data = ctx.store.titleData({kBadWordsKey});
+    auto data = store.titleData({kBadWordsKey});
     if (auto it = data.find(kBadWordsKey); it != data.end()) {
         auto words = Json::parse(it->second, nullptr, false);
         std::vector<std::string> list;
@@ -113,26 +113,15 @@ badwords::Filter titleFilter(FunctionContext& ctx) {
     return filter;
 }
 
-bool hasBadWord(FunctionContext& ctx, const std::string& s) { return !titleFilter(ctx).find(s).empty(); }
+bool hasBadWord(FunctionContext& ctx, const std::string& s) { return !titleFilter(ctx.store).find(s).empty(); }
 
 std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-// Each offending word (any case) becomes as many '*'.
-std::string masked(FunctionContext& ctx, std::string s) {
-    for (const std::string& word : titleFilter(ctx).find(s)) {
-        if (word.empty()) continue;
-        const std::string low = lower(word);
-        std::string hay = lower(s);
-        for (auto pos = hay.find(low); pos != std::string::npos; pos = hay.find(low, pos + low.size())) {
-            s.replace(pos, low.size(), std::string(low.size(), '*'));
-            hay.replace(pos, low.size(), std::string(low.size(), '*'));
-        }
-    }
-    return s;
-}
+std::string masked(FunctionContext& ctx, const std::string& s) { return maskTeamText(ctx.store, s); }
+
 
 // ---- teams ----
 
@@ -811,6 +800,19 @@ void registerMessageStore(Server& server, const TeamFunctionRules& rules) {
 }
 
 }  // namespace
+
+std::string maskTeamText(Store& store, std::string s) {
+    for (const std::string& word : titleFilter(store).find(s)) {
+        if (word.empty()) continue;
+        const std::string low = lower(word);
+        std::string hay = lower(s);
+        for (auto pos = hay.find(low); pos != std::string::npos; pos = hay.find(low, pos + low.size())) {
+            s.replace(pos, low.size(), std::string(low.size(), '*'));
+            hay.replace(pos, low.size(), std::string(low.size(), '*'));
+        }
+    }
+    return s;
+}
 
 void recordTeamGift(FunctionContext& ctx, const std::string& groupId) {
     auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kGiftsKey});

@@ -34,4 +34,8 @@ void registerTeamFunctions(Server& server, TeamFunctionRules rules = {});
 // "AddPlayerHelp" for that team counts it (once).
 void recordTeamGift(FunctionContext& ctx, const std::string& groupId);
 
+// A player's text with each word the title does not allow (title data
+// "BadWords", any case) replaced by as many '*'.
+std::string maskTeamText(Store& store, std::string text);
+
 }  // namespace server

@@ -16,6 +16,13 @@ std::string joined(const std::vector<std::string>& v) {
 }
 }  // namespace
 
+static std::shared_ptr<Transport>& installed() {
+    static std::shared_ptr<Transport> t;
+    return t;
+}
+
+void ChatClient::useTransport(std::shared_ptr<Transport> transport) { installed() = std::move(transport); }
+
 Script& ChatClient::script() {
     static Script s;
     return s;
@@ -26,8 +33,26 @@ void ChatClient::resetRecord() {
     script() = Script{};
 }
 
-ChatClient::ChatClient(ChatListener& listener, ConnectionProtocol protocol) : listener_(listener), protocol_(protocol) {}
-ChatClient::~ChatClient() = default;
+ChatClient::ChatClient(ChatListener& listener, ConnectionProtocol protocol)
+    : listener_(listener), transport_(installed()), protocol_(protocol) {}
+
+// A client that goes away frees its connection.
+ChatClient::~ChatClient() {
+    *alive_ = false;
+    dropConnection();
+}
+
+void ChatClient::dropConnection() {
+    if (transport_ && connection_) transport_->disconnect(*connection_);
+    connection_.reset();
+}
+
+void ChatClient::incoming(const Incoming& in) {
+    if (in.status)
+        pending_.push_back([this, in] { listener_.OnStatusUpdate(in.sender, in.statusValue, false, ""); });
+    else
+        pending_.push_back([this, in] { listener_.OnGetMessages(in.channel, {in.sender}, {in.text}); });
+}
 
 bool ChatClient::Connect(const std::string& appId, const std::string& appVersion, const AuthenticationValues& auth) {
     std::string name;
@@ -37,6 +62,16 @@ bool ChatClient::Connect(const std::string& appId, const std::string& appVersion
     userId_ = auth.UserId;
     state_ = ChatState::Connecting;
     bool ok = script().connectSucceeds;
+    if (transport_) {
+        dropConnection();  // one connection per client
+        std::string token;
+        if (auto it = auth.parameters.find("token"); it != auth.parameters.end()) token = it->second;
+        std::weak_ptr<bool> alive = alive_;
+        connection_ = transport_->connect(appId, token, [this, alive](const Incoming& in) {
+            if (auto a = alive.lock(); a && *a) incoming(in);
+        });
+        ok = connection_.has_value();
+    }
     pending_.push_back([this, ok] {
         state_ = ok ? ChatState::ConnectedToFrontEnd : ChatState::Disconnected;
         listener_.OnChatStateChange(state_);
@@ -57,14 +92,18 @@ void ChatClient::Service() {
 bool ChatClient::Subscribe(const std::vector<std::string>& channels) {
     record().push_back("Subscribe " + joined(channels));
     if (!CanChat()) return false;
-    for (const auto& c : channels)
-        if (std::find(channels_.begin(), channels_.end(), c) == channels_.end()) channels_.push_back(c);
-    pending_.push_back([this, channels] { listener_.OnSubscribed(channels, std::vector<bool>(channels.size(), true)); });
+    std::vector<bool> results(channels.size(), true);
+    if (transport_ && connection_) results = transport_->subscribe(*connection_, channels);
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (results[i] && std::find(channels_.begin(), channels_.end(), channels[i]) == channels_.end())
+            channels_.push_back(channels[i]);
+    pending_.push_back([this, channels, results] { listener_.OnSubscribed(channels, results); });
     return true;
 }
 
 bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
     record().push_back("Unsubscribe " + joined(channels));
+    if (transport_ && connection_) transport_->unsubscribe(*connection_, channels);
     for (const auto& c : channels) channels_.erase(std::remove(channels_.begin(), channels_.end(), c), channels_.end());
     pending_.push_back([this, channels] { listener_.OnUnsubscribed(channels); });
     return true;
@@ -73,14 +112,19 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
 bool ChatClient::PublishMessage(const std::string& channel, const std::string& message) {
     record().push_back("Publish " + channel + " " + message);
     if (!CanChat()) return false;
+    if (transport_) return connection_ && transport_->publish(*connection_, channel, message);
     deliver(channel, userId_, message);
     return true;
 }
 
-void ChatClient::SetOnlineStatus(int status) { record().push_back("Status " + std::to_string(status)); }
+void ChatClient::SetOnlineStatus(int status) {
+    record().push_back("Status " + std::to_string(status));
+    if (transport_ && connection_) transport_->setStatus(*connection_, status);
+}
 
 void ChatClient::Disconnect() {
     record().push_back("Disconnect");
+    dropConnection();
     state_ = ChatState::Disconnected;
     channels_.clear();
     pending_.push_back([this] { listener_.OnDisconnected(); });

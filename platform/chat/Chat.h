@@ -1,13 +1,17 @@
 #pragma once
 // The hosted chat service's client as the game uses it: connect to an app with
 // a region, a version and custom authentication, subscribe to channels,
-// publish, service the connection each frame. This stand-in keeps a record of
-// what was asked (never the authentication token) and lets a test script the
-// connection answer and deliver messages. Listener calls arrive from
-// Service(), as the platform's do.
+// publish, service the connection each frame. It keeps a record of what was
+// asked (never the authentication token). With a transport installed
+// (useTransport: the program's chat broker) the connection is the broker's;
+// without one a test scripts the connection answer and delivers messages.
+// Listener calls arrive from Service(), as the platform's do.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +45,35 @@ struct Script {
     bool connectSucceeds = true;
 };
 
+// What the service hands a connection: a message on a channel, or a team
+// mate's online status.
+struct Incoming {
+    bool status = false;
+    std::string channel;
+    std::string sender;
+    std::string text;
+    int statusValue = 0;
+};
+
+// Where the connections go.
+class Transport {
+public:
+    using Deliver = std::function<void(const Incoming&)>;
+    virtual ~Transport() = default;
+    // A connection id, or nullopt when the service refuses the token.
+    virtual std::optional<std::uint64_t> connect(const std::string& appId, const std::string& token, Deliver deliver) = 0;
+    virtual std::vector<bool> subscribe(std::uint64_t id, const std::vector<std::string>& channels) = 0;
+    virtual void unsubscribe(std::uint64_t id, const std::vector<std::string>& channels) = 0;
+    virtual bool publish(std::uint64_t id, const std::string& channel, const std::string& message) = 0;
+    virtual void setStatus(std::uint64_t id, int status) = 0;
+    virtual void disconnect(std::uint64_t id) = 0;
+};
+
 class ChatClient {
 public:
+    // The transport of the clients made from now on; null: the scripted stand-in.
+    static void useTransport(std::shared_ptr<Transport> transport);
+
     ChatClient(ChatListener& listener, ConnectionProtocol protocol);
     ~ChatClient();
     ChatClient(const ChatClient&) = delete;
@@ -73,7 +104,13 @@ public:
     void deliver(const std::string& channel, const std::string& sender, const std::string& message);
 
 private:
+    void incoming(const Incoming& in);
+    void dropConnection();
+
     ChatListener& listener_;
+    std::shared_ptr<Transport> transport_;
+    std::optional<std::uint64_t> connection_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     ConnectionProtocol protocol_;
     ChatState state_ = ChatState::Disconnected;
     std::string userId_;

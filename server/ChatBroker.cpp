@@ -1,0 +1,153 @@
+#include "server/ChatBroker.h"
+
+#include "server/Server.h"
+#include "server/TeamFunctions.h"
+
+namespace server {
+
+ChatBroker::ChatBroker(Server& server) : server_(server) {}
+
+std::string ChatBroker::groupUsername(const std::string& playerId) {
+    return server_.withStore([&](Store& s) {
+        auto data = s.getData(playerId, DataSpace::ReadOnly, {"PlayerData"});
+        auto it = data.find("PlayerData");
+        if (it == data.end()) return std::string();
+        auto member = Json::parse(it->second.value, nullptr, false);
+        return member.is_object() && member.contains("GroupUsername") && member["GroupUsername"].is_string()
+                   ? member["GroupUsername"].get<std::string>()
+                   : std::string();
+    });
+}
+
+bool ChatBroker::isMember(const Connection& c, const std::string& channel) {
+    return !channel.empty() &&
+           server_.withStore([&](Store& s) { return s.memberRole(channel, c.titlePlayerId).has_value(); });
+}
+
+std::optional<ChatConnectionId> ChatBroker::connect(const std::string& appId, const std::string& token, ChatSink sink) {
+    auto playerId = server_.verifyChatToken(token, appId);
+    if (!playerId) return std::nullopt;
+    auto player = server_.withStore([&](Store& s) { return s.findPlayer(*playerId); });
+    if (!player) return std::nullopt;
+    Connection c;
+    c.playerId = player->playerId;
+    c.titlePlayerId = player->titlePlayerId;
+    c.user = groupUsername(player->playerId);
+    c.sink = std::move(sink);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const ChatConnectionId id = next_++;
+    connections_.emplace(id, std::move(c));
+    return id;
+}
+
+std::vector<bool> ChatBroker::subscribe(ChatConnectionId id, const std::vector<std::string>& channels) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<bool> results;
+    auto it = connections_.find(id);
+    for (const auto& channel : channels) {
+        const bool ok = it != connections_.end() && isMember(it->second, channel);
+        if (ok) it->second.channels.insert(channel);
+        results.push_back(ok);
+    }
+    return results;
+}
+
+void ChatBroker::unsubscribe(ChatConnectionId id, const std::vector<std::string>& channels) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    for (const auto& channel : channels) it->second.channels.erase(channel);
+}
+
+std::optional<std::string> ChatBroker::checkedMessage(const Connection& c, const std::string& message) {
+    auto item = Json::parse(message, nullptr, false);
+    if (!item.is_object()) return std::nullopt;
+    auto text = [&](const char* key) {
+        auto f = item.find(key);
+        return f != item.end() && f->is_string() ? std::optional<std::string>(f->get<std::string>()) : std::nullopt;
+    };
+    const auto name = text("senderName");
+    const auto sender = text("senderPlayfabId");
+    const auto line = text("message");
+    if (!name || !sender || !line) return std::nullopt;
+    auto ping = item.find("islifeRequest");
+    const bool lifeRequest = ping != item.end() && ping->is_boolean() && ping->get<bool>();
+    if (!sender->empty() && *sender != c.titlePlayerId) return std::nullopt;
+    if (lifeRequest) {
+        if (!name->empty() || !line->empty()) return std::nullopt;  // a ping carries nothing else
+    } else if (*name != "adminSend" && *name != c.user) {
+        return std::nullopt;
+    }
+    Json out{{"senderName", *name},
+             {"senderPlayfabId", *sender},
+             {"message", server_.withStore([&](Store& s) { return maskTeamText(s, *line); })},
+             {"messageTimestampstr", text("messageTimestampstr").value_or("")},
+             {"islifeRequest", lifeRequest}};
+    return out.dump();
+}
+
+bool ChatBroker::publish(ChatConnectionId id, const std::string& channel, const std::string& message) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end() || !it->second.channels.count(channel)) return false;
+    if (!isMember(it->second, channel)) {
+        it->second.channels.erase(channel);
+        return false;
+    }
+    auto checked = checkedMessage(it->second, message);
+    if (!checked) return false;
+    const ChatEvent event{ChatEvent::Kind::Message, channel, it->second.user, *checked, 0};
+    for (auto& [otherId, other] : connections_) {
+        if (!other.channels.count(channel)) continue;
+        // A member that left or was kicked hears nothing more.
+        if (!isMember(other, channel)) {
+            other.channels.erase(channel);
+            continue;
+        }
+        if (other.sink) other.sink(event);
+    }
+    return true;
+}
+
+void ChatBroker::broadcastStatus(ChatConnectionId from, int status) {
+    auto it = connections_.find(from);
+    if (it == connections_.end()) return;
+    const ChatEvent event{ChatEvent::Kind::Status, "", it->second.user, "", status};
+    for (auto& [otherId, other] : connections_) {
+        if (otherId == from) continue;
+        bool mate = false;
+        for (const auto& channel : it->second.channels)
+            if (other.channels.count(channel)) mate = true;
+        if (mate && other.sink) other.sink(event);
+    }
+}
+
+void ChatBroker::setStatus(ChatConnectionId id, int status) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end() || (status != 0 && status != 2)) return;
+    it->second.status = status;
+    broadcastStatus(id, status);
+}
+
+void ChatBroker::disconnect(ChatConnectionId id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    if (it->second.status != 0) broadcastStatus(id, 0);
+    connections_.erase(it);
+}
+
+std::size_t ChatBroker::connectionCount() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return connections_.size();
+}
+
+std::optional<std::string> ChatBroker::userOf(ChatConnectionId id) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return std::nullopt;
+    return it->second.user;
+}
+
+}  // namespace server
