@@ -15,6 +15,8 @@
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_settings.h"
+#include "game/shell/Install_tabbar.h"
 #include "game/teams/Install.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
@@ -79,5 +81,7 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallStory(scene, settings);
     InstallLevelMap(scene, settings);
     InstallDaily(scene, settings);
+    InstallSettingsPanel(scene, settings);
+    InstallHomeTabBar(scene, settings);
     WireSubsystems(scene, settings, options);
 }

@@ -9,10 +9,7 @@ constexpr PendingHook kPending[] = {
     {"PlayFabManager.neighbours.SetBattleLobbyPlayerSprite", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.InitBattleLobby", "the battle lobby (UIBattleLobby)"},
     {"FakePlayerHandler.neighbours.FindBootstrapper", "the battle lobby (PlayfabBootstrapper on its object)"},
-    {"FacebookManager.neighbours.ShowLoadingScreen", "the settings panel's social login"},
-    {"FacebookManager.neighbours.ShowLoginFailedPopup", "the settings panel's social login"},
     {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
-    {"FacebookManager.neighbours.AfterLogout", "the settings panel"},
     // ---- push notifications ----
     {"DayAndHoursCheck.neighbours.SendNotificationForGivenTime", "push notifications"},
     {"DayAndHoursCheck.neighbours.CancelOlderSendPushNotification", "push notifications"},
@@ -25,10 +22,7 @@ constexpr PendingHook kPending[] = {
     {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
     {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the shop screen"},
     {"StoreManagerU.neighbours.OnStoreItems", "the shop screen"},
-    {"IronSourceAdManager.onVideoStart", "the settings panel's sound state (mute around videos)"},
-    {"IronSourceAdManager.onVideoEnd", "the settings panel's sound state (mute around videos)"},
     // ---- teams ----
-    {"PlayPabUiController.teams.SetSelectionOnMyTeb", "the team screens (TabGroup)"},
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
     {"TradeSystemController.neighbours.UpdateEnergyMessages", "the team screens (received lives)"},
     {"TradeSystemController.neighbours.showAllRequestsOnPanelOpen", "the team screens (requests panel)"},
