@@ -15,6 +15,7 @@
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_loaders.h"
 #include "game/shell/Install_settings.h"
 #include "game/shell/Install_tabbar.h"
 #include "game/teams/Install.h"
@@ -64,6 +65,9 @@ void Game::start() {
     engine_->registerScene("HiddenObj", [settings, options](engine::Scene& scene) {
         AssembleHiddenObj(scene, settings, options);
     });
+    // The build order: index 0 the loader scene, index 1 the game.
+    engine_->registerScene("Loader", InstallLoaderScene);
+    engine_->setBuildOrder(settings.section("Engine").get<std::vector<std::string>>("buildOrder", {"Loader", "HiddenObj"}));
     engine_->loadScene("HiddenObj");
 }
 
