@@ -16,6 +16,9 @@
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_loaders.h"
+#include "game/shell/Install_settings.h"
+#include "game/shell/Install_tabbar.h"
 #include "game/teams/Install.h"
 #include "platform/appstore/AppStore.h"
 #include "platform/backend/Embedded.h"
@@ -70,6 +73,9 @@ void Game::start() {
     engine_->registerScene("HiddenObj", [settings, options](engine::Scene& scene) {
         AssembleHiddenObj(scene, settings, options);
     });
+    // The build order: index 0 the loader scene, index 1 the game.
+    engine_->registerScene("Loader", InstallLoaderScene);
+    engine_->setBuildOrder(settings.section("Engine").get<std::vector<std::string>>("buildOrder", {"Loader", "HiddenObj"}));
     engine_->loadScene("HiddenObj");
 }
 
@@ -87,5 +93,7 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallStory(scene, settings);
     InstallLevelMap(scene, settings);
     InstallDaily(scene, settings);
+    InstallSettingsPanel(scene, settings);
+    InstallHomeTabBar(scene, settings);
     WireSubsystems(scene, settings, options);
 }

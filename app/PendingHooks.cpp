@@ -6,17 +6,13 @@ namespace {
 constexpr PendingHook kPending[] = {
     // ---- session ----
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
-    {"FacebookManager.neighbours.ShowLoadingScreen", "the settings panel's social login"},
-    {"FacebookManager.neighbours.ShowLoginFailedPopup", "the settings panel's social login"},
     {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
-    {"FacebookManager.neighbours.AfterLogout", "the settings panel"},
     // ---- economy screens ----
     {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
     {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the limited-time offers (DiscountedProductsManagerU.GetLimitedOfferItems)"},
     {"StoreManagerU.neighbours.SeasonalCatalogue", "the seasonal offers (SeasonalOfferScript.storeResponse)"},
     {"StoreManagerU.neighbours.DestroyLimitedOffer", "the limited-time offer card (LimitedOfferProductU.DestroyObjects)"},
     // ---- teams ----
-    {"PlayPabUiController.teams.SetSelectionOnMyTeb", "the team screens (TabGroup)"},
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
     {"TradeSystemController.neighbours.UpdateEnergyMessages", "the team screens (received lives)"},
     {"TradeSystemController.neighbours.showAllRequestsOnPanelOpen", "the team screens (requests panel)"},

@@ -39,6 +39,8 @@
 #include "game/shell/services/AdjustSdkManagerScript.h"
 #include "game/shell/services/OneSignalNotificationManagerScript.h"
 #include "platform/push/Push.h"
+#include "game/shell/TabGroup.h"
+#include "game/teams/EditProfileScript.h"
 #include "game/shell/UiManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -601,6 +603,41 @@ void wireDaily(const GameOptions& options) {
         }
 }
 
+// The settings panel's neighbours: the social login's screens, the sound
+// around videos, and the team screens' tab rows.
+void wireSettingsAndTabs() {
+    if (auto* fb = inScene<FacebookManager>()) {
+        auto& n = fb->neighbours;
+        fill(n.ShowLoadingScreen, [](bool on) {
+            if (auto* p = PlayPabUiController::Instance) setActiveIf(p->loadingScreenForAllOther, on);
+        });
+        fill(n.ShowLoginFailedPopup, [] {
+            if (auto* p = PlayPabUiController::Instance) setActiveIf(p->facebookLoginFailedPopup, true);
+        });
+        fill(n.AfterLogout, [] {
+            auto* p = PlayPabUiController::Instance;
+            if (!p) return;
+            p->isFacebookLoggedIn = false;
+            if (auto* t = p->settingFacebookButtonText.get()) t->text = "Sign in with Facebook";
+            setActiveIf(p->facebookLogOutPopup, false);
+            // The social picture goes with the sign-out: the stored avatar shows again.
+            if (auto* e = EditProfileScript::Instance; e && e->selectedProfileSp == e->fbPicSp) e->selectedProfileSp = nullptr;
+        });
+    }
+    if (auto* ads = inScene<IronSourceAdManager>()) {
+        fill(ads->onVideoStart, [] {
+            if (auto* s = sound()) s->StopAllSoundRunningVideoAd(true);
+        });
+        fill(ads->onVideoEnd, [] {
+            if (auto* s = sound()) s->StopAllSoundRunningVideoAd(false);
+        });
+    }
+    if (auto* p = inScene<PlayPabUiController>())
+        fill(p->teams.SetSelectionOnMyTeb, [](engine::GameObject* row, int index) {
+            if (auto* group = row ? row->GetComponent<TabGroup>() : nullptr) group->SetSelectionOnMyTeb(index);
+        });
+}
+
 void wireSession() {
     auto* pf = inScene<PlayFabManager>();
     if (!pf) return;
@@ -640,6 +677,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireRankings();
     wireLevelMap();
     wireDaily(options);
+    wireSettingsAndTabs();
     g_scene = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "game/levels/LevelDataUi.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
 
@@ -25,6 +26,7 @@ public:
     int lastOpenedInt = 0;                           // index in Datas of the highest open chapter
     engine::Handle<engine::Image> imgU;              // the F3 developer key's picture
     int intU = 0;
+    LevelDataUi allLevel;  // the earlier map's bundle data (DownloadAsset); the map does not read it
 
     // The announcement flag of a chapter: description + "PlayerPref", "close" or "open".
     static std::string AnnouncementKey(const std::string& range) { return range + "PlayerPref"; }

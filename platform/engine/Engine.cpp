@@ -146,7 +146,42 @@ void Engine::step(float dt) {
         pendingLoad_.clear();
         buildScene(name);
     }
+    stepAsyncLoads();
     inFrame_ = false;
+}
+
+std::string Engine::sceneNameAt(int index) const {
+    return index >= 0 && index < static_cast<int>(buildOrder_.size()) ? buildOrder_[static_cast<std::size_t>(index)]
+                                                                       : std::string();
+}
+
+std::shared_ptr<Engine::SceneLoad> Engine::loadSceneAsync(const std::string& name) {
+    if (!builders_.count(name)) {
+        Log::error("loadSceneAsync: no scene named " + name);
+        return nullptr;
+    }
+    auto load = std::make_shared<SceneLoad>();
+    asyncLoads_.emplace_back(name, load);
+    return load;
+}
+
+// Each running load moves on a step; the first to reach the end switches the
+// scene (later ones then load over it, as a second load call would).
+void Engine::stepAsyncLoads() {
+    if (asyncLoads_.empty()) return;
+    auto loads = std::move(asyncLoads_);
+    asyncLoads_.clear();
+    for (auto& [name, load] : loads) {
+        load->progress = std::min(0.9f, load->progress + 0.9f / static_cast<float>(kSceneLoadFrames));
+        if (load->progress < 0.9f - 1e-6f) {
+            asyncLoads_.emplace_back(name, load);
+            continue;
+        }
+        buildScene(name);
+        load->progress = 1;
+        load->isDone = true;
+        if (auto done = std::move(load->completed)) done();
+    }
 }
 
 void Engine::advance(double seconds, float frame) {

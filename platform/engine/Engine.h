@@ -4,7 +4,8 @@
 //
 // Frame order of step(dt): clocks; posted callbacks; due named calls; Start of
 // new components; BeforeUpdate hooks (input); Update; routines whose wait ended;
-// LateUpdate; Tween hooks; end-of-frame routines; destroys; a pending scene load.
+// LateUpdate; Tween hooks; end-of-frame routines; destroys; a pending scene load;
+// the asynchronous scene loads (one step each).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,6 +75,21 @@ public:
     // scene load does; for tests and installers that build outside a load.
     void build(const SceneBuilder& fn);
     const std::string& sceneName() const { return scene_->name_; }
+    // The build order: scene names by index (index 1 is the game's "HiddenObj").
+    void setBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
+    const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+    std::string sceneNameAt(int index) const;  // "" when the index is outside the order
+    // A scene load spread over frames: `progress` rises a step each frame up
+    // to 0.9, then the scene switches at the end of that frame and the load is
+    // done (progress 1, `completed` runs once). Null, logged, for a scene that
+    // is not registered.
+    struct SceneLoad {
+        float progress = 0;
+        bool isDone = false;
+        std::function<void()> completed;
+    };
+    static constexpr int kSceneLoadFrames = 5;
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     int sceneLoadCount() const { return sceneLoads_; }
 
     // The app going to the background (true) and coming back (false).
@@ -166,6 +182,7 @@ private:
     void compactRoutines();
     void compactBehaviours();
     void buildScene(const std::string& name);
+    void stepAsyncLoads();
     void wakeAll();
 
     static Engine* current_;
@@ -207,6 +224,8 @@ private:
 
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingLoad_;
+    std::vector<std::string> buildOrder_;
+    std::vector<std::pair<std::string, std::shared_ptr<SceneLoad>>> asyncLoads_;
     int sceneLoads_ = 0;
     // Declared last: ended first after the destructor's body, while the hooks
     // and the main queue still exist.

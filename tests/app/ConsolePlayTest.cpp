@@ -454,6 +454,31 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
     EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
 }
 
+// The settings panel from the home screen, and the team tab before the team level.
+TEST_F(DailyPlayer, TheSettingsShowTheVersionTheIdAndTheChatAndTheTeamTabIsLockedBeforeItsLevel) {
+    ASSERT_TRUE(waitFor("DailyEventHomeButtonObj", 60)) << look();  // logged in, the member record loaded
+    ASSERT_EQ(run("press SettingBtn"), "pressed SettingBtn\n") << look();
+    run("wait 0.5");
+    std::string panel = look();
+    EXPECT_NE(panel.find("versionText: Version "), std::string::npos) << panel;
+    EXPECT_NE(panel.find("playerIdText: Player ID - "), std::string::npos) << panel;
+    EXPECT_NE(panel.find("chatEnableText: Chat : Enabled"), std::string::npos) << panel;
+    ASSERT_EQ(run("press ChatEnableBtn"), "pressed ChatEnableBtn\n");
+    run("wait 0.5");
+    EXPECT_NE(look().find("chatEnableText: Chat : disabled"), std::string::npos);
+    run("press CloseSettingScreen");
+    run("wait 0.5");
+
+    ASSERT_EQ(run("press TeamTab"), "pressed TeamTab\n") << look();
+    run("wait 0.5");
+    const std::string team = look();
+    EXPECT_NE(team.find("TeamLockedText: Teams open at level 11"), std::string::npos) << team;
+    EXPECT_FALSE(lists(team, "buttons:", "PlayLevelBtn")) << team;
+    run("press HomeTab");
+    run("wait 0.5");
+    EXPECT_TRUE(lists(look(), "buttons:", "PlayLevelBtn")) << look();
+}
+
 }  // namespace
 
 #include "platform/engine/Preferences.h"
