@@ -62,6 +62,8 @@ void Game::start() {
     engine_->registerScene("HiddenObj", [settings, options](engine::Scene& scene) {
         AssembleHiddenObj(scene, settings, options);
     });
+    // The battle test scene the lobby's Battle opens; its home button goes back.
+    engine_->registerScene("SampleBattleScene", [settings](engine::Scene& scene) { InstallBattleScene(scene, settings); });
     engine_->loadScene("HiddenObj");
 }
 

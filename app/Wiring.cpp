@@ -44,6 +44,7 @@
 #include "platform/engine/Settings.h"
 #include "server/DailyEventFunctions.h"
 #include "server/EconomyFunctions.h"
+#include "server/ArenaFunctions.h"
 #include "server/RankingsFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
@@ -565,4 +566,5 @@ void RegisterServerFunctions(server::Server& server) {
     server::registerEconomyFunctions(server);
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
+    server::registerArenaFunctions(server);
 }
