@@ -53,7 +53,6 @@ TEST(BattleSceneConsoleTest, ABattleWonFromTheLobbyRaisesTheRatingAndTakesTheMat
         << console.look();
 
     engine::LogCapture log;
-    engine::Log::setEnabled(true);
     console.execute("press AddOpponentToPlayerRevengeButton");  // a loss the server never heard of
     apptest::fastFrames(*game, 0.5);
     console.execute("press AddPlayerToOpponentRevengeButton");
@@ -67,7 +66,6 @@ TEST(BattleSceneConsoleTest, ABattleWonFromTheLobbyRaisesTheRatingAndTakesTheMat
     ASSERT_TRUE(apptest::fastUntil(*game, [&] { return console.look().find("WelcomeConfirm") != std::string::npos; }, 60))
         << console.look();
     EXPECT_EQ(console.look().find("BattleWinButton"), std::string::npos);
-    game.reset();
 }
 
 }  // namespace
