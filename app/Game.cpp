@@ -76,6 +76,8 @@ void Game::start() {
     // The build order: index 0 the loader scene, index 1 the game.
     engine_->registerScene("Loader", InstallLoaderScene);
     engine_->setBuildOrder(settings.section("Engine").get<std::vector<std::string>>("buildOrder", {"Loader", "HiddenObj"}));
+    // The battle test scene the lobby's Battle opens; its home button goes back.
+    engine_->registerScene("SampleBattleScene", [settings](engine::Scene& scene) { InstallBattleScene(scene, settings); });
     engine_->loadScene("HiddenObj");
 }
 

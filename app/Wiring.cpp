@@ -51,6 +51,7 @@
 #include "platform/engine/Settings.h"
 #include "server/DailyEventFunctions.h"
 #include "server/EconomyFunctions.h"
+#include "server/ArenaFunctions.h"
 #include "server/RankingsFunctions.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
@@ -689,4 +690,5 @@ void RegisterServerFunctions(server::Server& server, const std::string& storePub
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
     server::registerTeamFunctions(server);
+    server::registerArenaFunctions(server);
 }

@@ -8,6 +8,7 @@ namespace {
 
 // The caller's record, in its read-only data: the client cannot write it.
 constexpr const char* kPvpKey = "PvPUserData";
+constexpr const char* kDuelKey = "PvPDuel";
 
 Json pvpRecord(FunctionContext& ctx) {
     Json record{{"vestrileCost", 0}, {"lastOpponentPlayfabID", ""}, {"usedFreeTicket", false}};
@@ -29,6 +30,29 @@ std::optional<std::string> lastOpponentOf(FunctionContext& ctx) {
     return id;
 }
 
+Json openDuelOf(FunctionContext& ctx) {
+    auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kDuelKey});
+    auto it = data.find(kDuelKey);
+    if (it == data.end()) return Json::object();
+    auto duel = wire::parseJson(it->second.value);
+    if (!duel || !duel->is_object()) return Json::object();
+    Json out = Json::object();
+    for (const char* key : {"opponent", "result"})
+        if (auto v = duel->find(key); v != duel->end() && v->is_string()) out[key] = *v;
+    return out;
+}
+
+void storeDuel(FunctionContext& ctx, const Json& duel) {
+    ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kDuelKey, duel.dump(), Permission::Private);
+}
+
+void clearLastOpponent(FunctionContext& ctx) {
+    Json record = pvpRecord(ctx);
+    record["lastOpponentPlayfabID"] = "";
+    ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kPvpKey, record.dump(), Permission::Private);
+    storeDuel(ctx, Json::object());
+}
+
 void registerRankingsFunctions(Server& server) {
     server.registerFunction("GetPVPData", [](FunctionContext& ctx, const Json&) {
         return FunctionResult::json(pvpRecord(ctx));
@@ -44,6 +68,7 @@ void registerRankingsFunctions(Server& server) {
         Json record = pvpRecord(ctx);
         record["lastOpponentPlayfabID"] = opponent;
         ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kPvpKey, record.dump(), Permission::Private);
+        storeDuel(ctx, Json{{"opponent", opponent}, {"result", ""}});  // a new duel, not yet reported
         return FunctionResult::json(record);
     });
 }

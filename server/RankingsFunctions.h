@@ -20,4 +20,11 @@ void registerRankingsFunctions(Server& server);
 // The opponent of the caller's last duel that the server knows ("SetPVPData"), if any.
 std::optional<std::string> lastOpponentOf(FunctionContext& ctx);
 
+// The caller's last duel as the server knows it: {"opponent": id, "result":
+// "" while open, then "Win" or "Lose"}; {} when there is none. Read-only data.
+Json openDuelOf(FunctionContext& ctx);
+void storeDuel(FunctionContext& ctx, const Json& duel);
+// Forgets the caller's last opponent and its duel.
+void clearLastOpponent(FunctionContext& ctx);
+
 }  // namespace server
