@@ -50,12 +50,8 @@ constexpr PendingHook kPending[] = {
     {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},
     {"VFXManager.neighbours.SpawnStars", "the reward fly-ins (VFX_StarBoxSpawner)"},
     {"VFXManager.neighbours.SpawnGameplayCoins", "the reward fly-ins (VFXCoinGamePlayAttacker)"},
-    {"VFXManager.neighbours.AfterComplete41LevelShowButterfly", "the butterfly (ButterFlyManager)"},
     {"AiModeManager.opponentNeighbours.ShowStreakFreezeJump", "the timer effect classes (streak freeze jump)"},
     {"GamePlayManager.boosterNeighbours.ShowHintJump", "the timer effect classes (VFXU_TimerJump)"},
-    {"GamePlayManager.neighbours.ButterflyPause", "the butterfly (ButterFlyManager)"},
-    {"IronSourceAdManager.neighbours.CloseWatchAdPopup", "the butterfly (ButterFlyManager.CloseWatchAdPopup)"},
-    {"GamePlayManager.neighbours.ButterflyRestart", "the butterfly (ButterFlyManager)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
 };

@@ -18,6 +18,7 @@
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
+#include "game/play/ButterFlyManager.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/PlayHooks.h"
@@ -331,6 +332,24 @@ void wirePush() {
         if (!p->pushServiceUrl.empty()) push::PushService::instance().baseUrl = p->pushServiceUrl;
 }
 
+// The butterfly bonus: held during play rounds, announced by the star
+// count-up at its level, paid by its video.
+void wireButterfly() {
+    auto call = [](void (ButterFlyManager::*fn)()) {
+        return [fn] {
+            if (auto* b = ButterFlyManager::Instance) (b->*fn)();
+        };
+    };
+    for (auto* gpm : g_scene->FindObjectsOfType<GamePlayManager>(true)) {
+        fill(gpm->neighbours.ButterflyPause, call(&ButterFlyManager::CancelInvokeForButterfly));
+        fill(gpm->neighbours.ButterflyRestart, call(&ButterFlyManager::RestartForButterfly));
+    }
+    if (auto* vfx = inScene<VFXManager>())
+        fill(vfx->neighbours.AfterComplete41LevelShowButterfly, call(&ButterFlyManager::AfterComplete41LevelShowButterfly));
+    if (auto* ads = inScene<IronSourceAdManager>())
+        fill(ads->neighbours.CloseWatchAdPopup, call(&ButterFlyManager::CloseWatchAdPopup));
+}
+
 void wireAds() {
     // The rating prompt shows over every screen of a level end.
     if (auto* rating = g_scene->FindIncludingInactive("RatingManager"); rating && !rating->parent()) rating->SetAsLastSibling();
@@ -594,6 +613,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireLevels();
     wireEconomy();
     wireAds();
+    wireButterfly();
     wireSession();
     wireOpponentSearch();
     wireLevelMap();
