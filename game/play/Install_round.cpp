@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/play/AiModeManager.h"
+#include "game/play/NightCircleMoveScritp.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -273,8 +274,17 @@ void linkViews(const PictureSlots& a, const PictureSlots& b) {
 // A mode effect over one picture (night overlay, or the short animation before an effect).
 GameObject* effect(engine::Scene& s, GameObject* frame, const std::string& name, Vector2 size) {
     GameObject* g = node(s, frame, name, {0, 0}, size, false);
-    g->AddComponent<engine::Image>()->color = name.rfind("Night", 0) == 0 ? engine::Color{0, 0, 0.1f, 0.85f}
-                                                                           : engine::Color{1, 1, 1, 0.5f};
+    const bool night = name.rfind("Night", 0) == 0;
+    g->AddComponent<engine::Image>()->color = night ? engine::Color{0, 0, 0.1f, 0.85f} : engine::Color{1, 1, 1, 0.5f};
+    if (night) {
+        // The circle of light wanders over the dark picture along a closed path.
+        GameObject* path = node(s, g, "LightPath", {0, 0}, {10, 10});
+        const Vector2 corners[] = {{-0.3f, 0.25f}, {0.3f, 0.25f}, {0.3f, -0.25f}, {-0.3f, -0.25f}};
+        for (const Vector2 c : corners) node(s, path, "LightPoint", {c.x * size.x, c.y * size.y}, {10, 10});
+        GameObject* light = node(s, g, "LightCircle", {0, 0}, {260, 260});
+        light->AddComponent<engine::Image>()->color = {1, 1, 0.85f, 0.25f};
+        light->AddComponent<NightCircleMoveScritp>()->currentPath = path;
+    }
     return g;
 }
 
