@@ -26,6 +26,7 @@
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/CollectionManager.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
@@ -271,14 +272,18 @@ void wirePlay(engine::Scene& scene) {
         fill(n.PlayTimeUpJingle, [] {
             if (auto* s = sound()) s->BGSoundManage(s->TimeUp.get(), s->bGAndModeBgSoundAS.get());
         });
-        // The timer booster's freeze: the frost shows for its seconds, then the
-        // opponent takes up the wait it had left. A second booster restarts it.
-        fill(n.StartFreezeCountdown, [ai](int seconds) {
-            ai->CancelInvoke("FreezeCountdown");
-            ai->Invoke("FreezeCountdown", seconds, [ai] {
-                if (auto* frost = ai->freezeTimerForAi.get()) frost->SetActive(false);
-                ai->FinishTimerBoosterToFreezAi();
-            });
+        // The timer booster's freeze: the countdown over the opponent's panel
+        // runs its seconds of play, then the opponent takes up the wait it had
+        // left. A second booster restarts it.
+        fill(n.StartFreezeCountdown, [](int seconds) {
+            auto* ai = AiModeManager::Instance;
+            auto* freeze = ai ? ai->freeTimer.get() : nullptr;
+            if (!freeze) {
+                if (ai) ai->FinishTimerBoosterToFreezAi();
+                return;
+            }
+            freeze->_effectDuration = static_cast<float>(seconds);
+            freeze->TimerActive();
         });
     }
 }

@@ -18,6 +18,7 @@
 
 #include "game/play/AiModeManager.h"
 #include "game/play/NightCircleMoveScritp.h"
+#include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -432,6 +433,20 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
     ai->jumpHintObj = node(s, screen, "jumpHintObj", {0, 0}, {120, 120}, false);
     ai->jumpTimerObj = node(s, screen, "jumpTimerObj", {0, 0}, {120, 120}, false);
     ai->freezeTimerForAi = node(s, screen, "freezeTimerForAi", {290, 800}, {480, 150}, false);
+    {
+        // The freeze countdown over the opponent's panel.
+        GameObject* frost = ai->freezeTimerForAi.get();
+        auto* freeze = frost->AddComponent<VFX_FreezeTimer>();
+        auto* group = frost->AddComponent<engine::CanvasGroup>();
+        group->blocksRaycasts = false;
+        freeze->cg = group;
+        auto* fill = node(s, frost, "freezeFill", {0, 0}, {480, 150})->AddComponent<engine::Image>();
+        fill->color = {0.6f, 0.85f, 1, 0.6f};
+        fill->type = engine::ImageType::Filled;
+        freeze->fillTimer = fill;
+        freeze->winStreakTimerText = node(s, frost, "winStreakTimerText", {0, 0}, {200, 80})->AddComponent<engine::Text>();
+        ai->freeTimer = freeze;
+    }
     ai->matTimer10 = std::make_shared<engine::Material>("Timer10");
     ai->matTimer20 = std::make_shared<engine::Material>("Timer20");
     ai->matTimer30 = std::make_shared<engine::Material>("Timer30");
