@@ -43,7 +43,6 @@ constexpr PendingHook kPending[] = {
     {"TournamentSystem.neighbours.MyGroupId", "the team screens"},
     {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
     // ---- level map, rewards and effects ----
-    {"UiManager.crownUpdateStreak", "the level-end rewards (crown streak)"},
     {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
     {"MainScreenManager.neighbours.SetToDefault", "the chest buttons' reward effects"},
     {"MainScreenManager.neighbours.HideRewardSlots", "the chest opening effects (chestRewards)"},
