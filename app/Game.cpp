@@ -93,6 +93,7 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallBoarding(scene, settings);
     InstallBoosters(scene, settings);
     InstallStory(scene, settings);
+    InstallButterfly(scene, settings);
     InstallLevelMap(scene, settings);
     InstallDaily(scene, settings);
     InstallSettingsPanel(scene, settings);

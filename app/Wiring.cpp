@@ -19,6 +19,7 @@
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
+#include "game/play/ButterFlyManager.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/PlayHooks.h"
@@ -26,6 +27,7 @@
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/CollectionManager.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
@@ -278,14 +280,18 @@ void wirePlay(engine::Scene& scene) {
         fill(n.PlayTimeUpJingle, [] {
             if (auto* s = sound()) s->BGSoundManage(s->TimeUp.get(), s->bGAndModeBgSoundAS.get());
         });
-        // The timer booster's freeze: the frost shows for its seconds, then the
-        // opponent takes up the wait it had left. A second booster restarts it.
-        fill(n.StartFreezeCountdown, [ai](int seconds) {
-            ai->CancelInvoke("FreezeCountdown");
-            ai->Invoke("FreezeCountdown", seconds, [ai] {
-                if (auto* frost = ai->freezeTimerForAi.get()) frost->SetActive(false);
-                ai->FinishTimerBoosterToFreezAi();
-            });
+        // The timer booster's freeze: the countdown over the opponent's panel
+        // runs its seconds of play, then the opponent takes up the wait it had
+        // left. A second booster restarts it.
+        fill(n.StartFreezeCountdown, [](int seconds) {
+            auto* ai = AiModeManager::Instance;
+            auto* freeze = ai ? ai->freeTimer.get() : nullptr;
+            if (!freeze) {
+                if (ai) ai->FinishTimerBoosterToFreezAi();
+                return;
+            }
+            freeze->_effectDuration = static_cast<float>(seconds);
+            freeze->TimerActive();
         });
     }
 }
@@ -337,6 +343,24 @@ void wirePush() {
     // The push service's stand-in answers at the address the game deletes at.
     if (auto* p = inScene<OneSignalNotificationManagerScript>())
         if (!p->pushServiceUrl.empty()) push::PushService::instance().baseUrl = p->pushServiceUrl;
+}
+
+// The butterfly bonus: held during play rounds, announced by the star
+// count-up at its level, paid by its video.
+void wireButterfly() {
+    auto call = [](void (ButterFlyManager::*fn)()) {
+        return [fn] {
+            if (auto* b = ButterFlyManager::Instance) (b->*fn)();
+        };
+    };
+    for (auto* gpm : g_scene->FindObjectsOfType<GamePlayManager>(true)) {
+        fill(gpm->neighbours.ButterflyPause, call(&ButterFlyManager::CancelInvokeForButterfly));
+        fill(gpm->neighbours.ButterflyRestart, call(&ButterFlyManager::RestartForButterfly));
+    }
+    if (auto* vfx = inScene<VFXManager>())
+        fill(vfx->neighbours.AfterComplete41LevelShowButterfly, call(&ButterFlyManager::AfterComplete41LevelShowButterfly));
+    if (auto* ads = inScene<IronSourceAdManager>())
+        fill(ads->neighbours.CloseWatchAdPopup, call(&ButterFlyManager::CloseWatchAdPopup));
 }
 
 void wireAds() {
@@ -674,6 +698,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireLevels();
     wireEconomy();
     wireAds();
+    wireButterfly();
     wireSession();
     wireRankings();
     wireLevelMap();

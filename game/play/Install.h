@@ -11,3 +11,7 @@ void InstallPlay(engine::Scene& scene, const engine::Settings& settings);
 // duel board and its templates, the win manager) and the popups' buttons;
 // the last step of InstallPlay (game/play/Install_round.cpp).
 void InstallPlayRound(engine::Scene& scene, const engine::Settings& settings);
+
+// The butterfly coin bonus (ButterFlyManager with its butterfly and popups,
+// "ButterFlyManager" section; game/play/Install_butterfly.cpp).
+void InstallButterfly(engine::Scene& scene, const engine::Settings& settings);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "game/play/AiModeManager.h"
+#include "game/play/NightCircleMoveScritp.h"
+#include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -277,8 +279,17 @@ void linkViews(const PictureSlots& a, const PictureSlots& b) {
 // A mode effect over one picture (night overlay, or the short animation before an effect).
 GameObject* effect(engine::Scene& s, GameObject* frame, const std::string& name, Vector2 size) {
     GameObject* g = node(s, frame, name, {0, 0}, size, false);
-    g->AddComponent<engine::Image>()->color = name.rfind("Night", 0) == 0 ? engine::Color{0, 0, 0.1f, 0.85f}
-                                                                           : engine::Color{1, 1, 1, 0.5f};
+    const bool night = name.rfind("Night", 0) == 0;
+    g->AddComponent<engine::Image>()->color = night ? engine::Color{0, 0, 0.1f, 0.85f} : engine::Color{1, 1, 1, 0.5f};
+    if (night) {
+        // The circle of light wanders over the dark picture along a closed path.
+        GameObject* path = node(s, g, "LightPath", {0, 0}, {10, 10});
+        const Vector2 corners[] = {{-0.3f, 0.25f}, {0.3f, 0.25f}, {0.3f, -0.25f}, {-0.3f, -0.25f}};
+        for (const Vector2 c : corners) node(s, path, "LightPoint", {c.x * size.x, c.y * size.y}, {10, 10});
+        GameObject* light = node(s, g, "LightCircle", {0, 0}, {260, 260});
+        light->AddComponent<engine::Image>()->color = {1, 1, 0.85f, 0.25f};
+        light->AddComponent<NightCircleMoveScritp>()->currentPath = path;
+    }
     return g;
 }
 
@@ -440,6 +451,20 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
     ai->jumpHintObj = node(s, screen, "jumpHintObj", {0, 0}, {120, 120}, false);
     ai->jumpTimerObj = node(s, screen, "jumpTimerObj", {0, 0}, {120, 120}, false);
     ai->freezeTimerForAi = node(s, screen, "freezeTimerForAi", {290, kPanelTop - kPanelSize.y / 2}, kPanelSize, false);
+    {
+        // The freeze countdown over the opponent's panel.
+        GameObject* frost = ai->freezeTimerForAi.get();
+        auto* freeze = frost->AddComponent<VFX_FreezeTimer>();
+        auto* group = frost->AddComponent<engine::CanvasGroup>();
+        group->blocksRaycasts = false;
+        freeze->cg = group;
+        auto* fill = node(s, frost, "freezeFill", {0, 0}, kPanelSize)->AddComponent<engine::Image>();
+        fill->color = {0.6f, 0.85f, 1, 0.6f};
+        fill->type = engine::ImageType::Filled;
+        freeze->fillTimer = fill;
+        freeze->winStreakTimerText = node(s, frost, "winStreakTimerText", {0, 0}, {200, 80})->AddComponent<engine::Text>();
+        ai->freeTimer = freeze;
+    }
     ai->matTimer10 = std::make_shared<engine::Material>("Timer10");
     ai->matTimer20 = std::make_shared<engine::Material>("Timer20");
     ai->matTimer30 = std::make_shared<engine::Material>("Timer30");

@@ -10,6 +10,7 @@
 #include "game/shell/Install.h"
 #include "game/shell/SplashManager.h"
 #include "game/shell/UiManager.h"
+#include "game/shell/effects/VFX_CrownStreakManager.h"
 #include "game/common/SceneKit.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Physics2D.h"
@@ -119,6 +120,35 @@ void InstallShellHub(engine::Scene& scene, const engine::Settings& settings) {
 
     ui->HintArrowForUserNotClick20Sec = node(scene, root, "HintArrowForUserNotClick20Sec", false, {900, 200}, {100, 100});
     ui->routleInfoPanel = node(scene, root, "routleInfoPanel", false);
+
+    // ---- the win-streak crown on the level button ----
+    if (engine::GameObject* playButton = home->Find("PlayLevelBtn")) {
+        engine::GameObject* crownRoot = node(scene, home, "crownScript", true, {540, 500}, {400, 120});
+        engine::GameObject* crownPicture = node(scene, crownRoot, "crown", false, {540, 600}, {140, 100});
+        crownPicture->AddComponent<engine::Image>();
+        engine::GameObject* shine = node(scene, crownRoot, "shingFX", false, {540, 600}, {160, 120});
+        auto* burst = node(scene, crownRoot, "buttonFX", false, {540, 500}, {400, 120})->AddComponent<engine::ParticleSystem>();
+        std::vector<engine::Handle<engine::ParticleSystem>> sparkles;
+        for (int i = 0; i < 3; ++i) {
+            auto* p = node(scene, crownRoot, "streakVFX" + std::to_string(i + 1), true, {480.0f + 60.0f * i, 640}, {40, 40})
+                          ->AddComponent<engine::ParticleSystem>();
+            p->main.playOnAwake = false;
+            sparkles.push_back(p);
+        }
+        // The crown manager reads its references when it wakes: set them first.
+        auto* crown = crownRoot->AddComponent<VFX_CrownStreakManager>();
+        crown->crown = crownPicture;
+        crown->button = playButton;
+        crown->shingFX = shine;
+        crown->buttonFX = burst;
+        crown->streakVFX = sparkles;
+        crown->crownAnimation = crownPicture->AddComponent<engine::Animator>();
+        crown->crownStreak = {solidSprite("crownStreak1", {0.8f, 0.6f, 0.2f, 1}), solidSprite("crownStreak2", {0.85f, 0.85f, 0.9f, 1}),
+                              solidSprite("crownStreak3", {1, 0.85f, 0.1f, 1})};
+        ui->crownUpdateStreak = [] {
+            if (auto* c = VFX_CrownStreakManager::Instance) c->UpdateStreak();
+        };
+    }
 
     // ---- the level end: the win-streak chest popup and the crown that opens it ----
     if (engine::GameObject* crown = ui->winStreckBtn.get())

@@ -700,4 +700,39 @@ TEST_F(Session, PlaysTheWholeGameFromTheConsole) {
     EXPECT_TRUE(console->execute("quit").quit);
 }
 
+// A returning player at the butterfly's level: five minutes at home bring a
+// butterfly; pressed, it offers coins for a video, and the video pays them.
+struct ButterflyPlayer : Player {
+    void SetUp() override {
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+        engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 8);
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+};
+
+TEST_F(ButterflyPlayer, TheButterflysOfferAndRewardAreReachedByPress) {
+    std::string screen;
+    for (int i = 0; i < 40 && !lists(screen = look(), "buttons:", "Butterfly"); ++i) run("wait 10");
+    ASSERT_TRUE(lists(screen, "buttons:", "Butterfly")) << screen;
+    const int coins = engine::PlayerPrefs::GetInt("TotalCoin", 200);
+    ASSERT_EQ(run("press Butterfly"), "pressed Butterfly\n");
+    screen = look();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(screen, m, std::regex("butterFlyRewardCoinText: (\\d+) coins"))) << screen;
+    const int reward = std::stoi(m[1]);
+    EXPECT_FALSE(lists(screen, "buttons:", "PlayLevelBtn")) << "the offer covers the home screen\n" << screen;
+    ASSERT_EQ(run("press ButterflyWatchVideo"), "pressed ButterflyWatchVideo\n") << screen;
+    run("wait 1");
+    screen = look();
+    ASSERT_TRUE(lists(screen, "buttons:", "ButterflyGetReward")) << screen;
+    EXPECT_NE(screen.find("getRewardCoinText: " + std::to_string(reward) + " coins"), std::string::npos) << screen;
+    run("press ButterflyGetReward");
+    run("wait 6");
+    screen = look();
+    EXPECT_TRUE(lists(screen, "buttons:", "PlayLevelBtn")) << screen;
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoin", 200), coins + reward) << screen;
+}
+
 }  // namespace

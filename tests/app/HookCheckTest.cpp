@@ -505,6 +505,9 @@ TEST_F(HookCheck, TheTimerBoostersFreezeEndsAndTheOpponentResumes) {
     GameManager* gm = scene().FindObjectOfType<GameManager>(true);
     ASSERT_TRUE(ai && gm);
     gm->IsGamplay = true;
+    gm->IsPanelShow = false;  // in play: the freeze counts only then
+    if (ai->freezeTimerForAi)  // over the round's screen
+        for (auto* p = ai->freezeTimerForAi->parent(); p; p = p->parent()) p->SetActive(true);
     ai->timeToFindAi = 12;
     ai->TimerBoosterToFreezAi(GamePlayManager::kTimerFreezeSeconds);
     EXPECT_TRUE(ai->isUseTimerBoosterFreezAi);
