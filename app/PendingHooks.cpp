@@ -18,14 +18,10 @@ constexpr PendingHook kPending[] = {
     {"DayAndHoursCheck.neighbours.CancelOlderSendPushNotification", "push notifications"},
     {"SpinManagerU.neighbours.SendNotificationForGivenTime", "push notifications"},
     // ---- economy screens ----
-    {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
     {"InboxSystemController.neighbours.RefreshInbox", "the inbox screen"},
     {"SpinManagerU.neighbours.ShowLoadingScreen", "the spin wheel screen"},
     {"SpinManagerU.neighbours.OnWheelResult", "the spin wheel screen"},
     {"SpinManagerU.neighbours.LoadSpinTimer", "the spin wheel screen"},
-    {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the limited-time offers (DiscountedProductsManagerU.GetLimitedOfferItems)"},
-    {"StoreManagerU.neighbours.SeasonalCatalogue", "the seasonal offers (SeasonalOfferScript.storeResponse)"},
-    {"StoreManagerU.neighbours.DestroyLimitedOffer", "the limited-time offer card (LimitedOfferProductU.DestroyObjects)"},
     {"IronSourceAdManager.onVideoStart", "the settings panel's sound state (mute around videos)"},
     {"IronSourceAdManager.onVideoEnd", "the settings panel's sound state (mute around videos)"},
     // ---- teams ----
