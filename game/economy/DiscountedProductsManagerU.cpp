@@ -178,6 +178,7 @@ void DiscountedProductsManagerU::CreateUiForLimitedOfferItem(DiscountedProduct& 
         });
     engine::GameObject* cardObj = scene.Instantiate(*cardTemplate, gameObject());
     cardObj->SetActive(true);
+    cardObj->setPosition(cardTemplate->position());  // where the template lies: the whole screen
     limitedOfferList.push_back(cardObj);
     auto* card = cardObj->GetComponent<LimitedOfferProductU>();
     if (!card) return;

@@ -62,6 +62,7 @@ void SeasonalOfferScript::CreateButtonsForSeasonalProducts() {
             });
         engine::GameObject* cardObj = scene.Instantiate(*cardTemplate, gameObject());
         cardObj->SetActive(true);
+        cardObj->setPosition(cardTemplate->position());  // where the template lies: the whole screen
         LimitedPopups.push_back(cardObj);
         LimitedPopups.push_back(cardObj);
         Log::info("Discount popup instantiated");
