@@ -5,9 +5,14 @@
 #include "game/economy/EnergySystem.h"
 #include "game/economy/LimitedOfferProductU.h"
 #include "game/economy/SeasonalOfferScript.h"
+#include <chrono>
+#include <filesystem>
 #include <set>
 
+#include "game/common/SceneKit.h"
+#include "platform/engine/Http.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Texture.h"
 #include "tests/economy/ShopFixture.h"
 
 using namespace shoptest;
@@ -258,4 +263,35 @@ TEST(KeyChestSettings, FewerAmountsThanBoxesIsASettingsError) {
         InstallEconomy(s, settings);
     }),
                  engine::SettingsError);
+}
+
+TEST_F(OffersTest, ATagPictureSmallerThanTheTagKeepsTheOldOne) {
+    products({offerEntry("A", {}, "998", "499", 50)});
+    list({offer("A", true, kStart, kTwoHours)});
+    ASSERT_NE(card(), nullptr);
+    const auto dir = std::filesystem::path(e.dataPath());
+    const struct {
+        const char* file;
+        int side;
+        bool replaced;
+    } cases[] = {{"small.png", 100, false}, {"big.png", 640, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = dir / c.file;
+        ASSERT_TRUE(engine::writePng(path.string(), c.side, c.side,
+                                     std::vector<std::uint8_t>(static_cast<size_t>(c.side * c.side * 4), 200)));
+        auto before = scenekit::solidSprite("old", {1, 0, 0, 1});
+        card()->discountTagImage->sprite = before;
+        card()->StartDownloadTag("file://" + path.string());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((engine::HttpRequest::workersRunning() > 0 || card()->discountTagImage->sprite == before) &&
+               std::chrono::steady_clock::now() < deadline) {
+            frames(1);
+            if (!c.replaced && engine::HttpRequest::workersRunning() == 0) {
+                frames(2);
+                break;
+            }
+        }
+        EXPECT_EQ(card()->discountTagImage->sprite != before, c.replaced);
+    }
 }
