@@ -56,6 +56,7 @@ Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
                      "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
                      "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose",
+                     "LimitedOfferClose",
                      "PlayLevelBtn"},
       engine_(engine),
       out_(out),

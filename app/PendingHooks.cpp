@@ -8,10 +8,6 @@ constexpr PendingHook kPending[] = {
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
     {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
     // ---- economy screens ----
-    {"DiscountedProductsManagerU.neighbours.OnOfferReply", "the offers screen"},
-    {"StoreManagerU.neighbours.LoadLimitedOfferItems", "the limited-time offers (DiscountedProductsManagerU.GetLimitedOfferItems)"},
-    {"StoreManagerU.neighbours.SeasonalCatalogue", "the seasonal offers (SeasonalOfferScript.storeResponse)"},
-    {"StoreManagerU.neighbours.DestroyLimitedOffer", "the limited-time offer card (LimitedOfferProductU.DestroyObjects)"},
     // ---- teams ----
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
     {"TradeSystemController.neighbours.UpdateEnergyMessages", "the team screens (received lives)"},

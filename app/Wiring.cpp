@@ -455,6 +455,10 @@ void wireEconomy() {
         if (auto* home = g_scene->FindIncludingInactive("mainscreen"))
             if (auto* button = store->gameObject()->Find("ShopBtn")) button->SetParent(home, true);
     }
+    // The offers' home buttons sit on the home screen.
+    if (auto* home = g_scene->FindIncludingInactive("mainscreen")) {
+        if (auto* parent = g_scene->FindIncludingInactive("homeLimitedOfferParent")) parent->SetParent(home, true);
+    }
     if (auto* controller = inScene<StoreSystemController>()) {
         auto& n = controller->neighbours;
         fill(n.SetBonusLifeTimer, [](const BonusLifeTimer& t) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -332,6 +334,7 @@ void registerTeamLifeFunctions(Server& server) {
 constexpr const char* kShopStore = "Shop";               // the shop's products, in the primary catalog
 constexpr const char* kOfferStore = "LimitedOffers";     // the limited-time offers' products
 constexpr const char* kOffersKey = "LimitedOffers";      // the caller's offer record (read-only data)
+constexpr const char* kSeasonStore = "Seasonal";          // the seasonal offers' products
 constexpr int kVipDays = 30;
 
 // What a purchase adds to the caller's balances.
@@ -409,7 +412,7 @@ std::string productArg(const Json& args) {
     return it->get<std::string>();
 }
 
-// The caller's offer record: {productId: {"endTime": text, "bought": bool}}.
+// The caller's offer record: {productId: {"eligible", "startTime", "endTime", "bought"}}.
 Json offerRecord(FunctionContext& ctx) {
     auto text = readOnly(ctx, kOffersKey);
     auto j = text ? wire::parseJson(*text) : std::nullopt;
@@ -493,7 +496,8 @@ void registerStoreFunctions(Server& server, const std::string& storeKey) {
             auto offer = offers.find(productId);
             if (offer == offers.end() || !offer->is_object()) throw FunctionFailure("not eligible for the offer");
             auto end = DateTime::parse(offer->value("endTime", ""));
-            if (!end || !(*end > ctx.now) || offer->value("bought", false)) throw FunctionFailure("the offer does not run");
+            if (!offer->value("eligible", false) || !end || !(*end > ctx.now) || offer->value("bought", false))
+                throw FunctionFailure("the offer does not run");
             (*offer)["bought"] = true;
             writeReadOnly(ctx, kOffersKey, offers.dump());
             credit(ctx, contentsOf(entry->customData));
@@ -738,6 +742,175 @@ void registerInboxFunctions(Server& server) {
     });
 }
 
+// ---- limited-time and seasonal offers ----
+
+// An offer the title sells for a while: title data "DiscountedProducts".
+struct OfferDef {
+    std::string id, realProduct, displayName;
+    std::vector<int> requiredLevels;
+    bool isRestart = false;
+    int durationSeconds = 0;
+};
+
+std::optional<Json> titleJson(FunctionContext& ctx, const char* key) {
+    auto data = ctx.store.titleData({key});
+    auto it = data.find(key);
+    if (it == data.end()) return std::nullopt;
+    return wire::parseJson(it->second);
+}
+
+std::vector<OfferDef> offerDefs(FunctionContext& ctx) {
+    std::vector<OfferDef> out;
+    auto j = titleJson(ctx, "DiscountedProducts");
+    if (!j || !j->is_array()) return out;
+    for (const auto& o : *j) {
+        if (!o.is_object()) continue;
+        OfferDef d;
+        d.id = o.value("id", "");
+        d.realProduct = o.value("realProduct", "");
+        d.displayName = o.value("displayName", "");
+        d.isRestart = o.value("isRestart", false);
+        d.durationSeconds = o.value("durationSeconds", 0);
+        if (auto l = o.find("requiredLevels"); l != o.end() && l->is_array())
+            for (const auto& v : *l)
+                if (v.is_number_integer()) d.requiredLevels.push_back(v.get<int>());
+        if (!d.realProduct.empty() && d.durationSeconds > 0) out.push_back(std::move(d));
+    }
+    return out;
+}
+
+void startPeriod(FunctionContext& ctx, Json& record, const OfferDef& def) {
+    record = Json{{"eligible", true}, {"startTime", ctx.now.text()},
+                  {"endTime", ctx.now.addSeconds(def.durationSeconds).text()}, {"bought", false}};
+}
+
+// The caller's offers as the game reads them, one per offer of the title; an
+// ended restartable offer the caller has not bought gets a new period here.
+Json offerList(FunctionContext& ctx) {
+    Json offers = offerRecord(ctx);
+    bool changed = false;
+    Json list = Json::array();
+    for (const auto& def : offerDefs(ctx)) {
+        auto it = offers.find(def.realProduct);
+        const bool known = it != offers.end() && it->is_object();
+        std::optional<DateTime> end = known ? DateTime::parse(it->value("endTime", "")) : std::nullopt;
+        const bool bought = known && it->value("bought", false);
+        if (known && !bought && def.isRestart && (!end || !(*end > ctx.now))) {
+            startPeriod(ctx, *it, def);
+            end = DateTime::parse((*it)["endTime"].get<std::string>());
+            changed = true;
+        }
+        const bool eligible = known && !bought && it->value("eligible", false) && end && *end > ctx.now;
+        list.push_back(Json{{"id", def.id},
+                            {"realProduct", def.realProduct},
+                            {"isEligible", eligible},
+                            {"hasBought", bought},
+                            {"totalTime", def.durationSeconds},
+                            {"endTime", (eligible ? *end : ctx.now).text()},
+                            {"timeLeft", ""},
+                            {"startTime", ctx.now.text()},
+                            {"levelRequired", def.requiredLevels.empty() ? 0 : def.requiredLevels.front()},
+                            {"requiredLevels", def.requiredLevels},
+                            {"isRestart", def.isRestart},
+                            {"displayName", def.displayName},
+                            {"cloudScriptFunction", "awardLimitedTimeOfferProduct"}});
+    }
+    if (changed) writeReadOnly(ctx, kOffersKey, offers.dump());
+    return list;
+}
+
+// The store of a catalogue answered as "getStoreItems" answers (StoreResponse).
+Json storeReply(FunctionContext& ctx, const char* storeId, const std::function<void(const StoreItem&, Json&)>& custom = {}) {
+    auto store = ctx.store.store(storeId);
+    if (!store) throw FunctionFailure(std::string("no store ") + storeId);
+    Json items = Json::array();
+    for (const auto& item : store->items) {
+        auto catalogItem = ctx.store.catalogItem(item.itemId, store->catalogVersion);
+        auto price = item.virtualCurrencyPrices.find("RM");
+        auto parsed = wire::parseJson(item.customData);
+        Json data = parsed && parsed->is_object() ? *parsed : Json::object();
+        if (custom) custom(item, data);
+        items.push_back(Json{{"ItemId", item.itemId},
+                             {"VirtualCurrencyPrices", {{"RM", price != item.virtualCurrencyPrices.end() ? price->second : 0}}},
+                             {"DisplayName", catalogItem ? catalogItem->displayName : item.itemId},
+                             {"CustomData", data}});
+    }
+    return Json{{"Store", items}, {"StoreId", store->storeId}, {"CatalogVersion", store->catalogVersion}};
+}
+
+void registerOfferFunctions(Server& server) {
+    server.registerFunction("getLimitedOfferItems", [](FunctionContext& ctx, const Json&) {
+        return FunctionResult::json(storeReply(ctx, kOfferStore));
+    });
+    server.registerFunction("GetLimitedTimeOfferProductsForPlayers", [](FunctionContext& ctx, const Json&) {
+        return FunctionResult::json(offerList(ctx));
+    });
+    // Starts a period for each offer of that level the caller has never had.
+    server.registerFunction("MakePlayerEligibleForThisDiscountedProduct", [](FunctionContext& ctx, const Json& args) {
+        const int level = requireIntIn(args, "Level", 0, std::numeric_limits<int>::max());
+        Json offers = offerRecord(ctx);
+        bool changed = false;
+        for (const auto& def : offerDefs(ctx)) {
+            if (std::find(def.requiredLevels.begin(), def.requiredLevels.end(), level) == def.requiredLevels.end()) continue;
+            if (offers.contains(def.realProduct)) continue;  // running, ended or bought: as it stands
+            startPeriod(ctx, offers[def.realProduct], def);
+            changed = true;
+        }
+        if (changed) writeReadOnly(ctx, kOffersKey, offers.dump());
+        return FunctionResult::json(offerList(ctx));
+    });
+
+    // Seasons: title data "Seasons" [{productId, start, end}]; timer = whole seconds left, 0 outside.
+    server.registerFunction("getSeasonalItems", [](FunctionContext& ctx, const Json&) {
+        auto seasons = titleJson(ctx, "Seasons");
+        return FunctionResult::json(storeReply(ctx, kSeasonStore, [&](const StoreItem& item, Json& data) {
+            std::int64_t left = 0;
+            if (seasons && seasons->is_array())
+                for (const auto& s : *seasons) {
+                    if (!s.is_object() || s.value("productId", "") != item.itemId) continue;
+                    auto start = DateTime::parse(s.value("start", ""));
+                    auto end = DateTime::parse(s.value("end", ""));
+                    if (start && end && !(ctx.now < *start) && *end > ctx.now) left = end->toUnix() - ctx.now.toUnix();
+                }
+            data["timer"] = left;
+        }));
+    });
+}
+
+// ---- energy ----
+
+void registerEnergyFunctions(Server& server) {
+    server.registerFunction("GetLevels", [](FunctionContext& ctx, const Json&) {
+        auto table = titleJson(ctx, "PlayerLevels");
+        if (!table || !table->is_object()) throw FunctionFailure("no level table");
+        return FunctionResult::json(*table);
+    });
+    // Seconds until the server adds the next energy point; never below 1.
+    server.registerFunction("GetEnergyUpdateTime", [](FunctionContext& ctx, const Json&) {
+        auto times = ctx.store.rechargeTimes(ctx.playerId);
+        auto it = times.find("EN");
+        const int seconds = it == times.end() ? 1 : std::max(1, it->second.secondsToRecharge);
+        return FunctionResult::json(Json(seconds));
+    });
+    // Takes the consumption of the caller's member level (its own record) when the balance covers it.
+    server.registerFunction("deductEnergy", [](FunctionContext& ctx, const Json&) {
+        int level = 1;
+        if (auto member = readOnly(ctx, "PlayerData"))
+            if (auto j = wire::parseJson(*member); j && j->is_object() && (*j)["Level"].is_number_integer())
+                level = (*j)["Level"].get<int>();
+        auto table = titleJson(ctx, "PlayerLevels");
+        if (!table || !table->is_object() || !(*table)["PlayerLevelsSetup"].is_array()) throw FunctionFailure("no level table");
+        for (const auto& row : (*table)["PlayerLevelsSetup"])
+            if (row.is_object() && row.value("Level", -1) == level) {
+                const int cost = row.value("Consumption", 0);
+                if (cost < 1 || ctx.store.balance(ctx.playerId, "EN") < cost) throw FunctionFailure("not enough energy");
+                const int left = ctx.store.subtractCurrency(ctx.playerId, "EN", cost);
+                return FunctionResult::json(Json{{"response", {{"VirtualCurrency", "EN"}, {"Balance", left}}}});
+            }
+        throw FunctionFailure("no row for the level");
+    });
+}
+
 }  // namespace
 
 std::string addGift(Store& store, const std::string& playerId, const Json& gift, DateTime now) {
@@ -780,6 +953,8 @@ void registerEconomyFunctions(Server& server, EconomyFunctionRules rules) {
     registerStoreFunctions(server, rules.storePublicKeyHex);
     registerSpinFunctions(server, rules);
     registerInboxFunctions(server);
+    registerOfferFunctions(server);
+    registerEnergyFunctions(server);
 }
 
 }  // namespace server

@@ -35,6 +35,7 @@ void EnergySystem::CloudScriptSuccess(const backend::FunctionReply& result) {
     if (result.functionName == "GetLevels") {
         if (auto table = ServerFunction::Parse<LevelsData>(result, "GetLevels")) levelsData = *table;
     } else if (result.functionName == "deductEnergy") {
+        if (!result.hasResult()) return;  // refused: the balance stands
         if (neighbours.Energies && neighbours.SetEnergies) neighbours.SetEnergies(neighbours.Energies() - 1);
         if (TradeSystemController::Instance) TradeSystemController::Instance->LoadVirtualCurrency();
     } else if (result.functionName == "GetEnergyUpdateTime") {

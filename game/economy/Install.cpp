@@ -12,6 +12,9 @@
 #include "game/economy/EnergySystem.h"
 #include "game/economy/InboxSystemController.h"
 #include "game/economy/InfiniteLivesController.h"
+#include "game/economy/Install_offers.h"
+#include "game/economy/LimitedOfferProductU.h"
+#include "game/economy/SeasonalOfferScript.h"
 #include "game/economy/Install_shop.h"
 #include "game/economy/LifeManager.h"
 #include "game/economy/SpinManagerU.h"
@@ -331,7 +334,8 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     infinite->InfiniteImage = badge;
 
     engine::GameObject* store = scene.CreateObject("StoreManagerU");
-    InstallShop(scene, settings, *store->AddComponent<StoreManagerU>());
+    auto* storeManager = store->AddComponent<StoreManagerU>();
+    InstallShop(scene, settings, *storeManager);
 
     scene.CreateObject("TradeSystemController")->AddComponent<TradeSystemController>();
     scene.CreateObject("CurrencyController")->AddComponent<CurrencyController>();
@@ -339,5 +343,16 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     InstallSpinWheel(scene, settings);
     scene.CreateObject("EnergySystem")->AddComponent<EnergySystem>();
     InstallInbox(scene);
-    scene.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
+    InstallOffers(scene, settings);
+    // The store reaches the offers, which live beside it in this subsystem.
+    auto& n = storeManager->neighbours;
+    n.LoadLimitedOfferItems = [] {
+        if (auto* o = DiscountedProductsManagerU::Instance) o->GetLimitedOfferItems();
+    };
+    n.SeasonalCatalogue = []() -> const StoreSystem::StoreResponse* {
+        return SeasonalOfferScript::Instance ? &SeasonalOfferScript::Instance->storeResponse : nullptr;
+    };
+    n.DestroyLimitedOffer = [](engine::GameObject* card) {
+        if (auto* c = card ? card->GetComponent<LimitedOfferProductU>() : nullptr) c->DestroyObjects();
+    };
 }

@@ -5,6 +5,8 @@
 
 #include "game/common/ServerFunction.h"
 #include "game/economy/DiscountedProductsManagerU.h"
+#include "game/economy/LimitedOfferProductU.h"
+#include "game/economy/SeasonalOfferScript.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/play/GameManager.h"
@@ -148,6 +150,7 @@ void StoreManagerU::onStoreItems(const backend::FunctionReply& reply) {
     if (!catalogue) return;  // the previous catalogue stays
     storeResponse = std::move(*catalogue);
     GetContainers();
+    if (auto* seasonal = SeasonalOfferScript::Instance) seasonal->getSeasonalItems();
 }
 
 void StoreManagerU::GetContainers() {
@@ -362,7 +365,9 @@ void StoreManagerU::CloseShopPopup() {
 }
 
 void StoreManagerU::OnDiscountProductsFetched() {
-    // The offer cards refresh their prices here once they exist.
+    if (auto* offers = DiscountedProductsManagerU::Instance)
+        for (auto& card : offers->limitedOfferList)
+            if (auto* c = card ? card->GetComponent<LimitedOfferProductU>() : nullptr) c->SetLocalizePrise();
 }
 
 void StoreManagerU::OnProductsFetched() {}

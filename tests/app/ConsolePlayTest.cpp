@@ -80,7 +80,7 @@ struct Player : apptest::GameTest {
         int still = 0;
         for (int i = 0; i < 90 && still < 8; ++i) {
             bool pressed = false;
-            for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
+            for (const char* next : {"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn", "LimitedOfferClose"})
                 if (lists(look(), "buttons:", next)) {
                     run(std::string("press ") + next);
                     pressed = true;
@@ -736,3 +736,35 @@ TEST_F(ButterflyPlayer, TheButterflysOfferAndRewardAreReachedByPress) {
 }
 
 }  // namespace
+
+// After the first won level the level's offer is the player's: the home
+// screen lists its button with a running countdown, and its card shows the
+// contents and prices.
+TEST_F(Player, AfterTheFirstWinTheHomeShowsTheLevelsOfferWithItsCountdownAndPrices) {
+    {
+        Autoplay bot(game->engine(), 1, std::cout);
+        for (int i = 0; i < 60 * 600 && !bot.finished(); ++i) {
+            frames(1.0 / 60.0);
+            bot.tick();
+        }
+        ASSERT_TRUE(bot.finished());
+    }
+    ASSERT_TRUE(home()) << look();  // the card opened by itself after the win and was closed
+    std::string screen = look();
+    ASSERT_TRUE(lists(screen, "buttons:", "LimitedItemOffer(Clone)")) << screen;
+    std::smatch first, later;
+    ASSERT_TRUE(std::regex_search(screen, first, std::regex("LimitedItemOfferTimer: (\\d+:\\d\\d:\\d\\d)"))) << screen;
+    const std::string before = first[1].str();
+    run("wait 2");
+    screen = look();
+    ASSERT_TRUE(std::regex_search(screen, later, std::regex("LimitedItemOfferTimer: (\\d+:\\d\\d:\\d\\d)"))) << screen;
+    EXPECT_LT(later[1].str(), before);  // counting down
+
+    run("press LimitedItemOffer(Clone)");
+    const std::string card = look();
+    EXPECT_NE(card.find("titleText: Starter Offer"), std::string::npos) << card;
+    EXPECT_NE(card.find("coinRewardText: x500"), std::string::npos) << card;
+    EXPECT_NE(card.find("OriginalPrice: $9.98"), std::string::npos) << card;
+    EXPECT_NE(card.find("DiscountedPrice: $4.99"), std::string::npos) << card;
+    EXPECT_TRUE(lists(card, "buttons:", "LimitedOfferBuy")) << card;
+}

@@ -62,7 +62,6 @@ static_assert(sizeof(ChatManager::Neighbours) == 6 * sizeof(Fn), "ChatManager::N
 static_assert(sizeof(ClanSystemController::Neighbours) == 6 * sizeof(Fn), "ClanSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSystemController::Screens changed: list its hooks below");
 static_assert(sizeof(DayAndHoursCheck::Neighbours) == 3 * sizeof(Fn), "DayAndHoursCheck::Neighbours changed: list its hooks below");
-static_assert(sizeof(DiscountedProductsManagerU::Neighbours) == 1 * sizeof(Fn), "DiscountedProductsManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(EnergySystem::Neighbours) == 3 * sizeof(Fn), "EnergySystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(FacebookManager::Neighbours) == 7 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
@@ -178,7 +177,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(DayAndHoursCheck, neighbours.GetTime),
     HOOK(DayAndHoursCheck, neighbours.SendNotificationForGivenTime),
     HOOK(DayAndHoursCheck, neighbours.CancelOlderSendPushNotification),
-    HOOK(DiscountedProductsManagerU, neighbours.OnOfferReply),
     HOOK(EnergySystem, neighbours.Energies),
     HOOK(EnergySystem, neighbours.SetEnergies),
     HOOK(EnergySystem, neighbours.MemberLevel),

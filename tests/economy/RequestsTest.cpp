@@ -7,6 +7,7 @@
 #include "game/economy/EnergySystem.h"
 #include "game/economy/InboxSystemController.h"
 #include "game/economy/InfiniteLivesController.h"
+#include "game/economy/SeasonalOfferScript.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/economy/SpinWheelController.h"
 #include "game/economy/StoreManagerU.h"
@@ -32,7 +33,16 @@ TEST_F(EconomyRequestsTest, OperationsSendTheirFunctionAndArguments) {
         {"expire", [] { StoreManagerU::Instance->ExpireBonusLife(); }, "ExpireBonusLife", ""},
         {"vip", [] { StoreManagerU::Instance->getVipTime(); }, "getVipTime", ""},
         {"stamp", [] { StoreManagerU::Instance->RegisterUserLoginTimeStamp(); }, "RegisterUserLoginTimeStamp", ""},
-        {"store", [] { StoreManagerU::Instance->getIAPItems(); }, "getStoreItems", ""},
+        {"store",
+         [] {
+             StoreManagerU::Instance->neighbours.LoadLimitedOfferItems = nullptr;  // its own request only
+             StoreManagerU::Instance->getIAPItems();
+         },
+         "getStoreItems", ""},
+        {"offer products", [] { DiscountedProductsManagerU::Instance->GetLimitedOfferItems(); }, "getLimitedOfferItems", ""},
+        {"offer list", [] { DiscountedProductsManagerU::Instance->GetDiscountedProducts(); },
+         "GetLimitedTimeOfferProductsForPlayers", ""},
+        {"seasons", [] { SeasonalOfferScript::Instance->getSeasonalItems(); }, "getSeasonalItems", ""},
         {"balances", [] { TradeSystemController::Instance->LoadVirtualCurrency(); }, "loadVirtualCurrency", ""},
         {"ask life", [] { TradeSystemController::Instance->CreateLifeRequest("G1", "ignored"); }, "createLifeRequest",
          R"({"groupID":"G1","myGroupName":"Ada"})"},

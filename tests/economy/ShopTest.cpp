@@ -307,7 +307,8 @@ TEST_F(ShopTest, TheStartersGrantHidesItsTilesOnBothSurfaces) {
 TEST_F(ShopTest, AnOffersProductIsGrantedAsAnOfferWithTheOffersContents) {
     load({entry(kCoins500, "500 Coins Store", 499, {{"CO", "Coins", 500}})});
     auto* offers = DiscountedProductsManagerU::Instance;
-    offers->products.discountedProducts = {{"offer1", {1}, kCoins500}};
+    offers->products.discountedProducts.resize(1);
+    offers->products.discountedProducts[0].realProduct = kCoins500;
     StoreSystem::StoreResponse offerCatalogue;
     offerCatalogue.Store = std::vector<StoreSystem::Store>{{kCoins500, {499}, "Offer", {}}};
     offerCatalogue.Store->at(0).CustomData.items = {{"CO", "Coins", 50}};

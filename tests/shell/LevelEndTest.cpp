@@ -9,6 +9,7 @@
 
 #include "game/backend/PlayFabManager.h"
 #include "game/economy/DiscountedProductsManagerU.h"
+#include "game/economy/StoreManagerU.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/Install.h"
@@ -53,6 +54,7 @@ protected:
             spin->spinWheelPopup = s.CreateObject("spinPopup");
             spin->spinWheelPopup->SetActive(false);
             offers = s.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
+            s.CreateObject("StoreManagerU")->AddComponent<StoreManagerU>();  // holds the offers' open-by-itself flag
         });
         ui = UiManager::Instance;
         gm = GameManager::Instance;
@@ -200,14 +202,16 @@ TEST_F(LevelEnd, ContinueBeforeTheStarsEndCompletesThemAndClosesHalfASecondLater
 }
 
 TEST_F(LevelEnd, ContinueAfterTheStarsClosesAtOnceAndOpensOffersOfTheNewLevel) {
-    offers->products.discountedProducts = {{"starter", {2, 5, 5}, ""}, {"other", {9}, ""}};
+    offers->products.discountedProducts.resize(2);
+    offers->products.discountedProducts[0].requiredLevels = {2, 5, 5};
+    offers->products.discountedProducts[1].requiredLevels = {9};
     winLevel(4);
     e.advance(3.1);
     ASSERT_TRUE(gm->isStarDisplayedSuccess);
     ASSERT_TRUE(pressContinue());
     EXPECT_TRUE(ui->isLevelLockedAfterWinning);
     EXPECT_TRUE(wentHome());
-    EXPECT_TRUE(offers->isEligibleForLimitedOffer);
+    EXPECT_TRUE(StoreManagerU::Instance->isMakeEligibleToPurchaseLimitedOffer);
 }
 
 TEST_F(LevelEnd, TheRatingPromptHoldsTheWayHomeExceptWhenLevelTenIsReached) {
