@@ -130,11 +130,8 @@ public:
         std::function<void()> SelectSocialPicture;
     } profile;
 
-    // ---- the settings panel's social button and mail inbox (game/shell/SettignManagerScript.cpp) ----
-    engine::Handle<engine::Text> settingFacebookButtonText;
-    engine::Handle<engine::GameObject> mailInboxScreen;
-    engine::Handle<engine::GameObject> mailListPopup;
-    engine::Handle<engine::GameObject> noMailPopup;
+    // ---- the settings panel's social button (game/shell/SettignManagerScript.cpp) ----
+    engine::Handle<engine::Text> settingFacebookButtonText;  // the inbox's screens are the mailbox's below
 
     // ---- daily challenge panel and home button (game/levels/PlayPabUiController_daily.cpp) ----
     int totalSecondOfDailyEvent = 0;                     // seconds left of the daily event

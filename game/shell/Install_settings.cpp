@@ -84,20 +84,4 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
     auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
     if (!ui) return;
     ui->settingFacebookButtonText = label(scene, social->gameObject(), "settingFacebookButtonText", {540, 1130}, {480, 80});
-
-    // The mail inbox: its list, or the note that it is empty.
-    engine::GameObject* root = panel->parent();
-    engine::GameObject* inbox = scenekit::popup(scene, root, "mailInboxScreen");
-    ui->mailInboxScreen = inbox;
-    textLabel(scene, inbox, "mailInboxTitle", "Mail", {540, 1500}, {600, 80});
-    engine::GameObject* list = node(scene, inbox, "mailListPopup", false, {540, 1000}, {900, 800});
-    textLabel(scene, list, "mailListText", "Your gifts", {540, 1300}, {600, 80});
-    ui->mailListPopup = list;
-    engine::GameObject* none = node(scene, inbox, "noMailPopup", false, {540, 1000}, {900, 300});
-    textLabel(scene, none, "noMailText", "No mail yet", {540, 1000}, {600, 80});
-    ui->noMailPopup = none;
-    engine::Handle<engine::GameObject> inboxHandle(inbox);
-    scenekit::button(scene, inbox, "CloseMailInbox", {540, 500}, [inboxHandle] {
-        if (auto* g = inboxHandle.get()) g->SetActive(false);
-    });
 }

@@ -69,6 +69,9 @@ protected:
             profile = s.CreateObject("EditProfileScript")->AddComponent<EditProfileScript>();
             profile->profileSpList = avatars;
             s.CreateObject("InboxSystemController")->AddComponent<InboxSystemController>();
+            ui->mailInboxScreen = scenekit::popup(s, root, "mailInboxScreen");
+            ui->mailListPopup = scenekit::node(s, ui->mailInboxScreen.get(), "mailListPopup", false);
+            ui->noMailPopup = scenekit::node(s, ui->mailInboxScreen.get(), "noMailPopup", false);
             InstallSettingsPanel(s, engine::Settings{});
             panel = hub->SettingScreen->GetComponent<SettignManagerScript>();
         });
@@ -198,7 +201,7 @@ TEST_F(SettingsPanel, TheSocialButtonAndTheInboxOpenTheirScreens) {
     EXPECT_TRUE(ui->mailInboxScreen->activeSelf());
     EXPECT_TRUE(ui->noMailPopup->activeSelf());
     EXPECT_FALSE(ui->mailListPopup->activeSelf());
-    InboxSystemController::Instance->inboxResponse.Gifts.resize(2);
+    InboxSystemController::Instance->inboxResponse.emplace().Gifts.resize(2);
     panel->MailInboxButtonClick();
     EXPECT_TRUE(ui->mailListPopup->activeSelf());
     EXPECT_FALSE(ui->noMailPopup->activeSelf());
