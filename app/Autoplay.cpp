@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <ostream>
 
 #include "app/Console.h"
@@ -19,13 +21,18 @@
 
 namespace {
 
+// The button of an object a player can press: shown, interactable, under no full-screen panel.
+engine::Button* pressable(engine::GameObject* g) {
+    auto* b = g->GetComponent<engine::Button>();
+    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
+}
+
 engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
     engine::Button* found = nullptr;
     std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
         if (found || !g->activeInHierarchy()) return;
         if (g->name == name)
-            if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
-                                                             isVisible(g) && !coveredBy(g)) {
+            if (auto* b = pressable(g)) {
                 found = b;
                 return;
             }
@@ -35,11 +42,26 @@ engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
     return found;
 }
 
+// The active objects of each of the names, in the order of a depth-first walk
+// of the scene (the order a search by each name meets them), in one walk.
+using Named = std::map<std::string, std::vector<engine::GameObject*>>;
+Named activeNamed(engine::Scene& s, const std::vector<std::string>& names) {
+    Named named;
+    for (const auto& name : names) named[name];
+    std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        if (auto it = named.find(g->name); it != named.end()) it->second.push_back(g);
+        for (auto* c : g->children()) walk(c);
+    };
+    for (auto* r : s.roots()) walk(r);
+    return named;
+}
+
 engine::InputField* visibleField(engine::Scene& s, const std::string& name) {
-    for (auto* f : s.FindObjectsOfType<engine::InputField>())
-        if (f->gameObject()->name == name && f->isActiveAndEnabled() && isVisible(f->gameObject()) &&
-            !coveredBy(f->gameObject()))
-            return f;
+    Named named = activeNamed(s, {name});
+    for (engine::GameObject* g : named[name])
+        for (auto* f : g->GetComponents<engine::InputField>())
+            if (f->isActiveAndEnabled() && isVisible(g) && !coveredBy(g)) return f;
     return nullptr;
 }
 
@@ -165,12 +187,16 @@ bool Autoplay::pressLeadingButton() {
         field->type(playerName);
         field->DeactivateInputField();
     }
+    // One walk of the scene finds the active objects of every leading name,
+    // in the order a search by each name would meet them.
+    Named named = activeNamed(engine_.scene(), leadingButtons);
     for (const auto& name : leadingButtons) {
         if (name == "PlayLevelBtn" && openReadyChest()) return true;
-        if (auto* b = visibleButton(engine_.scene(), name)) {
-            b->click();
-            return true;
-        }
+        for (engine::GameObject* g : named[name])
+            if (auto* b = pressable(g)) {
+                b->click();
+                return true;
+            }
     }
     return false;
 }

@@ -146,6 +146,7 @@ void Engine::step(float dt) {
         pendingLoad_.clear();
         buildScene(name);
     }
+    prefs_->SyncIfDue();
     inFrame_ = false;
 }
 
@@ -215,6 +216,7 @@ void Engine::setApplicationPaused(bool paused) {
         if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) continue;
         b->OnApplicationPause(paused);
     }
+    if (paused) prefs_->Sync();  // the app may not come back
 }
 
 void Engine::quit() {
@@ -222,6 +224,7 @@ void Engine::quit() {
     for (Behaviour* b : list)
         if (b && b->awoken_ && std::find(behaviours_.begin(), behaviours_.end(), b) != behaviours_.end())
             b->OnApplicationQuit();
+    prefs_->Sync();
     quitRequested_ = true;
 }
 
