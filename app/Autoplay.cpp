@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
+#include <cstdint>
 #include <ostream>
 
 #include "app/Console.h"
@@ -43,26 +43,59 @@ engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
 }
 
 // The active objects of each of the names, in the order of a depth-first walk
-// of the scene (the order a search by each name meets them), in one walk.
-using Named = std::map<std::string, std::vector<engine::GameObject*>>;
-Named activeNamed(engine::Scene& s, const std::vector<std::string>& names) {
-    Named named;
-    for (const auto& name : names) named[name];
-    std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
-        if (!g->activeInHierarchy()) return;
-        if (auto it = named.find(g->name); it != named.end()) it->second.push_back(g);
-        for (auto* c : g->children()) walk(c);
-    };
-    for (auto* r : s.roots()) walk(r);
-    return named;
-}
+// of the scene (the order a search by each name meets them), found in one
+// walk. The bot looks every frame, so the walk stays cheap: a name is compared
+// only with the wanted names of its length.
+class Named {
+public:
+    Named(engine::Scene& s, std::vector<std::string> names) : names_(std::move(names)), found_(names_.size()) {
+        for (const auto& n : names_) lengths_ |= bit(n.size());
+        std::vector<engine::GameObject*> stack(s.roots().rbegin(), s.roots().rend());
+        while (!stack.empty()) {
+            engine::GameObject* g = stack.back();
+            stack.pop_back();
+            if (!g->activeInHierarchy()) continue;
+            if (lengths_ & bit(g->name.size()))
+                for (std::size_t i = 0; i < names_.size(); ++i)
+                    if (names_[i] == g->name) found_[i].push_back(g);
+            const auto& kids = g->children();
+            stack.insert(stack.end(), kids.rbegin(), kids.rend());
+        }
+    }
+    const std::vector<engine::GameObject*>& operator[](const std::string& name) const {
+        static const std::vector<engine::GameObject*> none;
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return found_[i];
+        return none;
+    }
 
-engine::InputField* visibleField(engine::Scene& s, const std::string& name) {
-    Named named = activeNamed(s, {name});
-    for (engine::GameObject* g : named[name])
+private:
+    static std::uint64_t bit(std::size_t length) { return std::uint64_t(1) << (length < 63 ? length : 63); }
+    std::vector<std::string> names_;
+    std::vector<std::vector<engine::GameObject*>> found_;
+    std::uint64_t lengths_ = 0;
+};
+
+const char* const kNameField = "UserNameInputField";
+const char* const kChests[] = {"StarChest", "LvlChest"};
+
+engine::InputField* visibleField(const Named& named) {
+    for (engine::GameObject* g : named[kNameField])
         for (auto* f : g->GetComponents<engine::InputField>())
             if (f->isActiveAndEnabled() && isVisible(g) && !coveredBy(g)) return f;
     return nullptr;
+}
+
+// A chest on the home screen whose ready look shows is opened before the next level.
+bool openReadyChest(const Named& named) {
+    for (const char* chest : kChests) {
+        bool ready = false;
+        for (engine::GameObject* g : named[std::string(chest) + "Ready"]) ready = ready || !g->pendingDestroy();
+        if (!ready) continue;
+        for (engine::GameObject* g : named[chest])
+            if (auto* b = pressable(g)) return b->click();
+    }
+    return false;
 }
 
 int findsSoFar() {
@@ -146,16 +179,6 @@ bool Autoplay::tapNextHitArea() {
     return false;
 }
 
-// A chest on the home screen whose ready look shows is opened before the next level.
-bool Autoplay::openReadyChest() {
-    for (const char* chest : {"StarChest", "LvlChest"}) {
-        engine::GameObject* ready = engine_.scene().Find(std::string(chest) + "Ready");
-        if (!ready || !ready->activeInHierarchy()) continue;
-        if (auto* b = visibleButton(engine_.scene(), chest)) return b->click();
-    }
-    return false;
-}
-
 // Out of lives, the bot does what the no-lives panel lets a player do: refill
 // with coins when it has enough, else watch the day's video, else wait for the
 // next life while the panel's countdown runs; once a life is in, it closes the
@@ -181,17 +204,22 @@ bool Autoplay::answerNoLives(bool& waiting) {
 }
 
 bool Autoplay::pressLeadingButton() {
+    std::vector<std::string> names = leadingButtons;
+    names.push_back(kNameField);
+    for (const char* chest : kChests) {
+        names.push_back(chest);
+        names.push_back(std::string(chest) + "Ready");
+    }
+    Named named(engine_.scene(), names);
     // The name screen wants letters before its continue button does anything.
-    if (auto* field = visibleField(engine_.scene(), "UserNameInputField"); field && field->text().empty()) {
+    if (auto* field = visibleField(named); field && field->text().empty()) {
         field->ActivateInputField();
         field->type(playerName);
         field->DeactivateInputField();
+        named = Named(engine_.scene(), names);  // typing may have changed the screen
     }
-    // One walk of the scene finds the active objects of every leading name,
-    // in the order a search by each name would meet them.
-    Named named = activeNamed(engine_.scene(), leadingButtons);
     for (const auto& name : leadingButtons) {
-        if (name == "PlayLevelBtn" && openReadyChest()) return true;
+        if (name == "PlayLevelBtn" && openReadyChest(named)) return true;
         for (engine::GameObject* g : named[name])
             if (auto* b = pressable(g)) {
                 b->click();

@@ -4,7 +4,8 @@
 // hidden-object level (level 5), each from the returning player's home screen
 // (the press on play) to its win screen; and the start-up of a returning
 // player to the home screen. Each level also reports its frames, its game
-// time, and the disk syncs (fsync/fdatasync) made while it ran.
+// time, the disk syncs (fsync/fdatasync) made while it ran and its back-end
+// round trips (MIREVALE_BENCH_TRACE=1 lists them).
 //
 // The player's folders are made once per run: a fresh player wins levels 1 to
 // 4 with the bot, and the folder is copied at home before level 2 and before
@@ -196,7 +197,7 @@ struct Copy {
 
 // From the home screen's play button to the win screen, one level per iteration.
 void playLevel(benchmark::State& state, const fs::path& snapshot) {
-    long frames = 0, syncs = 0;
+    long frames = 0, syncs = 0, calls = 0;
     double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -208,6 +209,7 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
         }
         run->play(1);
         const long frames0 = run->frames, syncs0 = g_syncs.load();
+        const std::size_t calls0 = run->game->backend().transport().sentRequests().size();
         const double time0 = run->eng().time();
         state.ResumeTiming();
         const bool won = run->until(winShows);
@@ -218,6 +220,11 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
         }
         frames += run->frames - frames0;
         syncs += g_syncs.load() - syncs0;
+        const auto sent = run->game->backend().transport().sentRequests();
+        calls += static_cast<long>(sent.size() - calls0);
+        if (std::getenv("MIREVALE_BENCH_TRACE"))
+            for (std::size_t i = calls0; i < sent.size(); ++i)
+                std::cerr << "call " << sent[i].api << " " << sent[i].functionName << "\n";
         gameSeconds += run->eng().time() - time0;
         run.reset();
         copy.reset();
@@ -228,6 +235,7 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
         state.counters["frames"] = static_cast<double>(frames) / n;
         state.counters["game_s"] = gameSeconds / n;
         state.counters["syncs"] = static_cast<double>(syncs) / n;
+        state.counters["backend_calls"] = static_cast<double>(calls) / n;
     }
 }
 

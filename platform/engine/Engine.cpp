@@ -261,6 +261,10 @@ void Engine::runHooks(FramePhase phase) {
 void Engine::registerBehaviour(Behaviour* b) {
     b->updateSlot_ = static_cast<std::int32_t>(behaviours_.size());
     behaviours_.push_back(b);
+    if (b->wantsUpdate()) {
+        b->updaterSlot_ = static_cast<std::int32_t>(updaters_.size());
+        updaters_.push_back(b);
+    }
     toStart_.push_back(b);
 }
 
@@ -271,6 +275,10 @@ void Engine::unregisterBehaviour(Behaviour* b) {
         behavioursDirty_ = true;
     }
     b->updateSlot_ = -1;
+    if (b->updaterSlot_ >= 0 && static_cast<std::size_t>(b->updaterSlot_) < updaters_.size() &&
+        updaters_[static_cast<std::size_t>(b->updaterSlot_)] == b)
+        updaters_[static_cast<std::size_t>(b->updaterSlot_)] = nullptr;
+    b->updaterSlot_ = -1;
     for (auto& s : toStart_)
         if (s == b) s = nullptr;
     stopRoutinesOf(b);
@@ -281,6 +289,8 @@ void Engine::compactBehaviours() {
     if (!behavioursDirty_) return;
     std::erase(behaviours_, nullptr);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = static_cast<std::int32_t>(i);
+    std::erase(updaters_, nullptr);
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterSlot_ = static_cast<std::int32_t>(i);
     behavioursDirty_ = false;
 }
 
@@ -338,9 +348,9 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates(bool late) {
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = updaters_[i];
         if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy_ || !b->gameObject_->activeInHierarchy_) continue;
         if (late) b->LateUpdate();
         else b->Update();

@@ -198,6 +198,7 @@ private:
     void freeInvocation(std::uint32_t slot);
 
     std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> updaters_;  // the behaviours that want Update/LateUpdate, in the same order
     std::vector<Behaviour*> toStart_;
     bool behavioursDirty_ = false;
 

@@ -1,7 +1,9 @@
 #pragma once
 // Scene objects, components and safe handles.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +101,37 @@ protected:
     GameObject* gameObject_ = nullptr;
 };
 
+namespace detail {
+// dynamic_cast from a component to T, remembered per concrete type: a complete
+// object of one type has one layout, so the cast of every component of that
+// type moves the pointer by the same amount (or fails). Scene searches cast
+// every component they pass, and most casts fail, which is the slow case of
+// dynamic_cast. A small direct-mapped table per T and thread keeps the answers.
+template <class T, class C>
+T* componentCast(C* c) {
+    if constexpr (std::is_base_of_v<T, C>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+        };
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        thread_local Entry table[64];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+        if (e.type != type) {
+            T* p = dynamic_cast<T*>(c);
+            e.type = type;
+            e.offset = p ? reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c) : kNotA;
+            return p;
+        }
+        if (e.offset == kNotA) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<C>*>(c)) + e.offset);
+    }
+}
+}  // namespace detail
+
 #define ENGINE_CLONEABLE(Type) \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); }
 
@@ -152,6 +185,7 @@ private:
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and no OnDisable since
     std::int32_t updateSlot_ = -1;  // index in the engine's behaviour list
+    std::int32_t updaterSlot_ = -1; // index in its list of those that update (wantsUpdate)
 };
 
 class GameObject : public Object {
@@ -207,7 +241,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = detail::componentCast<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
@@ -215,7 +249,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentCast<T>(c.get())) out.push_back(p);
         return out;
     }
     template <class T>
@@ -250,7 +284,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentCast<T>(c.get())) out.push_back(p);
         for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c);
