@@ -184,8 +184,12 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and no OnDisable since
+    bool objectActive_ = true;      // its object's activeInHierarchy, kept by the object
+    bool declaresUpdate_ = true;    // the class (or a base below Behaviour) declares Update
+    bool declaresLateUpdate_ = true;
     std::int32_t updateSlot_ = -1;  // index in the engine's behaviour list
-    std::int32_t updaterSlot_ = -1; // index in its list of those that update (wantsUpdate)
+    std::int32_t updaterSlot_ = -1; // index in the engine's Update list
+    std::int32_t lateSlot_ = -1;    // index in the engine's LateUpdate list
 };
 
 class GameObject : public Object {
@@ -234,6 +238,11 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            // A class that declares neither is left out of that per-frame loop.
+            raw->declaresUpdate_ = declaresUpdate<T>();
+            raw->declaresLateUpdate_ = declaresLateUpdate<T>();
+        }
         attach(std::move(c));
         return raw;
     }
@@ -279,6 +288,20 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    // Whether T (or a base below Behaviour) declares Update / LateUpdate: only
+    // the inherited Behaviour ones have the type void (Behaviour::*)(). One
+    // this object cannot see (declared protected in T) counts as declared.
+    template <class T>
+    static constexpr bool declaresUpdate() {
+        if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+        else return true;
+    }
+    template <class T>
+    static constexpr bool declaresLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; })
+            return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+        else return true;
+    }
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
