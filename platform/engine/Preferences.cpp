@@ -172,6 +172,7 @@ void Preferences::write(const std::string& key, const Value& v) {
         unstored_.insert(key);
     } else {
         unstored_.erase(key);
+        if (inTransaction_) transactionKeys_.push_back(key);
         noteWritten();
     }
     sqlite3_finalize(st);
@@ -214,7 +215,10 @@ void Preferences::commit() {
     if (inTransaction_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The values stay readable; their next writes are not skipped.
+        unstored_.insert(transactionKeys_.begin(), transactionKeys_.end());
     }
+    transactionKeys_.clear();
     inTransaction_ = false;
     Sync();
 }

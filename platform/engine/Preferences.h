@@ -90,6 +90,7 @@ private:
     std::set<std::string> unstored_;  // keys whose last write failed: the next one is not skipped
     int depth_ = 0;                   // open Transaction scopes
     bool inTransaction_ = false;      // the outermost scope began a SQLite transaction
+    std::vector<std::string> transactionKeys_;  // written in it, not committed yet
     bool unsynced_ = false;
     std::int64_t oldestUnsyncedMs_ = 0;  // steady clock
 };
