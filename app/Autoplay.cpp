@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <cstdint>
 #include <ostream>
 
 #include "app/Console.h"
@@ -19,13 +21,18 @@
 
 namespace {
 
+// The button of an object a player can press: shown, interactable, under no full-screen panel.
+engine::Button* pressable(engine::GameObject* g) {
+    auto* b = g->GetComponent<engine::Button>();
+    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
+}
+
 engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
     engine::Button* found = nullptr;
     std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
         if (found || !g->activeInHierarchy()) return;
         if (g->name == name)
-            if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
-                                                             isVisible(g) && !coveredBy(g)) {
+            if (auto* b = pressable(g)) {
                 found = b;
                 return;
             }
@@ -35,12 +42,60 @@ engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
     return found;
 }
 
-engine::InputField* visibleField(engine::Scene& s, const std::string& name) {
-    for (auto* f : s.FindObjectsOfType<engine::InputField>())
-        if (f->gameObject()->name == name && f->isActiveAndEnabled() && isVisible(f->gameObject()) &&
-            !coveredBy(f->gameObject()))
-            return f;
+// The active objects of each of the names, in the order of a depth-first walk
+// of the scene (the order a search by each name meets them), found in one
+// walk. The bot looks every frame, so the walk stays cheap: a name is compared
+// only with the wanted names of its length.
+class Named {
+public:
+    Named(engine::Scene& s, std::vector<std::string> names) : names_(std::move(names)), found_(names_.size()) {
+        for (const auto& n : names_) lengths_ |= bit(n.size());
+        std::vector<engine::GameObject*> stack(s.roots().rbegin(), s.roots().rend());
+        while (!stack.empty()) {
+            engine::GameObject* g = stack.back();
+            stack.pop_back();
+            if (!g->activeInHierarchy()) continue;
+            if (lengths_ & bit(g->name.size()))
+                for (std::size_t i = 0; i < names_.size(); ++i)
+                    if (names_[i] == g->name) found_[i].push_back(g);
+            const auto& kids = g->children();
+            stack.insert(stack.end(), kids.rbegin(), kids.rend());
+        }
+    }
+    const std::vector<engine::GameObject*>& operator[](const std::string& name) const {
+        static const std::vector<engine::GameObject*> none;
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return found_[i];
+        return none;
+    }
+
+private:
+    static std::uint64_t bit(std::size_t length) { return std::uint64_t(1) << (length < 63 ? length : 63); }
+    std::vector<std::string> names_;
+    std::vector<std::vector<engine::GameObject*>> found_;
+    std::uint64_t lengths_ = 0;
+};
+
+const char* const kNameField = "UserNameInputField";
+const char* const kChests[] = {"StarChest", "LvlChest"};
+
+engine::InputField* visibleField(const Named& named) {
+    for (engine::GameObject* g : named[kNameField])
+        for (auto* f : g->GetComponents<engine::InputField>())
+            if (f->isActiveAndEnabled() && isVisible(g) && !coveredBy(g)) return f;
     return nullptr;
+}
+
+// A chest on the home screen whose ready look shows is opened before the next level.
+bool openReadyChest(const Named& named) {
+    for (const char* chest : kChests) {
+        bool ready = false;
+        for (engine::GameObject* g : named[std::string(chest) + "Ready"]) ready = ready || !g->pendingDestroy();
+        if (!ready) continue;
+        for (engine::GameObject* g : named[chest])
+            if (auto* b = pressable(g)) return b->click();
+    }
+    return false;
 }
 
 int findsSoFar() {
@@ -56,7 +111,7 @@ Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
                      "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
                      "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose",
-                     "LimitedOfferClose",
+                     "LimitedOfferClose", "CloseSpinWheelBtn",
                      "PlayLevelBtn"},
       engine_(engine),
       out_(out),
@@ -125,16 +180,6 @@ bool Autoplay::tapNextHitArea() {
     return false;
 }
 
-// A chest on the home screen whose ready look shows is opened before the next level.
-bool Autoplay::openReadyChest() {
-    for (const char* chest : {"StarChest", "LvlChest"}) {
-        engine::GameObject* ready = engine_.scene().Find(std::string(chest) + "Ready");
-        if (!ready || !ready->activeInHierarchy()) continue;
-        if (auto* b = visibleButton(engine_.scene(), chest)) return b->click();
-    }
-    return false;
-}
-
 // Out of lives, the bot does what the no-lives panel lets a player do: refill
 // with coins when it has enough, else watch the day's video, else wait for the
 // next life while the panel's countdown runs; once a life is in, it closes the
@@ -160,18 +205,27 @@ bool Autoplay::answerNoLives(bool& waiting) {
 }
 
 bool Autoplay::pressLeadingButton() {
+    std::vector<std::string> names = leadingButtons;
+    names.push_back(kNameField);
+    for (const char* chest : kChests) {
+        names.push_back(chest);
+        names.push_back(std::string(chest) + "Ready");
+    }
+    Named named(engine_.scene(), names);
     // The name screen wants letters before its continue button does anything.
-    if (auto* field = visibleField(engine_.scene(), "UserNameInputField"); field && field->text().empty()) {
+    if (auto* field = visibleField(named); field && field->text().empty()) {
         field->ActivateInputField();
         field->type(playerName);
         field->DeactivateInputField();
+        named = Named(engine_.scene(), names);  // typing may have changed the screen
     }
     for (const auto& name : leadingButtons) {
-        if (name == "PlayLevelBtn" && openReadyChest()) return true;
-        if (auto* b = visibleButton(engine_.scene(), name)) {
-            b->click();
-            return true;
-        }
+        if (name == "PlayLevelBtn" && openReadyChest(named)) return true;
+        for (engine::GameObject* g : named[name])
+            if (auto* b = pressable(g)) {
+                b->click();
+                return true;
+            }
     }
     return false;
 }

@@ -35,7 +35,6 @@ private:
     bool tapNextHitArea();
     bool pressLeadingButton();
     bool answerNoLives(bool& waiting);
-    bool openReadyChest();
     void noteProgress();
     void report(const std::string& result);
 

@@ -1,6 +1,7 @@
 // Shared flags, the home refresh, panel commands, the push hint reward, the
 // store return, retries and the fade routines.
 #include <algorithm>
+#include <cmath>
 
 #include "game/economy/LifeManager.h"
 #include "game/levels/BoardingSystem.h"
@@ -29,8 +30,30 @@ constexpr const char* kPaidPushRewardsKey = "PaidPushHintRewards";
 
 int UiManager::userSpentCoinsForLevelClear() { return PlayerPrefs::GetInt("userSpentCoinsForLevelClear", 0); }
 void UiManager::userSpentCoinsForLevelClear(int value) { PlayerPrefs::SetInt("userSpentCoinsForLevelClear", value); }
-float UiManager::totalTimeToClearThisLevel() { return PlayerPrefs::GetFloat("totalTimeToClearThisLevel", 0); }
-void UiManager::totalTimeToClearThisLevel(float value) { PlayerPrefs::SetFloat("totalTimeToClearThisLevel", value); }
+namespace {
+// The running time of the level in play grows every frame. It is kept here and
+// reaches the store when its whole seconds change or it is set outright, so a
+// frame of play does not write the store. Per engine, as the store is.
+struct LevelClearTime {
+    explicit LevelClearTime(engine::Engine&) {}
+    bool held = false;
+    float value = 0, stored = 0;
+};
+}  // namespace
+
+float UiManager::totalTimeToClearThisLevel() {
+    auto& t = engine::Engine::current().system<LevelClearTime>();
+    return t.held ? t.value : PlayerPrefs::GetFloat("totalTimeToClearThisLevel", 0);
+}
+void UiManager::totalTimeToClearThisLevel(float value) {
+    auto& t = engine::Engine::current().system<LevelClearTime>();
+    const bool growing = t.held && value > t.value && std::floor(value) == std::floor(t.stored);
+    t.held = true;
+    t.value = value;
+    if (growing) return;
+    t.stored = value;
+    PlayerPrefs::SetFloat("totalTimeToClearThisLevel", value);
+}
 
 void UiManager::UpdateAllDataScreen() {
     StartInitialize();

@@ -51,7 +51,10 @@ void detail::beginWait(WaitState& w, WaitKind kind, double seconds, std::functio
     switch (kind) {
         case WaitKind::Scaled: w.target = e.time_ + seconds; break;
         case WaitKind::Realtime: w.target = e.unscaledTime_ + seconds; break;
-        case WaitKind::EndOfFrame: w.sameFrameOk = e.inFrame_ && !e.inEndPass_; break;
+        case WaitKind::EndOfFrame:
+            w.sameFrameOk = e.inFrame_ && !e.inEndPass_;
+            ++e.endOfFrameWaits_;
+            break;
         default: w.target = 0; break;
     }
 }
@@ -147,6 +150,7 @@ void Engine::step(float dt) {
         buildScene(name);
     }
     stepAsyncLoads();
+    prefs_->SyncIfDue();
     inFrame_ = false;
 }
 
@@ -250,6 +254,7 @@ void Engine::setApplicationPaused(bool paused) {
         if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) continue;
         b->OnApplicationPause(paused);
     }
+    if (paused) prefs_->Sync();  // the app may not come back
 }
 
 void Engine::quit() {
@@ -257,6 +262,7 @@ void Engine::quit() {
     for (Behaviour* b : list)
         if (b && b->awoken_ && std::find(behaviours_.begin(), behaviours_.end(), b) != behaviours_.end())
             b->OnApplicationQuit();
+    prefs_->Sync();
     quitRequested_ = true;
 }
 
@@ -293,6 +299,14 @@ void Engine::runHooks(FramePhase phase) {
 void Engine::registerBehaviour(Behaviour* b) {
     b->updateSlot_ = static_cast<std::int32_t>(behaviours_.size());
     behaviours_.push_back(b);
+    if (b->wantsUpdate() && b->declaresUpdate_) {
+        b->updaterSlot_ = static_cast<std::int32_t>(updaters_.size());
+        updaters_.push_back(b);
+    }
+    if (b->wantsUpdate() && b->declaresLateUpdate_) {
+        b->lateSlot_ = static_cast<std::int32_t>(lateUpdaters_.size());
+        lateUpdaters_.push_back(b);
+    }
     toStart_.push_back(b);
 }
 
@@ -303,6 +317,13 @@ void Engine::unregisterBehaviour(Behaviour* b) {
         behavioursDirty_ = true;
     }
     b->updateSlot_ = -1;
+    auto leave = [b](std::vector<Behaviour*>& list, std::int32_t& slot) {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < list.size() && list[static_cast<std::size_t>(slot)] == b)
+            list[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+    };
+    leave(updaters_, b->updaterSlot_);
+    leave(lateUpdaters_, b->lateSlot_);
     for (auto& s : toStart_)
         if (s == b) s = nullptr;
     stopRoutinesOf(b);
@@ -313,6 +334,10 @@ void Engine::compactBehaviours() {
     if (!behavioursDirty_) return;
     std::erase(behaviours_, nullptr);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = static_cast<std::int32_t>(i);
+    std::erase(updaters_, nullptr);
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterSlot_ = static_cast<std::int32_t>(i);
+    std::erase(lateUpdaters_, nullptr);
+    for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = static_cast<std::int32_t>(i);
     behavioursDirty_ = false;
 }
 
@@ -370,10 +395,11 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates(bool late) {
-    const std::size_t n = behaviours_.size();
+    const std::vector<Behaviour*>& list = late ? lateUpdaters_ : updaters_;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy_ || !b->gameObject_->activeInHierarchy_) continue;
+        Behaviour* b = list[i];
+        if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy_ || !b->objectActive_) continue;
         if (late) b->LateUpdate();
         else b->Update();
     }
@@ -449,6 +475,7 @@ bool Engine::waitOver(const WaitState& w, bool endPass) const {
 }
 
 void Engine::runRoutines(bool endPass) {
+    if (endPass && endOfFrameWaits_ == 0) return;  // nobody waits for the end of the frame
     inEndPass_ = endPass;
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
@@ -469,6 +496,12 @@ void Engine::runRoutines(bool endPass) {
         }
     }
     inEndPass_ = false;
+    if (endPass) {
+        // Those still waiting (or waiting again) for the end of a frame.
+        endOfFrameWaits_ = 0;
+        for (const auto& s : routines_)
+            if (!s.dead && s.h && !s.h.done() && s.h.promise().wait.kind == WaitKind::EndOfFrame) ++endOfFrameWaits_;
+    }
 }
 
 void Engine::compactRoutines() {

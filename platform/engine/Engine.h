@@ -205,6 +205,7 @@ private:
     std::vector<RoutineSlot> routines_;
     std::uint64_t nextRoutineId_ = 1;
     bool routinesDirty_ = false;
+    std::size_t endOfFrameWaits_ = 0;  // at least the routines waiting for the end of a frame
 
     std::deque<Invocation> invocations_;   // slots; a deque keeps references stable while calls append
     std::vector<std::uint32_t> freeSlots_;
@@ -215,6 +216,8 @@ private:
     void freeInvocation(std::uint32_t slot);
 
     std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> updaters_;  // the behaviours with an Update, in the same order
+    std::vector<Behaviour*> lateUpdaters_;  // and with a LateUpdate
     std::vector<Behaviour*> toStart_;
     bool behavioursDirty_ = false;
 

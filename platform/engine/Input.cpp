@@ -207,15 +207,64 @@ void Input::reset() {
 
 // ------------------------------------------------------------------ camera
 
+namespace {
+// The cameras that woke, so that finding the main one needs no walk of the scene.
+struct CameraList {
+    explicit CameraList(Engine&) {}
+    std::vector<Camera*> cameras;
+};
+
+// Where an object stands in a depth-first walk of the scene: its sibling
+// indices from the root down.
+std::vector<int> walkPlace(const GameObject* g) {
+    std::vector<int> place;
+    for (; g; g = g->parent()) place.push_back(g->GetSiblingIndex());
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+}  // namespace
+
+// A camera joins the list of the engine it is made in.
+Camera::Camera() { enlist(); }
+Camera::Camera(const Camera& o) : Behaviour(o), orthographicSize(o.orthographicSize) { enlist(); }
+
+void Camera::enlist() {
+    listedIn_ = Engine::currentOrNull();
+    if (listedIn_) listedIn_->system<CameraList>().cameras.push_back(this);
+}
+
+Camera::~Camera() {
+    if (!listedIn_) return;
+    if (auto* list = listedIn_->findSystem<CameraList>()) std::erase(list->cameras, this);
+}
+
 Camera* Camera::main() {
     Engine* e = Engine::currentOrNull();
-    if (!e) return nullptr;
-    auto cams = e->scene().FindObjectsOfType<Camera>();
-    for (auto* c : cams)
-        if (c->enabled() && c->gameObject()->tag == "MainCamera") return c;
-    for (auto* c : cams)
-        if (c->enabled()) return c;
-    return nullptr;
+    auto* list = e ? e->findSystem<CameraList>() : nullptr;
+    if (!list) return nullptr;
+    // The cameras a scene search finds (on active objects, not being
+    // destroyed), in the order of that search: the tagged one first.
+    Camera* tagged = nullptr;
+    Camera* any = nullptr;
+    std::vector<int> taggedPlace, anyPlace;
+    for (Camera* c : list->cameras) {
+        const GameObject* g = c->gameObject();
+        if (!g || !g->activeInHierarchy() || c->pendingDestroy() || !c->enabled()) continue;
+        const bool isTagged = g->tag == "MainCamera";
+        Camera*& best = isTagged ? tagged : any;
+        std::vector<int>& bestPlace = isTagged ? taggedPlace : anyPlace;
+        if (!best) {
+            best = c;
+            continue;
+        }
+        std::vector<int> place = walkPlace(g);
+        if (bestPlace.empty()) bestPlace = walkPlace(best->gameObject());
+        if (place < bestPlace || (place == bestPlace && g->GetComponents<Camera>().front() == c)) {
+            best = c;
+            bestPlace = std::move(place);
+        }
+    }
+    return tagged ? tagged : any;
 }
 
 float Camera::aspect() const { return float(Screen::width()) / float(Screen::height()); }

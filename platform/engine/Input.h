@@ -76,6 +76,9 @@ public:
 class Camera : public Behaviour {
 public:
     ENGINE_CLONEABLE(Camera)
+    Camera();
+    Camera(const Camera& o);
+    ~Camera() override;
     float orthographicSize = 5;
     // The camera tagged "MainCamera", else the first camera found; nullptr when none.
     static Camera* main();
@@ -85,6 +88,10 @@ public:
 
 protected:
     bool wantsUpdate() const override { return false; }
+
+private:
+    void enlist();
+    Engine* listedIn_ = nullptr;  // the engine whose camera list holds this camera
 };
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 Transform& Component::transform() const { return gameObject_->transform; }
 Engine& Component::engine() const { return gameObject_->engine(); }
 
-Behaviour::Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
+Behaviour::Behaviour(const Behaviour& o)
+    : Component(o), enabled_(o.enabled_), declaresUpdate_(o.declaresUpdate_), declaresLateUpdate_(o.declaresLateUpdate_) {}
 
 Behaviour::~Behaviour() {
     if (updateSlot_ >= 0 && Engine::currentOrNull()) Engine::current().unregisterBehaviour(this);
@@ -185,6 +186,8 @@ void GameObject::refreshActive(bool parentActive) {
     struct F {
         static void set(GameObject* g, bool pa) {
             g->activeInHierarchy_ = g->activeSelf_ && pa;
+            for (auto& c : g->components_)
+                if (auto* b = detail::componentCast<Behaviour>(c.get())) b->objectActive_ = g->activeInHierarchy_;
             for (auto* c : g->children_) set(c, g->activeInHierarchy_);
         }
     };
@@ -201,6 +204,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        b->objectActive_ = activeInHierarchy_;
         engine().registerBehaviour(b);
         if (activeInHierarchy_ && !engine().building()) {
             b->awoken_ = true;

@@ -1,7 +1,9 @@
 #pragma once
 // Scene objects, components and safe handles.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +101,37 @@ protected:
     GameObject* gameObject_ = nullptr;
 };
 
+namespace detail {
+// dynamic_cast from a component to T, remembered per concrete type: a complete
+// object of one type has one layout, so the cast of every component of that
+// type moves the pointer by the same amount (or fails). Scene searches cast
+// every component they pass, and most casts fail, which is the slow case of
+// dynamic_cast. A small direct-mapped table per T and thread keeps the answers.
+template <class T, class C>
+T* componentCast(C* c) {
+    if constexpr (std::is_base_of_v<T, C>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+        };
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        thread_local Entry table[64];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+        if (e.type != type) {
+            T* p = dynamic_cast<T*>(c);
+            e.type = type;
+            e.offset = p ? reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c) : kNotA;
+            return p;
+        }
+        if (e.offset == kNotA) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<C>*>(c)) + e.offset);
+    }
+}
+}  // namespace detail
+
 #define ENGINE_CLONEABLE(Type) \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); }
 
@@ -151,7 +184,12 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and no OnDisable since
+    bool objectActive_ = true;      // its object's activeInHierarchy, kept by the object
+    bool declaresUpdate_ = true;    // the class (or a base below Behaviour) declares Update
+    bool declaresLateUpdate_ = true;
     std::int32_t updateSlot_ = -1;  // index in the engine's behaviour list
+    std::int32_t updaterSlot_ = -1; // index in the engine's Update list
+    std::int32_t lateSlot_ = -1;    // index in the engine's LateUpdate list
 };
 
 class GameObject : public Object {
@@ -200,6 +238,11 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            // A class that declares neither is left out of that per-frame loop.
+            raw->declaresUpdate_ = declaresUpdate<T>();
+            raw->declaresLateUpdate_ = declaresLateUpdate<T>();
+        }
         attach(std::move(c));
         return raw;
     }
@@ -207,7 +250,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = detail::componentCast<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
@@ -215,7 +258,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentCast<T>(c.get())) out.push_back(p);
         return out;
     }
     template <class T>
@@ -245,12 +288,26 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    // Whether T (or a base below Behaviour) declares Update / LateUpdate: only
+    // the inherited Behaviour ones have the type void (Behaviour::*)(). One
+    // this object cannot see (declared protected in T) counts as declared.
+    template <class T>
+    static constexpr bool declaresUpdate() {
+        if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+        else return true;
+    }
+    template <class T>
+    static constexpr bool declaresLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; })
+            return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+        else return true;
+    }
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (!c->pendingDestroy())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = detail::componentCast<T>(c.get())) out.push_back(p);
         for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c);

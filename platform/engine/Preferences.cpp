@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 
@@ -79,7 +80,11 @@ void Preferences::noteMismatch(const std::string& key, const Value& held, std::s
 Preferences::Preferences(const std::string& path) : path_(path) { open(); }
 
 Preferences::~Preferences() {
-    if (db_) sqlite3_close(db_);
+    if (!db_) return;
+    depth_ = 0;
+    if (inTransaction_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    Sync();
+    sqlite3_close(db_);
 }
 
 void Preferences::open() {
@@ -92,8 +97,9 @@ void Preferences::open() {
             return false;
         }
         char* msg = nullptr;
-        // WAL with full sync: a write that returned is on disk even if the process dies next.
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // WAL: a write that returned is in the file even if the process dies next;
+        // the commits are not synced one by one, Sync() makes them durable.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
         if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg) != SQLITE_OK) {
             err = msg ? msg : "schema";
             sqlite3_free(msg);
@@ -141,12 +147,16 @@ void Preferences::open() {
 }
 
 void Preferences::write(const std::string& key, const Value& v) {
-    cache_[key] = v;
+    auto held = cache_.find(key);
+    if (held != cache_.end() && held->second == v && !unstored_.count(key)) return;  // nothing changes
+    if (held != cache_.end()) held->second = v;
+    else cache_.emplace(key, v);
     if (!db_) return;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1, &st,
                            nullptr) != SQLITE_OK) {
         Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+        unstored_.insert(key);
         return;
     }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -157,9 +167,65 @@ void Preferences::write(const std::string& key, const Value& v) {
     else sqlite3_bind_null(st, 4);
     if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     else sqlite3_bind_null(st, 5);
-    if (sqlite3_step(st) != SQLITE_DONE) Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+        unstored_.insert(key);
+    } else {
+        unstored_.erase(key);
+        if (inTransaction_) transactionKeys_.push_back(key);
+        noteWritten();
+    }
     sqlite3_finalize(st);
 }
+
+namespace {
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void Preferences::noteWritten() {
+    if (!unsynced_) oldestUnsyncedMs_ = steadyMs();
+    unsynced_ = true;
+}
+
+void Preferences::Sync() {
+    if (!db_ || !unsynced_ || depth_ > 0) return;  // an open transaction syncs when it commits
+    // The write-ahead log holds every commit since the last checkpoint; syncing
+    // it makes them all durable.
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods &&
+        wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        Log::error("preference store: the disk sync failed");
+    unsynced_ = false;
+}
+
+void Preferences::SyncIfDue() {
+    if (unsynced_ && depth_ == 0 && steadyMs() - oldestUnsyncedMs_ >= 1000) Sync();
+}
+
+void Preferences::begin() {
+    if (depth_++ > 0) return;
+    inTransaction_ = db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Preferences::commit() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    if (inTransaction_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The values stay readable; their next writes are not skipped.
+        unstored_.insert(transactionKeys_.begin(), transactionKeys_.end());
+    }
+    transactionKeys_.clear();
+    inTransaction_ = false;
+    Sync();
+}
+
+Preferences::Transaction::Transaction(Preferences& prefs) : prefs_(prefs) { prefs_.begin(); }
+Preferences::Transaction::Transaction() : Transaction(Engine::current().prefs()) {}
+Preferences::Transaction::~Transaction() { prefs_.commit(); }
 
 int Preferences::GetInt(const std::string& key, int def) const {
     auto it = cache_.find(key);
@@ -190,28 +256,26 @@ void Preferences::SetFloat(const std::string& key, float value) { write(key, val
 void Preferences::SetString(const std::string& key, const std::string& value) { write(key, value); }
 
 void Preferences::SetAll(const Writes& values) {
-    const bool inTransaction = db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    Transaction step(*this);
     for (const auto& [key, value] : values) write(key, value);
-    if (inTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
 }
 bool Preferences::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
 void Preferences::DeleteKey(const std::string& key) {
     cache_.erase(key);
+    unstored_.erase(key);
     if (!db_) return;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) return;
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_step(st);
+    if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db_) > 0) noteWritten();
     sqlite3_finalize(st);
 }
 
 void Preferences::DeleteAll() {
     cache_.clear();
-    if (db_) sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    unstored_.clear();
+    if (db_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK) noteWritten();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int def) { return Engine::current().prefs().GetInt(key, def); }
@@ -228,5 +292,6 @@ void PlayerPrefs::SetAll(const Preferences::Writes& values) { Engine::current().
 bool PlayerPrefs::HasKey(const std::string& key) { return Engine::current().prefs().HasKey(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { Engine::current().prefs().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Engine::current().prefs().DeleteAll(); }
+void PlayerPrefs::Save() { Engine::current().prefs().Sync(); }
 
 }  // namespace engine

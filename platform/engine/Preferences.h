@@ -1,10 +1,16 @@
 #pragma once
-// The key-value preference store: integer, float and text values, each write
-// durable at once. Backed by SQLite in the data folder; a store that cannot be
+// The key-value preference store: integer, float and text values. Each write
+// reaches the store's file when it returns, so a killed process loses none; a
+// write that does not change the stored value is skipped. The disk sync that
+// makes writes survive a power cut comes at the end of each transaction (a
+// step of the game: SetAll, a Transaction scope), at Save(), when the app
+// pauses or quits, and otherwise at the end of the frame once the oldest
+// unsynced write is a second old. Backed by SQLite in the data folder; a store that cannot be
 // opened or is corrupt is moved aside (logged) and a fresh one starts. A damaged
 // row (no key, an unknown kind, a value that does not match its kind) is logged
 // and skipped; the rest of the store loads. A value read under another type than
 // it holds gives the default, and the first such read of a key is logged.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,13 +43,32 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     // Several values written as one: after a crash the store holds all of
-    // them or none.
+    // them or none; they are on disk when it returns.
     void SetAll(const Writes& values);
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    // Writes are durable already; kept for callers that ask for it.
-    void Save() {}
+    // Every write so far is on disk when it returns (one sync, none when
+    // nothing is pending).
+    void Save() { Sync(); }
+    void Sync();
+    // At the end of a frame: syncs once the oldest unsynced write is a second old.
+    void SyncIfDue();
+
+    // The writes of one step of the game in one transaction: a kill leaves all
+    // of them or none, and they are on disk when the scope ends. Scopes nest;
+    // the outermost one commits.
+    class Transaction {
+    public:
+        explicit Transaction(Preferences& prefs);
+        Transaction();  // on the current engine's store
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Preferences& prefs_;
+    };
 
     const std::string& path() const { return path_; }
     // True when the store found at start-up was unusable and was moved aside.
@@ -54,11 +79,20 @@ private:
     static std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* st);
     void noteMismatch(const std::string& key, const Value& held, std::size_t wanted) const;
     void write(const std::string& key, const Value& v);
+    void begin();
+    void commit();
+    void noteWritten();
     std::string path_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> cache_;
     bool recovered_ = false;
     mutable std::set<std::string> mismatchLogged_;
+    std::set<std::string> unstored_;  // keys whose last write failed: the next one is not skipped
+    int depth_ = 0;                   // open Transaction scopes
+    bool inTransaction_ = false;      // the outermost scope began a SQLite transaction
+    std::vector<std::string> transactionKeys_;  // written in it, not committed yet
+    bool unsynced_ = false;
+    std::int64_t oldestUnsyncedMs_ = 0;  // steady clock
 };
 
 // The game's static view of the current engine's store.
@@ -73,7 +107,8 @@ struct PlayerPrefs {
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    static void Save() {}
+    static void Save();
+    using Transaction = Preferences::Transaction;
 };
 
 }  // namespace engine

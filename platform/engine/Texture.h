@@ -1,6 +1,9 @@
 #pragma once
 // Textures decoded from PNG or JPEG bytes (stb_image) and sprites over a
 // texture rectangle. Bytes that are not a picture give an error, not a crash.
+// A PNG is checked whole when it loads (header, every chunk's checksum, the
+// end chunk) but its pixels are decoded on their first use: a headless game
+// that never reads them never pays for them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,7 +26,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // RGBA8, rows top first
+    const std::vector<std::uint8_t>& pixels() const;  // RGBA8, rows top first
     Color GetPixel(int x, int y) const;   // y from the top; clear outside
     void SetPixel(int x, int y, Color c);
     const std::string& error() const { return error_; }
@@ -36,9 +39,13 @@ public:
     bool destroyed() const { return destroyed_; }
 
 private:
+    // Decodes the checked PNG bytes kept by LoadImage; a picture that still
+    // fails reads as transparent, with error() set.
+    void decodePending() const;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
-    std::string error_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::shared_ptr<const std::string> pending_;  // PNG bytes not decoded yet
+    mutable std::string error_;
     bool destroyed_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture2D>;

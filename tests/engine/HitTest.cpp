@@ -182,4 +182,40 @@ TEST(CameraTest, ScreenAndWorldMapBothWays) {
     EXPECT_TRUE(near(cam->ScreenToWorldPoint(cam->WorldToScreenPoint({-7, 2.5f, 0})), {-7, 2.5f, 0}));
 }
 
+// The main camera is the enabled camera tagged "MainCamera" on an active
+// object that comes first in the scene, else the first enabled camera; it
+// follows cameras being made, copied, switched off and destroyed.
+TEST(CameraTest, MainFollowsTagsOrderActivityAndDestruction) {
+    Engine e;
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject* later = e.scene().CreateObject("Later");
+    GameObject* first = e.scene().CreateObject("First");
+    first->SetSiblingIndex(0);
+    Camera* plainLater = later->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), plainLater);
+    GameObject* inner = e.scene().CreateObject("Inner", first);
+    Camera* plainFirst = inner->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), plainFirst) << "first in the scene's order, not in the order made";
+
+    GameObject* taggedHolder = e.scene().CreateObject("Tagged", later);
+    taggedHolder->tag = "MainCamera";
+    Camera* tagged = taggedHolder->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), tagged) << "the tag wins over the order";
+    tagged->setEnabled(false);
+    EXPECT_EQ(Camera::main(), plainFirst);
+    tagged->setEnabled(true);
+    later->SetActive(false);
+    EXPECT_EQ(Camera::main(), plainFirst) << "a camera on an inactive object is not found";
+    later->SetActive(true);
+    EXPECT_EQ(Camera::main(), tagged);
+
+    GameObject* copy = e.scene().Instantiate(*taggedHolder, first);
+    EXPECT_EQ(Camera::main(), copy->GetComponent<Camera>()) << "the copy comes first in the scene";
+    e.scene().DestroyImmediate(copy);
+    e.scene().DestroyImmediate(taggedHolder);
+    EXPECT_EQ(Camera::main(), plainFirst);
+    e.scene().DestroyImmediate(first);
+    EXPECT_EQ(Camera::main(), plainLater);
+}
+
 }  // namespace

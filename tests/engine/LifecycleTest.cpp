@@ -157,4 +157,121 @@ TEST_F(LifecycleTest, InstantiateCopiesHierarchyAndCloneableComponents) {
     EXPECT_TRUE(ofTemplate);
 }
 
+// The frame's Update and LateUpdate loops hold the behaviours whose class
+// declares them, however it declares them (public, protected, in a base
+// class, only one of the two), copies included, and they follow the object's
+// activity through its parents.
+struct Counts {
+    int updates = 0, lates = 0;
+};
+struct PublicUpdate : Behaviour {
+    ENGINE_CLONEABLE(PublicUpdate)
+    Counts* c = nullptr;
+    void Update() override { ++c->updates; }
+};
+struct ProtectedBoth : Behaviour {
+    Counts* c = nullptr;
+
+protected:
+    void Update() override { ++c->updates; }
+    void LateUpdate() override { ++c->lates; }
+};
+struct FromBase : ProtectedBoth {};
+struct OnlyLate : Behaviour {
+    Counts* c = nullptr;
+    void LateUpdate() override { ++c->lates; }
+};
+struct Neither : Behaviour {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+TEST_F(LifecycleTest, UpdateLoopsHoldEveryClassThatDeclaresThemAndFollowActivity) {
+    Engine e;
+    Counts pub, prot, base, late;
+    GameObject* parent = nullptr;
+    GameObject* other = nullptr;
+    PublicUpdate* templ = nullptr;
+    Neither* neither = nullptr;
+    e.build([&](Scene& s) {
+        parent = s.CreateObject("Parent");
+        other = s.CreateObject("Other");
+        GameObject* g = s.CreateObject("G", parent);
+        templ = g->AddComponent<PublicUpdate>();
+        templ->c = &pub;
+        g->AddComponent<ProtectedBoth>()->c = &prot;
+        g->AddComponent<FromBase>()->c = &base;
+        g->AddComponent<OnlyLate>()->c = &late;
+        neither = g->AddComponent<Neither>();
+    });
+    e.step(0.016f);
+    EXPECT_EQ(pub.updates, 1);
+    EXPECT_EQ(prot.updates, 1);
+    EXPECT_EQ(prot.lates, 1);
+    EXPECT_EQ(base.updates, 1);
+    EXPECT_EQ(base.lates, 1);
+    EXPECT_EQ(late.lates, 1);
+    EXPECT_EQ(neither->starts, 1);
+
+    parent->SetActive(false);
+    e.step(0.016f);
+    EXPECT_EQ(pub.updates, 1) << "the parent went inactive";
+    EXPECT_EQ(late.lates, 1);
+    parent->SetActive(true);
+    e.step(0.016f);
+    EXPECT_EQ(pub.updates, 2);
+    EXPECT_EQ(late.lates, 2);
+
+    other->SetActive(false);
+    GameObject* g = parent->GetChild(0);
+    g->SetParent(other);
+    e.step(0.016f);
+    EXPECT_EQ(pub.updates, 2) << "moved under an inactive object";
+    g->SetParent(parent);
+    e.step(0.016f);
+    EXPECT_EQ(pub.updates, 3);
+
+    Counts copied;
+    GameObject* copy = e.scene().Instantiate(*g);
+    copy->GetComponent<PublicUpdate>()->c = &copied;
+    e.step(0.016f);
+    e.step(0.016f);
+    EXPECT_EQ(copied.updates, 2) << "a copy updates as its template does";
+}
+
+// Component searches find a component through any of its bases, at the right
+// address, however often they ask and among many types.
+struct Listens {
+    virtual ~Listens() = default;
+    int heard = 0;
+};
+struct Widget : Behaviour {
+    int size = 1;
+};
+struct ListeningWidget : Widget, Listens {};
+template <int N>
+struct Many : Behaviour {};
+
+TEST_F(LifecycleTest, ComponentSearchesFindEachComponentThroughItsBasesAtTheRightAddress) {
+    Engine e;
+    GameObject* g = e.scene().CreateObject("G");
+    g->AddComponent<Many<0>>();
+    g->AddComponent<Many<1>>();
+    g->AddComponent<Many<2>>();
+    auto* both = g->AddComponent<ListeningWidget>();
+    GameObject* child = e.scene().CreateObject("Child", g);
+    auto* plain = child->AddComponent<Widget>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(g->GetComponent<Listens>(), static_cast<Listens*>(both));
+        EXPECT_EQ(g->GetComponent<Widget>(), static_cast<Widget*>(both));
+        EXPECT_EQ(child->GetComponent<Listens>(), nullptr);
+        EXPECT_EQ(child->GetComponent<Widget>(), plain);
+        EXPECT_EQ(g->GetComponent<Many<2>>(), g->components()[2].get());
+        EXPECT_EQ(g->GetComponentsInChildren<Widget>(), (std::vector<Widget*>{both, plain}));
+        EXPECT_EQ(e.scene().FindObjectsOfType<Listens>(), (std::vector<Listens*>{both}));
+        EXPECT_EQ(child->GetComponentInParent<Listens>(), static_cast<Listens*>(both));
+    }
+}
+
 }  // namespace

@@ -233,3 +233,79 @@ TEST(LogSwitch, OffWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uintmax_t walBytes(const fs::path& dir) {
+    std::error_code ec;
+    const auto n = fs::file_size(dir / "prefs.sqlite-wal", ec);
+    return ec ? 0 : n;
+}
+
+// A write that changes nothing leaves the file alone; every other write is in
+// the file when it returns, where another reader (the next start after a kill)
+// finds it.
+TEST(PreferenceStore, WritesThatChangeNothingAreSkippedAndOthersReachTheFileAtOnce) {
+    TempDir dir;
+    Engine e(EngineConfig{dir.path.string()});
+    PlayerPrefs::SetInt("TotalCoin", 150);
+    PlayerPrefs::SetFloat("time", 1.5f);
+    PlayerPrefs::SetString("name", "Ann");
+    const auto before = walBytes(dir.path);
+    ASSERT_GT(before, 0u);
+    PlayerPrefs::SetInt("TotalCoin", 150);
+    PlayerPrefs::SetFloat("time", 1.5f);
+    PlayerPrefs::SetString("name", "Ann");
+    PlayerPrefs::SetAll({{"TotalCoin", 150}, {"name", std::string("Ann")}});
+    EXPECT_EQ(walBytes(dir.path), before) << "nothing changed, nothing written";
+
+    const struct {
+        const char* key;
+        Preferences::Value value;
+    } changes[] = {{"TotalCoin", 151}, {"time", 2.5f}, {"name", std::string("Bo")}, {"TotalCoin", std::string("x")}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.key);
+        PlayerPrefs::SetAll({{c.key, c.value}});
+        Preferences reader((dir.path / "prefs.sqlite").string());
+        if (auto* i = std::get_if<int>(&c.value)) {
+            EXPECT_EQ(reader.GetInt(c.key), *i);
+        } else if (auto* f = std::get_if<float>(&c.value)) {
+            EXPECT_FLOAT_EQ(reader.GetFloat(c.key), *f);
+        } else if (auto* s = std::get_if<std::string>(&c.value)) {
+            EXPECT_EQ(reader.GetString(c.key), *s);
+        }
+    }
+    PlayerPrefs::SetInt("single", 7);
+    EXPECT_EQ(Preferences((dir.path / "prefs.sqlite").string()).GetInt("single"), 7);
+}
+
+// The writes of one step reach the file together when its outermost scope
+// ends; until then another reader sees none of them.
+TEST(PreferenceStore, AStepsWritesAreSeenAllTogetherWhenItsScopeEnds) {
+    TempDir dir;
+    Engine e(EngineConfig{dir.path.string()});
+    PlayerPrefs::SetInt("TotalCoin", 100);
+    const std::string path = (dir.path / "prefs.sqlite").string();
+    {
+        PlayerPrefs::Transaction step;
+        PlayerPrefs::SetInt("TotalCoin", 80);
+        {
+            PlayerPrefs::Transaction inner;
+            PlayerPrefs::SetAll({{"Hints", 3}, {"Bought", std::string("hint pack")}});
+        }
+        PlayerPrefs::DeleteKey("missing");
+        EXPECT_EQ(PlayerPrefs::GetInt("TotalCoin"), 80) << "the store reads its own writes at once";
+        Preferences reader(path);
+        EXPECT_EQ(reader.GetInt("TotalCoin"), 100);
+        EXPECT_FALSE(reader.HasKey("Hints")) << "an inner scope does not commit";
+        EXPECT_FALSE(reader.HasKey("Bought"));
+    }
+    Preferences reader(path);
+    EXPECT_EQ(reader.GetInt("TotalCoin"), 80);
+    EXPECT_EQ(reader.GetInt("Hints"), 3);
+    EXPECT_EQ(reader.GetString("Bought"), "hint pack");
+    PlayerPrefs::Save();  // nothing pending: a no-op
+    EXPECT_EQ(PlayerPrefs::GetInt("Hints"), 3);
+}
+
+}  // namespace

@@ -82,6 +82,60 @@ TEST(TextureTest, BytesThatAreNotAPictureAreAnError) {
     EXPECT_EQ(keep.width(), 2) << "a failed load leaves the texture as it was";
 }
 
+// A PNG is checked whole when it loads and decoded when its pixels are first
+// read: a cut or damaged file still fails at the load, and one whose chunks
+// are whole but whose compressed data is not reads as transparent, with an
+// error, instead of crashing.
+TEST(TextureTest, PngIsCheckedAtLoadAndDecodedOnFirstRead) {
+    const auto px = pattern(6, 4);
+    const std::string png = encodePng(6, 4, px);
+    ASSERT_FALSE(png.empty());
+    const std::size_t iend = png.size() - 12;
+    const std::string cuts[] = {png.substr(0, iend), png.substr(0, png.size() - 1), png.substr(0, 40)};
+    for (const auto& bytes : cuts) {
+        std::string error;
+        EXPECT_EQ(Texture2D::decode(bytes, &error), nullptr) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+
+    auto lazy = Texture2D::decode(png);
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->width(), 6);
+    EXPECT_EQ(lazy->height(), 4);
+    EXPECT_EQ(lazy->GetPixel(1, 2), Texture2D::decode(png)->GetPixel(1, 2));
+    EXPECT_EQ(lazy->pixels(), px);
+    Texture2D edited;
+    ASSERT_TRUE(edited.LoadImage(png));
+    edited.SetPixel(0, 0, Color::white());
+    EXPECT_EQ(edited.GetPixel(0, 0), Color::white());
+    EXPECT_EQ(edited.GetPixel(5, 3), lazy->GetPixel(5, 3)) << "the rest decoded before the edit";
+
+    // Garbage inside the image data, with the chunk's checksum made right.
+    std::string damaged = png;
+    std::size_t at = 8;
+    while (at + 8 <= damaged.size() && damaged.compare(at + 4, 4, "IDAT") != 0) {
+        const auto* b = reinterpret_cast<const unsigned char*>(damaged.data() + at);
+        at += 12 + ((std::size_t(b[0]) << 24) | (std::size_t(b[1]) << 16) | (std::size_t(b[2]) << 8) | b[3]);
+    }
+    ASSERT_LT(at + 8, damaged.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(damaged.data() + at);
+    const std::size_t length = (std::size_t(b[0]) << 24) | (std::size_t(b[1]) << 16) | (std::size_t(b[2]) << 8) | b[3];
+    for (std::size_t i = 0; i < length; ++i) damaged[at + 8 + i] = static_cast<char>(0xFF);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = at + 4; i < at + 8 + length; ++i) {
+        crc ^= static_cast<unsigned char>(damaged[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc = ~crc;
+    for (int k = 0; k < 4; ++k) damaged[at + 8 + length + std::size_t(k)] = static_cast<char>(crc >> (24 - 8 * k));
+    Texture2D bad;
+    ASSERT_TRUE(bad.LoadImage(damaged)) << bad.error();
+    EXPECT_TRUE(bad.error().empty());
+    EXPECT_EQ(bad.pixels(), std::vector<std::uint8_t>(6 * 4 * 4, 0));
+    EXPECT_FALSE(bad.error().empty());
+    EXPECT_EQ(bad.width(), 6);
+}
+
 TEST(TextureTest, SpritesOverARectangleAndDestroy) {
     auto tex = std::make_shared<Texture2D>(200, 100);
     tex->name = "sheet";

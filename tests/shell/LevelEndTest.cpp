@@ -417,4 +417,20 @@ TEST_F(LevelEnd, AWinLeadsBackHomeWithTheNextLevelPlayable) {
     EXPECT_TRUE(shows(next->StarScreen)) << "the next level's start popup opens";
 }
 
+// The level's running time grows every frame but reaches the store only when
+// its whole seconds change or it is set outright; reads always see it whole.
+TEST(LevelClearTime, ReadsTheRunningTimeWhileTheStoreTakesWholeSeconds) {
+    engine::Engine e;
+    const struct {
+        float set, reads, stored;
+    } steps[] = {{0, 0, 0}, {0.4f, 0.4f, 0}, {0.9f, 0.9f, 0}, {1.1f, 1.1f, 1.1f}, {1.7f, 1.7f, 1.1f},
+                 {2.05f, 2.05f, 2.05f}, {0, 0, 0}, {0.5f, 0.5f, 0}, {0.25f, 0.25f, 0.25f}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.set);
+        UiManager::totalTimeToClearThisLevel(s.set);
+        EXPECT_FLOAT_EQ(UiManager::totalTimeToClearThisLevel(), s.reads);
+        EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("totalTimeToClearThisLevel", -1), s.stored);
+    }
+}
+
 }  // namespace
