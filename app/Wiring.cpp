@@ -28,6 +28,7 @@
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/effects/VFXManager.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
+#include "game/shell/effects/VFXU_TimerJump.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/CollectionManager.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
@@ -196,6 +197,14 @@ void wirePlay(engine::Scene& scene) {
         fill(n.DeleteKeyDown, [] { return engine::Input::GetKeyDown(engine::KeyCode::Delete); });
     }
     for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
+        // The free clue's jump lands on the item to find.
+        fill(gpm->boosterNeighbours.ShowHintJump, [](engine::GameObject* target) {
+            auto* ai = AiModeManager::Instance;
+            auto* jump = ai && ai->jumpHintObj ? ai->jumpHintObj->GetComponent<VFXU_TimerJump>() : nullptr;
+            if (jump) jump->endTarget = target;
+        });
+    }
+    for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
         auto& n = gpm->neighbours;
         fill(n.BtnSound, [] { playClip(&SoundManager::BtnSound); });
         fill(n.CorrectAnswerPlay, [](bool reset, bool play) {
@@ -292,6 +301,14 @@ void wirePlay(engine::Scene& scene) {
             }
             freeze->_effectDuration = static_cast<float>(seconds);
             freeze->TimerActive();
+        });
+        // The win-streak timer's jump shows the picture of its seconds; it
+        // starts the countdown itself when it lands.
+        fill(n.ShowStreakFreezeJump, [](int seconds) {
+            auto* ai = AiModeManager::Instance;
+            auto* jump = ai && ai->jumpTimerObj ? ai->jumpTimerObj->GetComponent<VFXU_TimerJump>() : nullptr;
+            if (!jump || !jump->timerParticle) return;
+            jump->timerParticle->material = seconds >= 30 ? ai->matTimer30 : seconds >= 20 ? ai->matTimer20 : ai->matTimer10;
         });
     }
 }

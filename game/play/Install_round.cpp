@@ -19,6 +19,7 @@
 #include "game/play/AiModeManager.h"
 #include "game/play/NightCircleMoveScritp.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
+#include "game/shell/effects/VFXU_TimerJump.h"
 #include "game/play/Brisolde.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
@@ -464,6 +465,33 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
         freeze->fillTimer = fill;
         freeze->winStreakTimerText = node(s, frost, "winStreakTimerText", {0, 0}, {200, 80})->AddComponent<engine::Text>();
         ai->freeTimer = freeze;
+    }
+    {
+        // The two jump effects: the free clue's onto the item to find (its
+        // target is set when the clue is given) and the win-streak timer's
+        // onto the freeze countdown.
+        GameObject* burst = node(s, screen, "jumpBurst", {}, {120, 120}, false);  // copied onto each target
+        auto* burstFx = burst->AddComponent<engine::ParticleSystem>();
+        burstFx->main.loop = false;
+        burstFx->main.playOnAwake = false;
+        burstFx->main.maxParticles = 12;
+        auto jumper = [&](GameObject* host, bool isTimer) {
+            picture(s, host, "jumpPicture", {}, {120, 120}, false)->color = {0.95f, 0.85f, 0.3f, 1};
+            auto* emitter = host->AddComponent<engine::ParticleSystem>();
+            emitter->main.maxParticles = 1;
+            emitter->main.startLifetimeMultiplier = 0.2f;
+            emitter->main.playOnAwake = false;
+            auto* jump = host->AddComponent<VFXU_TimerJump>();
+            jump->isTimer = isTimer;
+            jump->JumpPower = 300;
+            jump->jumpSpeed = 0.6f;
+            jump->endVFX = burstFx;
+            return jump;
+        };
+        jumper(ai->jumpHintObj.get(), false);
+        VFXU_TimerJump* timerJump = jumper(ai->jumpTimerObj.get(), true);
+        timerJump->endTarget = ai->freezeTimerForAi;
+        timerJump->timerParticle = ai->jumpTimerObj->AddComponent<engine::ParticleSystemRenderer>();
     }
     ai->matTimer10 = std::make_shared<engine::Material>("Timer10");
     ai->matTimer20 = std::make_shared<engine::Material>("Timer20");

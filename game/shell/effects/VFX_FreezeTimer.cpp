@@ -15,6 +15,9 @@ void VFX_FreezeTimer::TimerActive() {
 
 engine::Routine VFX_FreezeTimer::CountDown() {
     float elapsed = 0;
+    // Counting starts with the next frame: a start late in a frame (the
+    // timer jump lands among the tweens) must not count that frame's time.
+    co_await engine::next_frame();
     for (;;) {
         co_await engine::end_of_frame();
         if (elapsed >= _effectDuration) {
