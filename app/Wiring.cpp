@@ -653,6 +653,14 @@ void wireSettingsAndTabs() {
             if (auto* e = EditProfileScript::Instance; e && e->selectedProfileSp == e->fbPicSp) e->selectedProfileSp = nullptr;
         });
     }
+    if (auto* e = inScene<EditProfileScript>()) {
+        fill(e->neighbours.ShowNotification, [](const std::string& text) {
+            if (auto* t = NotificationHandler::Instance) t->ShowNotification(text);
+        });
+        fill(e->neighbours.SaveUserData, [] {
+            if (auto* gm = GameManager::Instance) gm->SaveUserData();
+        });
+    }
     if (auto* p = inScene<PlayPabUiController>())
         fill(p->teams.SetSelectionOnMyTeb, [](engine::GameObject* row, int index) {
             if (auto* group = row ? row->GetComponent<TabGroup>() : nullptr) group->SetSelectionOnMyTeb(index);

@@ -195,7 +195,7 @@ TEST_F(TeamsTest, SocialPictureJoinsTheAvatarListOnce) {
     profile->AddFbPicOnSpriteList();  // no social picture: nothing
     EXPECT_EQ(profile->profileSpList.size(), 2u);
     profile->fbPicSp = std::make_shared<engine::Sprite>();
-    profile->socialLoginFromSettings = true;
+    profile->isFbLogfinWithSetting = true;
     profile->AddFbPicOnSpriteList();
     profile->AddFbPicOnSpriteList();
     EXPECT_EQ(profile->profileSpList.size(), 3u);
