@@ -667,7 +667,15 @@ void wireSettingsAndTabs() {
             if (auto* t = p->settingFacebookButtonText.get()) t->text = "Sign in with Facebook";
             setActiveIf(p->facebookLogOutPopup, false);
             // The social picture goes with the sign-out: the stored avatar shows again.
-            if (auto* e = EditProfileScript::Instance; e && e->selectedProfileSp == e->fbPicSp) e->selectedProfileSp = nullptr;
+            if (auto* e = EditProfileScript::Instance) e->ResetData();
+        });
+    }
+    if (auto* e = inScene<EditProfileScript>()) {
+        fill(e->neighbours.ShowNotification, [](const std::string& text) {
+            if (auto* t = NotificationHandler::Instance) t->ShowNotification(text);
+        });
+        fill(e->neighbours.SaveUserData, [] {
+            if (auto* gm = GameManager::Instance) gm->SaveUserData();
         });
     }
     if (auto* p = inScene<PlayPabUiController>())

@@ -5,6 +5,7 @@
 #include "game/shell/SettignManagerScript.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UiManager.h"
+#include "game/teams/EditProfileScript.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -22,6 +23,43 @@ std::function<void()> onPanel(engine::Handle<SettignManagerScript> panel, void (
 engine::Color colorAt(const std::vector<std::vector<float>>& list, std::size_t i, engine::Color def) {
     if (i >= list.size() || list[i].size() != 4) return def;
     return {list[i][0], list[i][1], list[i][2], list[i][3]};
+}
+
+// The edit-profile popup over the settings panel: the avatar grid, the
+// user-name field and the continue button; twelve stock pictures when the
+// scene brings none.
+void buildProfilePopup(engine::Scene& scene, engine::GameObject* panel, EditProfileScript& profile) {
+    if (profile.profileSpList.empty())
+        for (int i = 0; i < 12; ++i) {
+            const float t = static_cast<float>(i) / 12.0f;
+            profile.profileSpList.push_back(
+                scenekit::solidSprite("Avatar" + std::to_string(i + 1), {0.2f + 0.6f * t, 0.8f - 0.5f * t, 0.5f, 1}));
+        }
+    engine::GameObject* popup = scenekit::popup(scene, panel, "EditProfilePopup");
+    profile.editProfilePopup = popup;
+    textLabel(scene, popup, "EditProfileTitle", "Edit profile", {540, 1700});
+    auto* field = node(scene, popup, "changeUserNameInputField", true, {540, 1560}, {700, 100})->AddComponent<engine::InputField>();
+    field->placeholder = "User name";
+    profile.changeUserNameInputField = field;
+    profile.containerOfProfileItem = node(scene, popup, "containerOfProfileItem", true, {540, 1000}, {900, 900});
+
+    // The cell template stays hidden outside the grid.
+    engine::GameObject* cell = node(scene, popup, "ProfileItem", false, {540, 1000}, {140, 140});
+    cell->AddComponent<engine::Button>();
+    engine::GameObject* holder = node(scene, cell, "PictureHolder", true, {540, 1000}, {140, 140});
+    node(scene, holder, "Picture", true, {540, 1000}, {120, 120})->AddComponent<engine::Image>();
+    node(scene, holder, "SelectionFrame", false, {540, 1000}, {140, 140})->AddComponent<engine::Image>()->sprite =
+        scenekit::solidSprite("SelectionFrame", {1, 0.85f, 0.2f, 1});
+    node(scene, cell, "SelectionMark", false, {590, 950}, {40, 40})->AddComponent<engine::Image>()->sprite =
+        scenekit::solidSprite("SelectionMark", {0.2f, 0.9f, 0.3f, 1});
+    node(scene, cell, "SocialMark", false, {490, 950}, {40, 40})->AddComponent<engine::Image>()->sprite =
+        scenekit::solidSprite("SocialMark", {0.25f, 0.4f, 0.9f, 1});
+    profile.profileItemTemplate = cell;
+
+    engine::Handle<EditProfileScript> self(&profile);
+    scenekit::button(scene, popup, "EditProfileContinueBtn", {540, 420}, [self] {
+        if (auto* p = self.get()) p->EditProfileContinueBtnClick();
+    });
 }
 
 }  // namespace
@@ -44,6 +82,12 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
     script->playerIdObj = idRow;
     script->playerIdText = label(scene, idRow, "playerIdText", {540, 1620}, {900, 70});
     script->profileImage = node(scene, panel, "profileImage", true, {540, 1450}, {200, 200})->AddComponent<engine::Image>();
+    if (auto* profile = scene.FindObjectOfType<EditProfileScript>(true)) {
+        engine::Handle<EditProfileScript> edit(profile);
+        scenekit::button(scene, panel, "EditProfileBtn", {820, 1450}, [edit] {
+            if (auto* p = edit.get()) p->EditProfileOnSettingButtonClick();
+        }, {220, 80});
+    }
 
     engine::Button* chat = scenekit::button(scene, panel, "ChatEnableBtn", {540, 1250},
                                             onPanel(self, &SettignManagerScript::ChatEnableButtonClick), {500, 100});
@@ -80,6 +124,9 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
                               ->gameObject()
                               ->GetComponent<engine::Image>();
     }
+
+    // Last, so the popup covers the panel's buttons.
+    if (auto* profile = scene.FindObjectOfType<EditProfileScript>(true)) buildProfilePopup(scene, panel, *profile);
 
     auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
     if (!ui) return;

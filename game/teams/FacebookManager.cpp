@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/device/SecureStorage.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
 #include "platform/social/Social.h"
@@ -41,13 +42,15 @@ engine::Routine FacebookManager::FBLoginRoutine() {
         }
         fm->isLoggedIn = true;
         engine::PlayerPrefs::SetString("Login_Type", "Facebook");
-        // The token is a credential: protected storage, never plain preference text.
+        // The token and the user id are credentials: protected storage, where the
+        // back-end session reads both, never plain preference text.
         try {
-            device::SecureStorage::forCurrentEngine().set("FacebookToken", result.Token->TokenString);
+            auto store = device::SecureStorage::forCurrentEngine();
+            store.set("FacebookToken", result.Token->TokenString);
+            store.set("FacebookId", result.Token->UserId);
         } catch (const std::exception& e) {
-            Log::error(std::string("social token not kept: ") + e.what());
+            Log::error(std::string("social credentials not kept: ") + e.what());
         }
-        engine::PlayerPrefs::SetString("FacebookId", result.Token->UserId);
         social::Sdk::instance().API("me?fields=first_name,last_name", [self](const social::GraphResult& g) {
             FacebookManager* fm = self.get();
             if (!fm || !g.Error.empty() || !g.ResultDictionary.is_object()) return;
@@ -65,9 +68,22 @@ engine::Routine FacebookManager::LogoutFromFacebook() {
     engine::Handle<FacebookManager> self(this);
     auto& sdk = social::Sdk::instance();
     sdk.LogOut();
-    ENGINE_WAIT_UNTIL([&sdk] { return !sdk.IsLoggedIn(); });
+    // The SDK ends its session on a later frame; one that never does must not
+    // hold the sign-out forever.
+    const double until = engine::Time::unscaledTime() + logOutMaxWait;
+    while (sdk.IsLoggedIn()) {
+        if (engine::Time::unscaledTime() >= until) {
+            Log::warning("social sign-out: the SDK still reports a session after " + std::to_string(logOutMaxWait) +
+                         " s; signing out anyway");
+            break;
+        }
+        Log::info("Logging Out");
+        co_await engine::next_frame();
+        if (!self) co_return;
+    }
     FacebookManager* fm = self.get();
     if (!fm) co_return;
+    Log::info("Logout Successful");
     fm->isLoggedIn = false;
     if (fm->neighbours.ShowLoadingScreen) fm->neighbours.ShowLoadingScreen(false);
     if (fm->neighbours.AfterLogout) fm->neighbours.AfterLogout();

@@ -16,6 +16,7 @@ public:
     bool isLoggedIn = false;
     std::string firstName;
     std::string lastName;
+    double logOutMaxWait = 5;  // seconds (unscaled) the sign-out waits for the SDK to end its session
 
     // Returns at once; the login runs as a timed routine on this component.
     void FBLogin();

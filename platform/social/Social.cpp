@@ -43,6 +43,7 @@ void Sdk::LogInWithReadPermissions(const std::vector<std::string>& permissions,
 
 void Sdk::LogOut() {
     calls_.push_back("LogOut");
+    if (script_.logOutHangs) return;
     post([this] { token_.reset(); });
 }
 

@@ -46,6 +46,7 @@ struct Script {
     std::string token = "social-test-token";
     std::string userId = "100000000000001";
     bool initSucceeds = true;
+    bool logOutHangs = false;  // the SDK keeps reporting its session after LogOut
     // Graph query -> reply text; a query without a reply answers an error.
     std::map<std::string, std::string> graph;
 };

@@ -43,6 +43,7 @@
 #include "game/shell/effects/VFXManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
+#include "game/teams/EditProfileScript.h"
 #include "game/teams/FacebookManager.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
@@ -63,6 +64,7 @@ static_assert(sizeof(ClanSystemController::Neighbours) == 6 * sizeof(Fn), "ClanS
 static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSystemController::Screens changed: list its hooks below");
 static_assert(sizeof(DayAndHoursCheck::Neighbours) == 3 * sizeof(Fn), "DayAndHoursCheck::Neighbours changed: list its hooks below");
 static_assert(sizeof(EnergySystem::Neighbours) == 3 * sizeof(Fn), "EnergySystem::Neighbours changed: list its hooks below");
+static_assert(sizeof(EditProfileScript::Neighbours) == 2 * sizeof(Fn), "EditProfileScript::Neighbours changed: list its hooks below");
 static_assert(sizeof(FacebookManager::Neighbours) == 7 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
 static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
@@ -403,6 +405,8 @@ const std::vector<Hook>& allHooks() {
     HOOK(ClanSystemController, screens.KickOutPlayerDestroy),
     HOOK(ClanSystemController, screens.LeaveGroupThenAfterChangeScreen),
     HOOK(ClanSystemController, screens.JoinAfterSecondTimeOpenGameCallThis),
+    HOOK(EditProfileScript, neighbours.ShowNotification),
+    HOOK(EditProfileScript, neighbours.SaveUserData),
     HOOK(FacebookManager, neighbours.ShowLoadingScreen),
     HOOK(FacebookManager, neighbours.ShowLoginFailedPopup),
     HOOK(FacebookManager, neighbours.Username),

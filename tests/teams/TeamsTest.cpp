@@ -195,7 +195,7 @@ TEST_F(TeamsTest, SocialPictureJoinsTheAvatarListOnce) {
     profile->AddFbPicOnSpriteList();  // no social picture: nothing
     EXPECT_EQ(profile->profileSpList.size(), 2u);
     profile->fbPicSp = std::make_shared<engine::Sprite>();
-    profile->socialLoginFromSettings = true;
+    profile->isFbLogfinWithSetting = true;
     profile->AddFbPicOnSpriteList();
     profile->AddFbPicOnSpriteList();
     EXPECT_EQ(profile->profileSpList.size(), 3u);
@@ -330,9 +330,11 @@ TEST_F(TeamsTest, SocialLoginKeepsTheTokenInProtectedStorage) {
     e.advance(3.3);
     EXPECT_EQ(links, 1);
     EXPECT_EQ(engine::PlayerPrefs::GetString("Login_Type"), "Facebook");
-    EXPECT_EQ(engine::PlayerPrefs::GetString("FacebookId"), "42");
+    // Both credentials in protected storage, where the back-end session reads them; none in preferences.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("FacebookId"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("FacebookToken"));
     EXPECT_EQ(device::SecureStorage::forCurrentEngine().get("FacebookToken"), std::optional<std::string>("tok-123"));
+    EXPECT_EQ(device::SecureStorage::forCurrentEngine().get("FacebookId"), std::optional<std::string>("42"));
     EXPECT_EQ(named, "Ada Lo");
     sdk.reset();
 }
@@ -351,4 +353,67 @@ TEST_F(TeamsTest, CancelledSocialLoginShowsTheFailedPopup) {
     EXPECT_EQ(links, 0);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("Login_Type"));
     sdk.reset();
+}
+
+TEST_F(TeamsTest, SocialLoginNamesOnlyAPlayerWithoutAName) {
+    struct Case {
+        const char* current;
+        const char* named;  // what setUsername received; "" for no call
+    };
+    for (const Case& c : {Case{"", "Ada Lo"}, Case{"Rosa", ""}}) {
+        SCOPED_TRACE(c.current);
+        auto& sdk = social::Sdk::instance();
+        sdk.reset();
+        sdk.script().graph["me?fields=first_name,last_name"] = R"({"first_name":"Ada","last_name":"Lo"})";
+        FacebookManager* fm = FacebookManager::Instance;
+        std::string named;
+        const std::string current = c.current;
+        fm->neighbours.Username = [current] { return current; };
+        fm->neighbours.setUsername = [&](const std::string& n) { named = n; };
+        fm->FBLogin();
+        e.advance(3.3);
+        EXPECT_EQ(named, c.named);
+        sdk.reset();
+    }
+}
+
+TEST_F(TeamsTest, SocialLoginWhileSignedInOnlyHidesTheLoaderAfterTheWait) {
+    auto& sdk = social::Sdk::instance();
+    sdk.reset();
+    sdk.setLoggedIn({"tok", "42", {}});
+    FacebookManager* fm = FacebookManager::Instance;
+    std::vector<bool> loader;
+    int links = 0;
+    fm->neighbours.ShowLoadingScreen = [&](bool on) { loader.push_back(on); };
+    fm->neighbours.LinkWithFacebookOrLogin = [&] { ++links; };
+    fm->FBLogin();
+    e.advance(2.9);
+    EXPECT_TRUE(loader.empty());
+    e.advance(0.2);
+    EXPECT_EQ(loader, std::vector<bool>{false});
+    EXPECT_EQ(links, 0);
+    for (const std::string& call : sdk.calls()) EXPECT_EQ(call.rfind("LogIn", 0), std::string::npos) << call;
+    sdk.reset();
+}
+
+TEST_F(TeamsTest, SignOutFinishesAlsoWhenTheSdkKeepsItsSession) {
+    for (bool hangs : {false, true}) {
+        SCOPED_TRACE(hangs ? "the SDK keeps its session" : "the SDK ends its session");
+        auto& sdk = social::Sdk::instance();
+        sdk.reset();
+        sdk.setLoggedIn({"tok", "42", {}});
+        sdk.script().logOutHangs = hangs;
+        FacebookManager* fm = FacebookManager::Instance;
+        fm->isLoggedIn = true;
+        int after = 0;
+        fm->neighbours.AfterLogout = [&] { ++after; };
+        fm->neighbours.ShowLoadingScreen = [](bool) {};
+        fm->StartCoroutine(fm->LogoutFromFacebook());
+        frames(3);
+        EXPECT_EQ(after, hangs ? 0 : 1);
+        e.advance(fm->logOutMaxWait + 0.5);
+        EXPECT_EQ(after, 1);
+        EXPECT_FALSE(fm->isLoggedIn);
+        sdk.reset();
+    }
 }
