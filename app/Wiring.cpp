@@ -688,5 +688,6 @@ void RegisterServerFunctions(server::Server& server, const std::string& storePub
     server::registerEconomyFunctions(server, storePublicKeyHex);
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
+    server::registerTournamentFunctions(server);
     server::registerTeamFunctions(server);
 }
