@@ -4,3 +4,8 @@
 #include "platform/engine/Settings.h"
 
 void InstallRankings(engine::Scene& scene, const engine::Settings& settings);
+
+// The star tournament's intro, home button and popup, the tournament screen
+// in the home bar's events tab and the leaderboard screen in its ranks tab.
+// Runs after the home tab bar is installed.
+void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& settings);
