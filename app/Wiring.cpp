@@ -529,6 +529,10 @@ void wireTournament() {
             auto* pf = PlayFabManager::Instance;
             return pf && pf->PlayerCountry ? pf->PlayerCountry->CountryLevel : std::string();
         });
+    if (auto* u = inScene<UiManager>())
+        fill(u->showStarTournamentInfoPopup, [] {
+            if (auto* p = PlayPabUiController::Instance) p->ShowStarTournamentInfoPopup();
+        });
     if (auto* p = inScene<PlayPabUiController>()) {
         fill(p->rankings.LastWinStars, [] { return CountDown::Instance ? CountDown::Instance->StarCount : 0; });
         fill(p->rankings.SaveUserData, [] {

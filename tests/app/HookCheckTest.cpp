@@ -378,6 +378,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(UiManager, enableUnlockEpisodeScreen),
     HOOK(UiManager, crownUpdateStreak),
     HOOK(UiManager, openSurpriseGiftPopup),
+    HOOK(UiManager, showStarTournamentInfoPopup),
     HOOK(UiManager, checkWhichTaskToday),
     HOOK(MainScreenManager, neighbours.NeedToShowInt),
     HOOK(MainScreenManager, neighbours.SetToDefault),
