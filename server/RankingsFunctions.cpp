@@ -106,7 +106,7 @@ Json seededGroup(std::int64_t period, std::size_t index) {
     for (std::size_t i = 0; i < 4; ++i) {
         const auto h = static_cast<std::uint64_t>(period * 131 + static_cast<std::int64_t>(index * 17 + i * 7));
         rows.push_back(Json{{"Id", "rival-" + std::to_string(index) + "-" + std::to_string(i)},
-                            {"DisplayName", names[(h + i) % 8]},
+                            {"DisplayName", names[(static_cast<std::uint64_t>(period) + index * 3 + i) % 8]},
                             {"Value", static_cast<int>(1 + h % 6)},
                             {"rival", true}});
     }
