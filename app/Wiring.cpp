@@ -510,11 +510,7 @@ void wireTournament() {
             setActiveIf(p.leaderBoardLoaderobj, false);
         }));
         fill(n.ShowLeaderboardLoader, controller([](PlayPabUiController& p, bool on) { setActiveIf(p.leaderBoardLoaderobj, on); }));
-        // The team tab's loader goes with the team event's reply as well.
-        fill(n.RedrawTeamEvent, controller([](PlayPabUiController& p) {
-            setActiveIf(p.tournamentLoaderObj, false);
-            p.populateGroupTournament();
-        }));
+        fill(n.RedrawTeamEvent, controller([](PlayPabUiController& p) { p.populateGroupTournament(); }));
         fill(n.TeamEventClaimButton, controller([](PlayPabUiController& p, bool on) { p.TeamEventClaimButton(on); }));
         fill(n.MyGroupId, [] {
             auto* pf = PlayFabManager::Instance;

@@ -105,6 +105,8 @@ void TournamentSystem::CloudScriptSuccess(const backend::FunctionReply& result) 
         getPersonalTournament();
     } else if (name == "GetTeamEvent") {
         if (neighbours.ShowLeaderboardLoader) neighbours.ShowLeaderboardLoader(false);
+        // The team tab's loader goes with any reply, a day off too.
+        if (neighbours.HideTournamentLoaders) neighbours.HideTournamentLoaders();
         if (auto text = result.resultText(); text && *text == "Not Available Today") return;
         if (auto event = ServerFunction::Parse<TeamEvent>(result, name)) {
             teamEvent = *event;

@@ -41,7 +41,7 @@ public:
         std::function<void(bool)> ShowLeaderboardLoader;
         std::function<std::string()> MyGroupId;             // the player's team id, empty without a team
         std::function<void()> RedrawTeamEvent;
-        std::function<void()> HideTournamentLoaders;   // the table's reply, read or not
+        std::function<void()> HideTournamentLoaders;   // the table's and the team event's replies, read or not
         std::function<void(bool)> TeamEventClaimButton;
         std::function<void()> LoadVirtualCurrency;     // TradeSystemController.LoadVirtualCurrency
     } neighbours;

@@ -85,7 +85,9 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
     if (!ui) return;
     ui->settingFacebookButtonText = label(scene, social->gameObject(), "settingFacebookButtonText", {540, 1130}, {480, 80});
 
-    // The mail inbox: its list, or the note that it is empty.
+    // The mail inbox: its list, or the note that it is empty. When the
+    // mailbox of gifts is installed already, the settings button opens that one.
+    if (ui->mailInboxScreen.get()) return;
     engine::GameObject* root = panel->parent();
     engine::GameObject* inbox = scenekit::popup(scene, root, "mailInboxScreen");
     ui->mailInboxScreen = inbox;

@@ -260,8 +260,10 @@ TEST_F(TournamentScreens, TheClaimButtonShowsOnlyForAReachedGoalNotYetClaimed) {
     ts->GetTeamEvent();
     seconds(0.1);
     backend->transport->results["GetTeamEvent"] = "Not Available Today";
-    ts->GetTeamEvent();
+    ui->TournamentTeamButtonClick();
+    EXPECT_TRUE(ui->tournamentLoaderObj->activeSelf());
     seconds(0.1);
+    EXPECT_FALSE(ui->tournamentLoaderObj->activeSelf()) << "the reply hides the team tab's loader";
     EXPECT_TRUE(ui->claimButton->activeSelf());
     EXPECT_EQ(ts->teamEvent.PlayerStats.size(), 2u);
 }
