@@ -110,7 +110,7 @@ Autoplay::Autoplay(engine::Engine& engine, int levels, std::ostream& out)
                      "StarChestClaim",  "LvlChestClaim",    "SurpriseCloseButton", "BoosetTimerClaim", "EnjoyNotNow",
                      "BoosetDartClaim", "StarChestOpenClose", "LevelChestOpenClose",
                      "WinContinue",     "ConfirmPlayBtn",   "InfoPlayBtn",
-                     "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose",
+                     "FailRetryBtn",    "FindOwnWayBtn",    "StarInfoCloseBtn",  "EpisodeUnlockClose", "StarTournamentContinueBtn",
                      "LimitedOfferClose", "CloseSpinWheelBtn",
                      "PlayLevelBtn"},
       engine_(engine),

@@ -98,5 +98,6 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallDaily(scene, settings);
     InstallSettingsPanel(scene, settings);
     InstallHomeTabBar(scene, settings);
+    InstallTournamentScreens(scene, settings);
     WireSubsystems(scene, settings, options);
 }

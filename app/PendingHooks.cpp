@@ -36,11 +36,6 @@ constexpr PendingHook kPending[] = {
     {"ClanSystemController.screens.LeaveGroupThenAfterChangeScreen", "the member actions popup (leaving)"},
     {"ClanSystemController.screens.JoinAfterSecondTimeOpenGameCallThis", "the my-team and chat screens"},
     // ---- rankings ----
-    {"TournamentSystem.neighbours.StartTournamentCountdown", "the tournament screens"},
-    {"TournamentSystem.neighbours.RedrawTournament", "the tournament screens"},
-    {"TournamentSystem.neighbours.ShowLeaderboardLoader", "the tournament screens"},
-    {"TournamentSystem.neighbours.MyGroupId", "the team screens"},
-    {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
     // ---- level map, rewards and effects ----
     {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
     {"MainScreenManager.neighbours.SetToDefault", "the chest buttons' reward effects"},

@@ -20,6 +20,7 @@
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/AiModeManager.h"
 #include "game/play/ButterFlyManager.h"
+#include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
 #include "game/play/PlayHooks.h"
@@ -62,6 +63,8 @@
 #include "server/Store.h"
 #include "game/backend/PlayfabBootstrapper.h"
 #include "game/rankings/FakePlayerHandler.h"
+#include "game/rankings/LeaderboardSystem.h"
+#include "game/rankings/TournamentSystem.h"
 #include "game/rankings/UIBattleLobby.h"
 #include "platform/backend/Client.h"
 #include "platform/engine/Log.h"
@@ -535,6 +538,54 @@ void wireEconomy() {
 
 // The opponent search's neighbours: the own record opens the lobby, and the
 // lobby reads the session's avatar.
+// The star tournament, the team event and the boards: the replies reach the
+// controller's screens; the team is the player's own team-member key.
+void wireTournament() {
+    auto controller = [](auto fn) {
+        return [fn](auto... args) {
+            if (auto* p = PlayPabUiController::Instance) fn(*p, args...);
+        };
+    };
+    if (auto* t = inScene<TournamentSystem>()) {
+        auto& n = t->neighbours;
+        fill(n.StartTournamentCountdown, controller([](PlayPabUiController& p, int s) { p.StartPersonalTournamentCountdown(s); }));
+        fill(n.RedrawTournament, controller([](PlayPabUiController& p) { p.populatePersonalTournament(); }));
+        fill(n.HideTournamentLoaders, controller([](PlayPabUiController& p) {
+            setActiveIf(p.statPersonalTournamentLoaderObj, false);
+            setActiveIf(p.tournamentLoaderObj, false);
+            setActiveIf(p.leaderBoardLoaderobj, false);
+        }));
+        fill(n.ShowLeaderboardLoader, controller([](PlayPabUiController& p, bool on) { setActiveIf(p.leaderBoardLoaderobj, on); }));
+        fill(n.RedrawTeamEvent, controller([](PlayPabUiController& p) { p.populateGroupTournament(); }));
+        fill(n.TeamEventClaimButton, controller([](PlayPabUiController& p, bool on) { p.TeamEventClaimButton(on); }));
+        fill(n.MyGroupId, [] {
+            auto* pf = PlayFabManager::Instance;
+            return pf && pf->currentMember.MemberGroup ? pf->currentMember.MemberGroup->Id : std::string();
+        });
+        fill(n.LoadVirtualCurrency, [] {
+            if (auto* trade = TradeSystemController::Instance) trade->LoadVirtualCurrency();
+        });
+    }
+    if (auto* l = inScene<LeaderboardSystem>())
+        fill(l->neighbours.CountryLevel, [] {
+            auto* pf = PlayFabManager::Instance;
+            return pf && pf->PlayerCountry ? pf->PlayerCountry->CountryLevel : std::string();
+        });
+    if (auto* u = inScene<UiManager>())
+        fill(u->showStarTournamentInfoPopup, [] {
+            if (auto* p = PlayPabUiController::Instance) p->ShowStarTournamentInfoPopup();
+        });
+    if (auto* p = inScene<PlayPabUiController>()) {
+        fill(p->rankings.LastWinStars, [] { return CountDown::Instance ? CountDown::Instance->StarCount : 0; });
+        fill(p->rankings.SaveUserData, [] {
+            if (auto* gm = GameManager::Instance) gm->SaveUserData();
+        });
+        fill(p->rankings.LoadVirtualCurrency, [] {
+            if (auto* trade = TradeSystemController::Instance) trade->LoadVirtualCurrency();
+        });
+    }
+}
+
 void wireRankings() {
     if (auto* f = inScene<FakePlayerHandler>()) {
         fill(f->neighbours.InitBattleLobby, [] {
@@ -548,6 +599,7 @@ void wireRankings() {
         fill(pf->neighbours.SetBattleLobbyPlayerSprite, [](engine::SpritePtr picture) {
             if (auto* l = UIBattleLobby::Instance) l->SetPlayerSprite(std::move(picture));
         });
+    wireTournament();
     if (auto* l = inScene<UIBattleLobby>()) {
         fill(l->neighbours.HasPlayerAvatar, [] { return PlayFabManager::Instance && PlayFabManager::Instance->PlayerAvatar; });
         fill(l->neighbours.PlayerAvatarUrl, [] {
@@ -735,6 +787,7 @@ void RegisterServerFunctions(server::Server& server, const std::string& storePub
     server::registerEconomyFunctions(server, storePublicKeyHex);
     server::registerDailyEventFunctions(server);
     server::registerRankingsFunctions(server);
+    server::registerTournamentFunctions(server);
     server::registerTeamFunctions(server);
     server::registerArenaFunctions(server);
 }

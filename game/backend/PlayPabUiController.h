@@ -59,8 +59,74 @@ public:
     void StopMatchingFindCorutine();
     void AddStarOnPersonalTournament(int noOfStar);
     void ShowStarTournamentInfoPopup();
+    // The star tournament's screens (the intro, the home button and its
+    // countdown, the popup with its list and claim panels, the tournament
+    // screen's tabs) and the leaderboard screen.
+    int totalSecondOfPersonalTournament = 0;
+    int TempCountToStarTournamnet = 0;
+    int tclick1 = 0, tclick2 = 0;
+    engine::Handle<engine::GameObject> starTurnamnetHomeBtn;
+    engine::Handle<engine::Text> starTournamentHomeTimer;
+    engine::Handle<engine::Text> starTournamentTimerText;
+    engine::Handle<engine::GameObject> starTournamentPopup;
+    engine::Handle<engine::GameObject> starTournamentNotClaimPopup;
+    engine::Handle<engine::GameObject> starTournamentClimPopup;
+    engine::Handle<engine::GameObject> starTournamnetScrollViewObj;
+    engine::Handle<engine::GameObject> starTournamnetCloseBtn;
+    engine::Handle<engine::Image> starTournamentClimPopupRewardImg;
+    engine::Handle<engine::Text> starTournamentClimPopupRankText;
+    engine::Handle<engine::Text> starTournamentClimPopupRewardText;
+    std::vector<engine::SpritePtr> coinAndHintIconList;  // 0 the coin icon, 1 the hint icon
+    engine::Handle<engine::GameObject> starTournamentEmptyTextObj;
+    engine::Handle<engine::GameObject> starTournamentMySeletedObj;  // carries a RankRow
+    engine::Handle<engine::GameObject> starPersonalTournamentContainer;
+    engine::Handle<engine::GameObject> statPersonalTournamentLoaderObj;
+    engine::Handle<engine::Text> starTournamentHomeMainRankText;
+    engine::Handle<engine::Text> starTournamentMainRankText;
+    engine::Handle<engine::GameObject> tournamentButtonGroupObj;
+    engine::Handle<engine::GameObject> tournamentmyTeamContainer;
+    engine::Handle<engine::GameObject> tournametContainer;
+    engine::Handle<engine::GameObject> tournamentLoaderObj;
+    engine::Handle<engine::GameObject> playerLearderBoardPanelParent;
+    engine::Handle<engine::GameObject> grouptLearderBoardPanelParent;
+    engine::Handle<engine::GameObject> friendsLearderBoardPanelPanel;
+    engine::Handle<engine::GameObject> leaderBoardLoaderobj;
+    engine::Handle<engine::GameObject> leaderBoardTabButtonObj;
+    engine::Handle<engine::GameObject> playerLeaderBoardScreen;
+    engine::Handle<engine::GameObject> groupLeaderBoardScreen;
+    engine::Handle<engine::GameObject> friendLeaderBoardScreen;
+    engine::Handle<engine::GameObject> claimButton;
+    std::vector<engine::SpritePtr> rankSprite;         // ranks 1 to 3
+    std::vector<engine::Color> rankTextColor{{1.0f, 0.82f, 0.0f, 1.0f}, {1, 1, 1, 1}};
+    // Builds one row under a list (index from 0); the installer sets it.
+    std::function<class RankRow*(engine::GameObject* list, int index)> makeRankRow;
+    void StarTournamnetInfoOnContinueButtonClick();
+    void ShowStarTournamnetHomeButton(bool isActive);
+    void ResetStarTournamnetPopup(bool isReset);
+    void StarPersonalTournamentBtnClick();
+    void StarTournamentClaimPopupSetData(int rankNumber);
+    void GetPersonalTournamentTime();
+    void SetTimerValueOfPersonalTournament();
+    void StarTournamentDecreaseTimeAfterPuase(int DecreaseSecound);
+    void StarTournamentRefereshEvery10Sec();
+    void TournamentChangeTabAndScreen();
+    void TournnametMyTeamButtonClick();
+    void TournamentTeamButtonClick();
+    void populatePersonalTournament();
+    void populateGroupTournament();
+    void TeamEventClaimButton(bool on);
+    void LeaderBoardChangeTabAndScreen();
+    void PlayerLeaderboard();
+    void GroupLeaderboard();
+    void FriendsLeaderboard();
+    // The end-time reply: the seconds left, and the tick started again.
+    void StartPersonalTournamentCountdown(int seconds);
+    static std::string TournamentTimeText(int seconds);  // "01:01:00", hours past two digits as they come
     struct RankingsNeighbours {
         std::function<void(engine::SpritePtr, const std::string&)> Matched;  // MatchingScreenManager.Matched
+        std::function<int()> LastWinStars;      // CountDown.StarCount: the stars of the last won level
+        std::function<void()> SaveUserData;     // GameManager.SaveUserData
+        std::function<void()> LoadVirtualCurrency;  // TradeSystemController.LoadVirtualCurrency
     } rankings;
     engine::Handle<UIBattleLobby> uIBattleLobby;      // the battle lobby, which runs the search's steps
     engine::RoutineHandle searchForMatching;          // the lobby's search routine, run here
@@ -186,9 +252,6 @@ public:
     engine::Handle<engine::Text> InboxNotificationOnSettingText;
     engine::Handle<engine::Text> InboxNotificationOnSettingOnInboxIconText;
     std::vector<engine::SpritePtr> InboxRewardItemSp;  // slot pictures: 0 coins, 1 hints, 2 timers, 4 darts
-    engine::Handle<engine::GameObject> mailInboxScreen;
-    engine::Handle<engine::GameObject> mailListPopup;
-    engine::Handle<engine::GameObject> noMailPopup;
     engine::Handle<engine::GameObject> openMailPopup;
     void RefreshInbox(const GiftsResponse& inboxResponse);
     void MailBoxPopupCloseButtonClick();

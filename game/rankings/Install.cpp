@@ -7,6 +7,8 @@
 #include "game/common/SceneKit.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/GameDataManager.h"
+#include "game/rankings/LeaderboardSystem.h"
+#include "game/rankings/RankRow.h"
 #include "game/rankings/MatchmakingSystem.h"
 #include "game/rankings/TournamentSystem.h"
 #include "game/rankings/UIBattleLobby.h"
@@ -69,6 +71,7 @@ void InstallRankings(engine::Scene& scene, const engine::Settings& settings) {
     matchmaker->masterLeaderboardName = mm.getString("masterLeaderboardName", matchmaker->masterLeaderboardName);
     matchmaker->DoSearchAgain = mm.getBool("DoSearchAgain", matchmaker->DoSearchAgain);
     scene.CreateObject("TournamentSystem")->AddComponent<TournamentSystem>();
+    scene.CreateObject("LeaderboardSystem")->AddComponent<LeaderboardSystem>();
     scene.CreateObject("FakePlayerHandler")->AddComponent<FakePlayerHandler>();
     scene.CreateObject("GameDataManager")->AddComponent<GameDataManager>();
 
@@ -155,4 +158,181 @@ void InstallBattleScene(engine::Scene& scene, const engine::Settings& settings) 
                      on(&UIBattleScene::OnAddOpponentToPlayerRevenge));
     scenekit::button(scene, root, "BattleHomeButton", {540, 200},
                      [] { engine::Engine::current().loadScene("HiddenObj"); });
+}
+
+namespace {
+
+using scenekit::label;
+using scenekit::node;
+using scenekit::textLabel;
+
+constexpr float kRowHeight = 100;
+
+std::function<void()> onController(void (PlayPabUiController::*fn)()) {
+    return [fn] {
+        if (auto* p = PlayPabUiController::Instance) (p->*fn)();
+    };
+}
+
+// A row under a list: background, rank badge and text, name, stars and the reward.
+RankRow* rankRow(engine::Scene& s, engine::GameObject* list, const std::string& name, float y) {
+    const float x = list->position().x;
+    engine::GameObject* g = node(s, list, name, true, {x, y}, {960, kRowHeight - 10});
+    auto* row = g->AddComponent<RankRow>();
+    auto* bg = node(s, g, name + "Bg", true, {x, y}, {960, kRowHeight - 10})->AddComponent<engine::Image>();
+    bg->color = {0.15f, 0.18f, 0.3f, 1};
+    row->mainBGImg = bg;
+    row->rankImg = node(s, g, name + "Badge", true, {x - 420, y}, {70, 70})->AddComponent<engine::Image>();
+    row->rankText = label(s, g, name + "Rank", {x - 420, y}, {80, 60});
+    row->GroupName = label(s, g, name + "Name", {x - 120, y}, {420, 60});
+    row->tournamentStarText = label(s, g, name + "Stars", {x + 210, y}, {160, 60});
+    row->levelText = row->tournamentStarText;
+    row->tournamentCoinText = label(s, g, name + "Reward", {x + 380, y}, {160, 60});
+    return row;
+}
+
+engine::GameObject* list(engine::Scene& s, engine::GameObject* parent, const std::string& name, float top) {
+    return node(s, parent, name, true, {540, top - 500}, {1000, 1000});
+}
+
+engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* g = node(s, parent, name, false, {540, 960}, {400, 100});
+    textLabel(s, g, name + "Text", "Loading...", {540, 960}, {400, 80});
+    return g;
+}
+
+// A panel of the home bar keeps its title; its "coming soon" note goes.
+engine::GameObject* tabPanel(engine::Scene& s, const std::string& name) {
+    engine::GameObject* panel = s.FindIncludingInactive(name);
+    if (!panel) return nullptr;
+    if (engine::GameObject* soon = s.FindIncludingInactive(name + "Soon")) soon->SetActive(false);
+    return panel;
+}
+
+void onTab(engine::Scene& s, const std::string& button, void (PlayPabUiController::*fn)()) {
+    if (engine::GameObject* g = s.FindIncludingInactive(button))
+        if (auto* b = g->GetComponent<engine::Button>()) b->onClick.add(onController(fn));
+}
+
+}  // namespace
+
+void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& settings) {
+    auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
+    if (!ui) return;
+    (void)settings;
+    ui->coinAndHintIconList = {scenekit::solidSprite("TournamentCoinIcon", {1.0f, 0.8f, 0.1f, 1}),
+                               scenekit::solidSprite("TournamentHintIcon", {0.3f, 0.8f, 1.0f, 1})};
+    ui->rankSprite = {scenekit::solidSprite("RankGold", {1.0f, 0.84f, 0.0f, 1}),
+                      scenekit::solidSprite("RankSilver", {0.75f, 0.75f, 0.8f, 1}),
+                      scenekit::solidSprite("RankBronze", {0.8f, 0.5f, 0.2f, 1})};
+    engine::Scene* s = &scene;
+    ui->makeRankRow = [s](engine::GameObject* parent, int index) -> RankRow* {
+        if (!parent) return nullptr;
+        const float top = parent->position().y + parent->transform.sizeDelta.y / 2;
+        return rankRow(*s, parent, parent->name + "Row" + std::to_string(index + 1),
+                       top - kRowHeight / 2 - kRowHeight * static_cast<float>(index));
+    };
+
+    engine::GameObject* root = node(scene, nullptr, "StarTournamentCanvas");
+
+    // ---- the intro ----
+    engine::GameObject* intro = scenekit::popup(scene, root, "starTournamentInfoPopup");
+    node(scene, intro, "StarTournamentInfoBox", true, {540, 960}, {900, 800})->AddComponent<engine::Image>()->color =
+        {0.1f, 0.2f, 0.35f, 1};
+    textLabel(scene, intro, "StarTournamentInfoTitle", "Star Tournament", {540, 1250}, {700, 80});
+    textLabel(scene, intro, "StarTournamentInfoText", "Win levels, collect stars and climb the table!", {540, 1050},
+              {800, 80});
+    scenekit::button(scene, intro, "StarTournamentContinueBtn", {540, 700},
+                     onController(&PlayPabUiController::StarTournamnetInfoOnContinueButtonClick));
+    ui->starTournamentInfoPopup = intro;
+
+    // ---- the home button and its countdown ----
+    if (engine::GameObject* home = scene.FindIncludingInactive("mainscreen")) {
+        engine::GameObject* b =
+            scenekit::button(scene, home, "starTurnamnetHomeBtn", {900, 1300},
+                             onController(&PlayPabUiController::StarPersonalTournamentBtnClick), {250, 120}, false)
+                ->gameObject();
+        ui->starTurnamnetHomeBtn = b;
+        engine::GameObject* timer = node(scene, b, "starTournamentHomeTimerObj", false, {900, 1230}, {250, 50});
+        ui->starTournamentHomeTimer = label(scene, timer, "starTournamentHomeTimer", {900, 1230}, {250, 50});
+        ui->starTournamentHomeMainRankText = label(scene, b, "starTournamentHomeMainRankText", {900, 1300}, {250, 60});
+    }
+
+    // ---- the popup: the table, or the reward of the player's rank ----
+    engine::GameObject* popup = scenekit::popup(scene, root, "starTournamentPopup");
+    ui->starTournamentPopup = popup;
+    node(scene, popup, "StarTournamentBox", true, {540, 960}, {1000, 1600})->AddComponent<engine::Image>()->color =
+        {0.1f, 0.2f, 0.35f, 1};
+    engine::GameObject* listPanel = node(scene, popup, "starTournamentNotClaimPopup", true, {540, 960}, {1000, 1600});
+    ui->starTournamentNotClaimPopup = listPanel;
+    textLabel(scene, listPanel, "StarTournamentTitle", "Star Tournament", {540, 1680}, {700, 80});
+    engine::GameObject* timer = node(scene, listPanel, "starTournamentTimerObj", false, {540, 1590}, {300, 60});
+    ui->starTournamentTimerText = label(scene, timer, "starTournamentTimerText", {540, 1590}, {300, 60});
+    ui->starTournamentMainRankText = label(scene, listPanel, "starTournamentMainRankText", {540, 1510}, {300, 60});
+    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {1000, 1100});
+    ui->starTournamnetScrollViewObj = view;
+    ui->starPersonalTournamentContainer = list(scene, view, "starPersonalTournamentContainer", 1440);
+    ui->starTournamentEmptyTextObj =
+        textLabel(scene, listPanel, "starTournamentEmptyTextObj", "No players yet", {540, 1000}, {600, 80})->gameObject();
+    ui->starTournamentEmptyTextObj->SetActive(false);
+    ui->starTournamentMySeletedObj = rankRow(scene, listPanel, "starTournamentMySeletedObj", 340)->gameObject();
+    ui->statPersonalTournamentLoaderObj = loader(scene, listPanel, "statPersonalTournamentLoaderObj");
+    engine::GameObject* claim = node(scene, popup, "starTournamentClimPopup", false, {540, 960}, {1000, 1600});
+    ui->starTournamentClimPopup = claim;
+    ui->starTournamentClimPopupRankText = label(scene, claim, "starTournamentClimPopupRankText", {540, 1300}, {300, 80});
+    ui->starTournamentClimPopupRewardImg =
+        node(scene, claim, "starTournamentClimPopupRewardImg", true, {540, 1100}, {150, 150})->AddComponent<engine::Image>();
+    ui->starTournamentClimPopupRewardText = label(scene, claim, "starTournamentClimPopupRewardText", {540, 950}, {300, 80});
+    engine::Handle<engine::GameObject> popupHandle(popup);
+    ui->starTournamnetCloseBtn = scenekit::button(scene, popup, "starTournamnetCloseBtn", {900, 1700},
+                                                  [popupHandle] {
+                                                      if (auto* p = popupHandle.get()) p->SetActive(false);
+                                                  },
+                                                  {120, 120})
+                                     ->gameObject();
+
+    // ---- the tournament screen in the events tab ----
+    if (engine::GameObject* events = tabPanel(scene, "EventsTabPanel")) {
+        engine::GameObject* tabs = node(scene, events, "tournamentButtonGroupObj", true, {540, 1600}, {1080, 120});
+        ui->tournamentButtonGroupObj = tabs;
+        scenekit::button(scene, tabs, "TournamentTeamTab", {270, 1600},
+                         onController(&PlayPabUiController::TournamentTeamButtonClick), {500, 100});
+        scenekit::button(scene, tabs, "TournamentPersonalTab", {810, 1600},
+                         onController(&PlayPabUiController::TournnametMyTeamButtonClick), {500, 100});
+        engine::GameObject* personal = node(scene, events, "TournamentPersonalPage", true, {540, 900}, {1080, 1200});
+        ui->tournamentmyTeamContainer = list(scene, personal, "tournamentmyTeamContainer", 1500);
+        engine::GameObject* team = node(scene, events, "TournamentTeamPage", false, {540, 900}, {1080, 1200});
+        ui->tournametContainer = list(scene, team, "tournametContainer", 1500);
+        ui->claimButton = scenekit::button(scene, team, "TeamEventClaimBtn", {540, 350}, [] {
+                              if (auto* t = TournamentSystem::Instace) t->ClaimTeamEventChest();
+                          },
+                                           {400, 120}, false)
+                              ->gameObject();
+        ui->tournamentLoaderObj = loader(scene, events, "tournamentLoaderObj");
+    }
+
+    // ---- the leaderboard screen in the ranks tab ----
+    if (engine::GameObject* ranks = tabPanel(scene, "RanksTabPanel")) {
+        engine::GameObject* tabs = node(scene, ranks, "leaderBoardTabButtonObj", true, {540, 1600}, {1080, 120});
+        ui->leaderBoardTabButtonObj = tabs;
+        scenekit::button(scene, tabs, "PlayerBoardTab", {180, 1600}, onController(&PlayPabUiController::PlayerLeaderboard),
+                         {340, 100});
+        scenekit::button(scene, tabs, "GroupBoardTab", {540, 1600}, onController(&PlayPabUiController::GroupLeaderboard),
+                         {340, 100});
+        scenekit::button(scene, tabs, "FriendsBoardTab", {900, 1600}, onController(&PlayPabUiController::FriendsLeaderboard),
+                         {340, 100});
+        engine::GameObject* player = node(scene, ranks, "playerLeaderBoardScreen", true, {540, 900}, {1080, 1200});
+        ui->playerLeaderBoardScreen = player;
+        ui->playerLearderBoardPanelParent = list(scene, player, "playerLearderBoardPanelParent", 1500);
+        engine::GameObject* group = node(scene, ranks, "groupLeaderBoardScreen", false, {540, 900}, {1080, 1200});
+        ui->groupLeaderBoardScreen = group;
+        ui->grouptLearderBoardPanelParent = list(scene, group, "grouptLearderBoardPanelParent", 1500);
+        engine::GameObject* friends = node(scene, ranks, "friendLeaderBoardScreen", false, {540, 900}, {1080, 1200});
+        ui->friendLeaderBoardScreen = friends;
+        ui->friendsLearderBoardPanelPanel = list(scene, friends, "friendsLearderBoardPanelPanel", 1500);
+        textLabel(scene, friends, "FriendsBoardNote", "Friends will show here", {540, 1000}, {700, 80});
+        ui->leaderBoardLoaderobj = loader(scene, ranks, "leaderBoardLoaderobj");
+    }
+    onTab(scene, "EventsTab", &PlayPabUiController::TournamentChangeTabAndScreen);
+    onTab(scene, "RanksTab", &PlayPabUiController::LeaderBoardChangeTabAndScreen);
 }

@@ -127,9 +127,44 @@ struct PlayerStat {
 ENGINE_JSON_RECORD(PlayerStat, PlayerTitleId, GroupUsername, Stars, Claimed, isCurrentPlayer)
 
 struct TeamEvent {
+    int TotalStars = 0;
+    int TargetStars = 0;
+    bool GoalAchieved = false;
+    std::string LastUpdated;
     std::vector<PlayerStat> PlayerStats;
 };
-ENGINE_JSON_RECORD(TeamEvent, PlayerStats)
+ENGINE_JSON_RECORD(TeamEvent, TotalStars, TargetStars, GoalAchieved, LastUpdated, PlayerStats)
+
+struct AddScoreToTeamEventAndPlyerArgs {
+    std::string groupId;
+    int stars = 0;
+};
+ENGINE_JSON_RECORD(AddScoreToTeamEventAndPlyerArgs, groupId, stars)
+
+// The three ranking boards' replies.
+struct LeaderboardProfile {
+    std::string PublisherId, TitleId, PlayerId, DisplayName, AvatarUrl;
+};
+ENGINE_JSON_RECORD(LeaderboardProfile, PublisherId, TitleId, PlayerId, DisplayName, AvatarUrl)
+
+struct Leaderboard {
+    std::string PlayFabId;
+    std::string DisplayName;
+    int StatValue = 0;
+    int Position = 0;
+    LeaderboardProfile Profile;
+};
+ENGINE_JSON_RECORD(Leaderboard, PlayFabId, DisplayName, StatValue, Position, Profile)
+
+struct LeaderboardData {
+    std::vector<::Leaderboard> Leaderboard;
+};
+ENGINE_JSON_RECORD(LeaderboardData, Leaderboard)
+
+struct LeaderboardIdArgs {
+    std::string LeaderboardId;
+};
+ENGINE_JSON_RECORD(LeaderboardIdArgs, LeaderboardId)
 
 struct StarsToAddArgs {
     int StarsToAdd = 0;

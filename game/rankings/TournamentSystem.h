@@ -3,6 +3,7 @@
 // the star additions and the team event. The newest instance wins (static
 // field spelled Instace).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/rankings/RankingsRecords.h"
@@ -15,13 +16,21 @@ public:
     static TournamentSystem* Instace;
 
     int personalTournamentEndTimeInSeconds = 0;
+    int TeamEventEndTimeInSeconds = 0;
+    int TeamEventStartTimeInSeconds = 0;
     Tournament personalTournament;
     TeamEvent teamEvent;
+    std::optional<PlayerStat> thisPlayerInstanceInGroupTournament;  // the player's own row of the team event
 
     void GetPersonalTournamentEndTime();
     void getPersonalTournament();
     void AddValueToPersonalTournament(int starsToAdd);
     void GetTeamEvent();
+    void ClaimTeamEventChest();
+    void AddScoreToTeamEventAndPlyer(int StarsToAdd);
+    void GetTeamEventStartTime();
+    void GetTeamEventEndTime();
+    void SetThisPlayer();
 
     void CloudScriptSuccess(const backend::FunctionReply& result);
     void CloudScriptFailure(const backend::Error& error);
@@ -32,6 +41,9 @@ public:
         std::function<void(bool)> ShowLeaderboardLoader;
         std::function<std::string()> MyGroupId;             // the player's team id, empty without a team
         std::function<void()> RedrawTeamEvent;
+        std::function<void()> HideTournamentLoaders;   // the table's and the team event's replies, read or not
+        std::function<void(bool)> TeamEventClaimButton;
+        std::function<void()> LoadVirtualCurrency;     // TradeSystemController.LoadVirtualCurrency
     } neighbours;
 
 protected:

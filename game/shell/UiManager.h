@@ -179,6 +179,7 @@ public:
     std::function<void()> enableUnlockEpisodeScreen;    // LevelscreenManager.EnableUnlockEpisodeScreen
     std::function<void()> crownUpdateStreak;            // crownScript.UpdateStreak
     std::function<void()> openSurpriseGiftPopup;        // OpenSurpriseGiftPopup (the surprise gift roll)
+    std::function<void()> showStarTournamentInfoPopup;  // PlayPabUiController.ShowStarTournamentInfoPopup, home after a win
     std::function<void(const std::string&)> checkWhichTaskToday;  // DailyChallengeMechanicManager
 
     // The win-streak chest slider's start and target for a streak (0 to 3).

@@ -256,6 +256,7 @@ void UiManager::ChapterStep(bool withSurpriseGift) {
     }
     SetLevelLock(false);
     if (withSurpriseGift && openSurpriseGiftPopup) openSurpriseGiftPopup();
+    if (showStarTournamentInfoPopup) showStarTournamentInfoPopup();
 }
 
 void UiManager::StartCrownAnim() {
@@ -332,10 +333,13 @@ void UiManager::CloseWinningChestScreen() {
         isHomeCrownClick = false;
         return;
     }
-    if (isNewChapterUnlocked && enableUnlockEpisodeScreen && isNewChapterUnlocked())
+    const bool chapterPopup = isNewChapterUnlocked && enableUnlockEpisodeScreen && isNewChapterUnlocked();
+    if (chapterPopup)
         enableUnlockEpisodeScreen();
     else
         SetLevelLock(false);
+    // The chapter popup's close offers the tournament's intro; without one, home does.
+    if (!chapterPopup && showStarTournamentInfoPopup) showStarTournamentInfoPopup();
     starBoxStep();
     ShowLifeTutorialPanel();
     if (auto* gm = GameManager::Instance) gm->SaveUserData();

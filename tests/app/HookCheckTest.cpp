@@ -35,6 +35,7 @@
 #include "game/play/PlayHooks.h"
 #include "game/play/WinGameManager.h"
 #include "game/rankings/FakePlayerHandler.h"
+#include "game/rankings/LeaderboardSystem.h"
 #include "game/rankings/TournamentSystem.h"
 #include "game/rankings/UIBattleLobby.h"
 #include "game/shell/IronSourceAdManager.h"
@@ -83,12 +84,13 @@ static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreat
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
-static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 1 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 4 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
-static_assert(sizeof(TournamentSystem::Neighbours) == 5 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
+static_assert(sizeof(TournamentSystem::Neighbours) == 8 * sizeof(Fn), "TournamentSystem::Neighbours changed: list its hooks below");
+static_assert(sizeof(LeaderboardSystem::Neighbours) == 1 * sizeof(Fn), "LeaderboardSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(TradeSystemController::Neighbours) == 11 * sizeof(Fn), "TradeSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(WinGameManager::Neighbours) == 12 * sizeof(Fn), "WinGameManager::Neighbours changed: list its hooks below");
 
@@ -170,6 +172,10 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.SetBattleLobbyPlayerSprite),
     HOOK(PlayFabManager, neighbours.connectNeighbours),
     HOOK(PlayPabUiController, rankings.Matched),
+    HOOK(PlayPabUiController, rankings.LastWinStars),
+    HOOK(PlayPabUiController, rankings.SaveUserData),
+    HOOK(PlayPabUiController, rankings.LoadVirtualCurrency),
+    HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teams.ApplyToPendingTeam),
     HOOK(PlayPabUiController, profile.GetBadWords),
@@ -359,6 +365,10 @@ const std::vector<Hook>& allHooks() {
     HOOK(TournamentSystem, neighbours.ShowLeaderboardLoader),
     HOOK(TournamentSystem, neighbours.MyGroupId),
     HOOK(TournamentSystem, neighbours.RedrawTeamEvent),
+    HOOK(TournamentSystem, neighbours.HideTournamentLoaders),
+    HOOK(TournamentSystem, neighbours.TeamEventClaimButton),
+    HOOK(TournamentSystem, neighbours.LoadVirtualCurrency),
+    HOOK(LeaderboardSystem, neighbours.CountryLevel),
     HOOK(IronSourceAdManager, neighbours.CheckWhichTaskToday),
     HOOK(IronSourceAdManager, neighbours.CloseWatchAdPopup),
     HOOK(UiManager, ratingCheck),
@@ -368,6 +378,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(UiManager, enableUnlockEpisodeScreen),
     HOOK(UiManager, crownUpdateStreak),
     HOOK(UiManager, openSurpriseGiftPopup),
+    HOOK(UiManager, showStarTournamentInfoPopup),
     HOOK(UiManager, checkWhichTaskToday),
     HOOK(MainScreenManager, neighbours.NeedToShowInt),
     HOOK(MainScreenManager, neighbours.SetToDefault),
