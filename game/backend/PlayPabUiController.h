@@ -252,6 +252,9 @@ public:
     engine::Handle<engine::Text> InboxNotificationOnSettingText;
     engine::Handle<engine::Text> InboxNotificationOnSettingOnInboxIconText;
     std::vector<engine::SpritePtr> InboxRewardItemSp;  // slot pictures: 0 coins, 1 hints, 2 timers, 4 darts
+    engine::Handle<engine::GameObject> mailInboxScreen;
+    engine::Handle<engine::GameObject> mailListPopup;
+    engine::Handle<engine::GameObject> noMailPopup;
     engine::Handle<engine::GameObject> openMailPopup;
     void RefreshInbox(const GiftsResponse& inboxResponse);
     void MailBoxPopupCloseButtonClick();
