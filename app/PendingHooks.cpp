@@ -42,9 +42,6 @@ constexpr PendingHook kPending[] = {
     {"TournamentSystem.neighbours.MyGroupId", "the team screens"},
     {"TournamentSystem.neighbours.RedrawTeamEvent", "the tournament screens (team event)"},
     // ---- level map, rewards and effects ----
-    {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
-    {"MainScreenManager.neighbours.SetToDefault", "the chest buttons' reward effects"},
-    {"MainScreenManager.neighbours.HideRewardSlots", "the chest opening effects (chestRewards)"},
     {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},
     {"VFXManager.neighbours.SpawnStars", "the reward fly-ins (VFX_StarBoxSpawner)"},
     {"VFXManager.neighbours.SpawnGameplayCoins", "the reward fly-ins (VFXCoinGamePlayAttacker)"},
