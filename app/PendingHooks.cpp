@@ -37,9 +37,6 @@ constexpr PendingHook kPending[] = {
     {"ClanSystemController.screens.JoinAfterSecondTimeOpenGameCallThis", "the my-team and chat screens"},
     // ---- rankings ----
     // ---- level map, rewards and effects ----
-    {"MainScreenManager.neighbours.NeedToShowInt", "the chest opening effects (starChestAnimScript, levelChestAnimScript)"},
-    {"MainScreenManager.neighbours.SetToDefault", "the chest buttons' reward effects"},
-    {"MainScreenManager.neighbours.HideRewardSlots", "the chest opening effects (chestRewards)"},
     {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},
     {"VFXManager.neighbours.SpawnStars", "the reward fly-ins (VFX_StarBoxSpawner)"},
     {"VFXManager.neighbours.SpawnGameplayCoins", "the reward fly-ins (VFXCoinGamePlayAttacker)"},

@@ -30,6 +30,8 @@
 #include "game/shell/effects/VFXManager.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/shell/effects/VFXU_TimerJump.h"
+#include "game/shell/effects/VFX_ChestOpeningEvent.h"
+#include "game/shell/effects/VFX_OpenRewardButton.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/levels/CollectionManager.h"
 #include "game/levels/DailyChallengeMechanicManager.h"
@@ -381,6 +383,30 @@ void wireButterfly() {
         fill(vfx->neighbours.AfterComplete41LevelShowButterfly, call(&ButterFlyManager::AfterComplete41LevelShowButterfly));
     if (auto* ads = inScene<IronSourceAdManager>())
         fill(ads->neighbours.CloseWatchAdPopup, call(&ButterFlyManager::CloseWatchAdPopup));
+}
+
+// The chests' effects: the opening on each prize panel and the chest buttons' idle look.
+VFX_ChestOpeningEvent* chestOpening(bool levelChest) {
+    auto* u = UiManager::Instance;
+    engine::GameObject* panel = u ? (levelChest ? u->LvlChestPanel : u->StarChestPanel).get() : nullptr;
+    return panel ? panel->GetComponentInChildren<VFX_ChestOpeningEvent>(true) : nullptr;
+}
+
+void wireChests() {
+    auto* m = inScene<MainScreenManager>();
+    if (!m) return;
+    auto& n = m->neighbours;
+    fill(n.NeedToShowInt, [](bool levelChest, int slots) {
+        if (auto* c = chestOpening(levelChest)) c->NeedToShowInt(slots);
+    });
+    fill(n.HideRewardSlots, [](bool levelChest) {
+        if (auto* c = chestOpening(levelChest)) c->HideRewards();
+    });
+    fill(n.SetToDefault, [](bool levelChest) {
+        auto* u = UiManager::Instance;
+        engine::GameObject* b = u ? (levelChest ? u->LvlChest : u->StarChest).get() : nullptr;
+        if (auto* fx = b ? b->GetComponent<VFX_OpenRewardButton>() : nullptr) fx->SetToDefault();
+    });
 }
 
 void wireAds() {
@@ -772,6 +798,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireEconomy();
     wireAds();
     wireButterfly();
+    wireChests();
     wireSession();
     wireRankings();
     wireLevelMap();

@@ -6,6 +6,8 @@
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/shell/effects/VFX_ChestOpeningEvent.h"
+#include "game/shell/effects/VFX_OpenRewardButton.h"
 #include "game/common/SceneKit.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Texture.h"
@@ -43,6 +45,29 @@ engine::GameObject* chest(engine::Scene& s, engine::GameObject* home, const std:
     return g;
 }
 
+// The chest on a prize panel that opens when the panel shows, with its two
+// reward reveals side by side.
+void chestOpening(engine::Scene& s, engine::GameObject* panel, const std::string& name, engine::Color colour) {
+    engine::GameObject* chestObj = node(s, panel, name + "Anim", true, {540, 1350}, {260, 200});
+    chestObj->AddComponent<engine::Animator>();
+    auto* opening = chestObj->AddComponent<VFX_ChestOpeningEvent>();
+    engine::GameObject* holder = node(s, chestObj, name + "Rewards", true, {540, 1350}, {600, 200});
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* slot = node(s, holder, name + "Reward" + std::to_string(i), true, {540, 1350}, {200, 200});
+        auto* reveal = slot->AddComponent<VFX_CollectionFound>();
+        engine::GameObject* picture = node(s, slot, name + "RewardPicture" + std::to_string(i), false, {540, 1350}, {60, 60});
+        picture->AddComponent<engine::Image>()->sprite = scenekit::solidSprite(name + "RewardPicture", colour, 4);
+        reveal->CollectibleImage = picture;
+        opening->chestRewards.push_back(reveal);
+    }
+}
+
+void idleLook(engine::GameObject* chestButton) {
+    if (!chestButton) return;
+    if (!chestButton->GetComponent<engine::Animator>()) chestButton->AddComponent<engine::Animator>();
+    chestButton->AddComponent<VFX_OpenRewardButton>()->_openPackDetails = chestButton->GetChild(2);  // the ready look
+}
+
 }  // namespace
 
 void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
@@ -58,6 +83,8 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     ui->StarChest = chest(scene, home, "StarChest", {120, 1600}, onHome([](MainScreenManager& m) { m.OnStarChestOPen(); }));
     ui->LvlChest = chest(scene, home, "LvlChest", {960, 1600}, onHome([](MainScreenManager& m) { m.OnLvlChestOPen(); }));
     ui->LvlChest->AddComponent<engine::Animator>()->SetBool("Idle", true);
+    idleLook(ui->StarChest.get());
+    idleLook(ui->LvlChest.get());
     ui->RechLevel = textLabel(scene, home, "RechLevel", "", {960, 1480}, {300, 50});
     button(scene, home, "SettingBtn", {980, 1300}, onHome([](MainScreenManager& m) { m.OnSettingScreen(); }), {150, 150});
 
@@ -79,6 +106,7 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
                      scenekit::solidSprite("UnlimitedLivesIcon", {0.9f, 0.2f, 0.5f, 1}, 4), scenekit::solidSprite("TimerIcon", {0.3f, 0.5f, 0.9f, 1}, 4)};
     engine::GameObject* starPanel = popup(scene, root, "StarChestPanel");
     ui->StarChestPanel = starPanel;
+    chestOpening(scene, starPanel, "StarChest", {1.0f, 0.85f, 0.3f, 1});
     msm->StarChestBonus = node(scene, starPanel, "StarChestBonus", true, {540, 1100}, {200, 200})->AddComponent<engine::Image>();
     msm->StarChestCoinAmount = textLabel(scene, starPanel, "StarChestCoinAmount", "", {540, 950});
     ui->StarChestClaim = button(scene, starPanel, "StarChestClaim", {540, 600},
@@ -86,6 +114,7 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
 
     engine::GameObject* levelPanel = popup(scene, root, "LvlChestPanel");
     ui->LvlChestPanel = levelPanel;
+    chestOpening(scene, levelPanel, "LvlChest", {0.9f, 0.6f, 0.2f, 1});
     for (int i = 0; i < 2; ++i) {
         const float x = 400.0f + 280.0f * static_cast<float>(i);
         msm->LevelChestBonus.push_back(
