@@ -624,14 +624,6 @@ void wireSettingsAndTabs() {
             if (auto* e = EditProfileScript::Instance; e && e->selectedProfileSp == e->fbPicSp) e->selectedProfileSp = nullptr;
         });
     }
-    if (auto* ads = inScene<IronSourceAdManager>()) {
-        fill(ads->onVideoStart, [] {
-            if (auto* s = sound()) s->StopAllSoundRunningVideoAd(true);
-        });
-        fill(ads->onVideoEnd, [] {
-            if (auto* s = sound()) s->StopAllSoundRunningVideoAd(false);
-        });
-    }
     if (auto* p = inScene<PlayPabUiController>())
         fill(p->teams.SetSelectionOnMyTeb, [](engine::GameObject* row, int index) {
             if (auto* group = row ? row->GetComponent<TabGroup>() : nullptr) group->SetSelectionOnMyTeb(index);

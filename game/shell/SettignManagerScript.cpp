@@ -147,7 +147,8 @@ void SettignManagerScript::MailInboxButtonClick() {
     auto* ui = PlayPabUiController::Instance;
     if (!ui) return;
     setActiveIf(ui->mailInboxScreen, true);
-    const std::size_t gifts = InboxSystemController::Instance ? InboxSystemController::Instance->inboxResponse.Gifts.size() : 0;
+    auto* inbox = InboxSystemController::Instance;
+    const std::size_t gifts = inbox && inbox->inboxResponse ? inbox->inboxResponse->Gifts.size() : 0;
     Log::info("mail gifts: " + std::to_string(gifts));
     if (gifts == 0) {
         setActiveIf(ui->noMailPopup, true);

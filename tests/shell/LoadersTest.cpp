@@ -138,8 +138,8 @@ TEST(AlternativeSplash, TheExitOpensTheSpinOnlyWhenAllThreeConditionsHold) {
         local.build([&](engine::Scene& s) {
             s.CreateObject("GameManager")->AddComponent<GameManager>();
             spin = s.CreateObject("SpinManagerU")->AddComponent<SpinManagerU>();
-            spin->spinPopup = s.CreateObject("spinPopup");
-            spin->spinPopup->SetActive(false);
+            spin->spinWheelPopup = s.CreateObject("spinPopup");
+            spin->spinWheelPopup->SetActive(false);
             engine::GameObject* g = scenekit::node(s, nullptr, "AltSplash");
             splash = g->AddComponent<SplashScreenController>();
             splash->splashScreenPanel = g->AddComponent<engine::CanvasGroup>();
@@ -150,9 +150,9 @@ TEST(AlternativeSplash, TheExitOpensTheSpinOnlyWhenAllThreeConditionsHold) {
         engine::PlayerPrefs::SetInt("LEVELREACHED", c.level);
         splash->StartCoroutine(splash->IESplashAnimationExit());
         local.advance(5.9);
-        EXPECT_FALSE(spin->spinPopup->activeSelf());
+        EXPECT_FALSE(spin->spinWheelPopup->activeSelf());
         local.advance(0.2);
-        EXPECT_EQ(spin->spinPopup->activeSelf(), c.opens);
+        EXPECT_EQ(spin->spinWheelPopup->activeSelf(), c.opens);
         EXPECT_TRUE(splash->gameObject()->activeSelf());
         local.advance(0.6);
         EXPECT_FALSE(splash->gameObject()->activeSelf());

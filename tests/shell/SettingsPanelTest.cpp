@@ -198,7 +198,7 @@ TEST_F(SettingsPanel, TheSocialButtonAndTheInboxOpenTheirScreens) {
     EXPECT_TRUE(ui->mailInboxScreen->activeSelf());
     EXPECT_TRUE(ui->noMailPopup->activeSelf());
     EXPECT_FALSE(ui->mailListPopup->activeSelf());
-    InboxSystemController::Instance->inboxResponse.Gifts.resize(2);
+    InboxSystemController::Instance->inboxResponse.emplace().Gifts.resize(2);
     panel->MailInboxButtonClick();
     EXPECT_TRUE(ui->mailListPopup->activeSelf());
     EXPECT_FALSE(ui->noMailPopup->activeSelf());
