@@ -29,7 +29,6 @@ constexpr PendingHook kPending[] = {
     {"ClanSystemController.screens.RefreshGroupListAfterPromote", "the member actions popup"},
     {"ClanSystemController.screens.KickOutPlayerDestroy", "the member actions popup"},
     {"ClanSystemController.screens.LeaveGroupThenAfterChangeScreen", "the member actions popup (leaving)"},
-    {"ClanSystemController.screens.JoinAfterSecondTimeOpenGameCallThis", "the my-team and chat screens"},
     // ---- rankings ----
     {"TournamentSystem.neighbours.StartTournamentCountdown", "the tournament screens"},
     {"TournamentSystem.neighbours.RedrawTournament", "the tournament screens"},

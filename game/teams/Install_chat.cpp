@@ -6,6 +6,7 @@
 #include "game/economy/TradeSystemController.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ChatScreenManager.h"
+#include "game/teams/ClanSystemController.h"
 #include "game/teams/LifeRequests.h"
 #include "platform/engine/UI.h"
 
@@ -150,6 +151,12 @@ void wireChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& chat
             }
         };
     }
+    // A member's team tab opens on the member screens (chat and my team). The
+    // my-team screen, once built, fills this hook with its own opening.
+    if (auto* clan = s.FindObjectOfType<ClanSystemController>(true); clan && !clan->screens.JoinAfterSecondTimeOpenGameCallThis)
+        clan->screens.JoinAfterSecondTimeOpenGameCallThis = [uh] {
+            if (auto* u = uh.get()) u->TeamInfoChangeTabAndScreen();
+        };
     if (auto* t = s.FindObjectOfType<TradeSystemController>(true)) {
         auto& n = t->neighbours;
         n.UpdateEnergyMessages = [uh] {
