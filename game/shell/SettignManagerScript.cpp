@@ -144,16 +144,6 @@ void SettignManagerScript::HelpAndSupportButtonClick() {
 }
 
 void SettignManagerScript::MailInboxButtonClick() {
-    auto* ui = PlayPabUiController::Instance;
-    if (!ui) return;
-    setActiveIf(ui->mailInboxScreen, true);
-    auto* inbox = InboxSystemController::Instance;
-    const std::size_t gifts = inbox && inbox->inboxResponse ? inbox->inboxResponse->Gifts.size() : 0;
-    Log::info("mail gifts: " + std::to_string(gifts));
-    if (gifts == 0) {
-        setActiveIf(ui->noMailPopup, true);
-    } else {
-        setActiveIf(ui->mailListPopup, true);
-        setActiveIf(ui->noMailPopup, false);
-    }
+    // The mailbox's own opener: its list, or the note that it is empty.
+    if (auto* ui = PlayPabUiController::Instance) ui->OpenMailBox();
 }

@@ -99,6 +99,8 @@ protected:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    // The chat service goes before the scene: the connection is closed here.
+    void OnApplicationQuit() override { closeClient(); }
 
 private:
     void downloadHistory();

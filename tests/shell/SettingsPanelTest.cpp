@@ -69,6 +69,9 @@ protected:
             profile = s.CreateObject("EditProfileScript")->AddComponent<EditProfileScript>();
             profile->profileSpList = avatars;
             s.CreateObject("InboxSystemController")->AddComponent<InboxSystemController>();
+            ui->mailInboxScreen = scenekit::popup(s, root, "mailInboxScreen");
+            ui->mailListPopup = scenekit::node(s, ui->mailInboxScreen.get(), "mailListPopup", false);
+            ui->noMailPopup = scenekit::node(s, ui->mailInboxScreen.get(), "noMailPopup", false);
             InstallSettingsPanel(s, engine::Settings{});
             panel = hub->SettingScreen->GetComponent<SettignManagerScript>();
         });
