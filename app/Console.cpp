@@ -178,6 +178,7 @@ std::string Console::help() {
            "  tap X Y           tap the screen at pixel X, Y (origin bottom-left)\n"
            "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
            "  type NAME TEXT    type TEXT into the input field NAME\n"
+           "  type keyboard TEXT  finish the open touch keyboard with TEXT\n"
            "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
            "  shot FILE.png     write what is shown to a picture\n"
            "  help              this list\n"
@@ -333,8 +334,16 @@ Console::Result Console::execute(const std::string& rawLine) {
         std::string text;
         std::getline(in, text);
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        auto* f = name.empty() ? nullptr : findField(engine_.scene(), name);
-        if (!f) {
+        auto* keyboard = engine::TouchKeyboard::current();
+        auto* f = name.empty() || name == "keyboard" ? nullptr : findField(engine_.scene(), name);
+        if (name == "keyboard") {
+            if (!keyboard || !keyboard->active()) {
+                r.output = "no touch keyboard is open\n";
+            } else {
+                keyboard->finish(text);
+                r.output = "keyboard done with \"" + keyboard->text + "\"\n";
+            }
+        } else if (!f) {
             r.output = "no input field named \"" + name + "\" is shown; try look\n";
         } else {
             f->ActivateInputField();

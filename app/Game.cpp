@@ -5,6 +5,7 @@
 
 #include "app/Wiring.h"
 #include "server/ChatBroker.h"
+#include "game/teams/Install_chat.h"
 #include "game/backend/Install.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
@@ -99,5 +100,6 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallSettingsPanel(scene, settings);
     InstallHomeTabBar(scene, settings);
     InstallTournamentScreens(scene, settings);
+    InstallTeamChatAndLives(scene, settings);
     WireSubsystems(scene, settings, options);
 }

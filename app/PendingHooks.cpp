@@ -10,15 +10,6 @@ constexpr PendingHook kPending[] = {
     // ---- economy screens ----
     // ---- teams ----
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
-    {"TradeSystemController.neighbours.UpdateEnergyMessages", "the team screens (received lives)"},
-    {"TradeSystemController.neighbours.showAllRequestsOnPanelOpen", "the team screens (requests panel)"},
-    {"TradeSystemController.neighbours.ShowClaimedLife", "the life gifts between team mates (received lives)"},
-    {"TradeSystemController.neighbours.EnergyFalseMethod", "the life gifts between team mates (received lives)"},
-    {"TradeSystemController.neighbours.Start4HoursWait", "the life gifts between team mates (AskLifeHouresCheck)"},
-    {"TradeSystemController.neighbours.sendEnergyRequest", "the team chat client (ChatManager.sendEnergyRequest)"},
-    {"ChatManager.neighbours.ClearAllChatMsg", "the team chat screen"},
-    {"ChatManager.neighbours.ShowAllPreviousMsgs", "the team chat screen"},
-    {"ChatManager.neighbours.GetLifeRequests", "the team chat screen"},
     {"ClanSystemController.screens.CreateButtonsBaseOnList", "the team tab and team list"},
     {"ClanSystemController.screens.ChangeUIJoinOnOpenGroup", "the my-team screen"},
     {"ClanSystemController.screens.ShowJoinPending", "the team list (join button \"Pending\")"},
@@ -34,7 +25,6 @@ constexpr PendingHook kPending[] = {
     {"ClanSystemController.screens.RefreshGroupListAfterPromote", "the member actions popup"},
     {"ClanSystemController.screens.KickOutPlayerDestroy", "the member actions popup"},
     {"ClanSystemController.screens.LeaveGroupThenAfterChangeScreen", "the member actions popup (leaving)"},
-    {"ClanSystemController.screens.JoinAfterSecondTimeOpenGameCallThis", "the my-team and chat screens"},
     // ---- rankings ----
     // ---- level map, rewards and effects ----
     {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},

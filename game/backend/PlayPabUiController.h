@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/EconomyRecords.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Settings.h"
@@ -14,6 +15,7 @@
 
 class UIBattleLobby;
 class InboxItemScript;
+class RequestingToLifeItem;
 struct GiftsResponse;
 
 class PlayPabUiController : public engine::Behaviour {
@@ -260,6 +262,35 @@ public:
     void MailBoxPopupCloseButtonClick();
     // The mailbox's button: the list, or the empty-mailbox note without gifts.
     void OpenMailBox();
+
+    // ---- lives between team mates (game/teams/PlayPabUiController_lives.cpp) ----
+    engine::Handle<engine::GameObject> lifeRequestPanel;           // request row template (RequestingToLifeItem)
+    std::vector<LifeRequestItem> tempLifeRequestList;               // requests that have a row, in row order
+    std::vector<engine::Handle<engine::GameObject>> allEnergyRequestObjList;  // their rows
+    int lastLoadIndex = 0;
+    engine::Handle<RequestingToLifeItem> thisPlayerRequestingToLifeMnager;  // the own request's row
+    engine::Handle<engine::GameObject> lifeReceivedPanel;          // received-life row template (GetEnergyItemScript)
+    engine::Handle<engine::GameObject> lifeReceivedPanelParent;
+    engine::Handle<engine::GameObject> EnergyParticleObj;
+    engine::Handle<engine::GameObject> energyComanLoaderObj;
+    // Child 0 the view without team; child 1 the team view (child 0 "nothing
+    // received", child 1 the received list).
+    engine::Handle<engine::GameObject> LifeScreen;
+    engine::Handle<engine::GameObject> joinBtnLifePopUp;
+    engine::Handle<engine::Text> newLifeGetCountText;               // its parent is the badge
+    int newLifeCount = 0;
+    static constexpr const char* kSeenLivesKey = "newLifeGet";
+    static constexpr double kNotCompletedSeconds = 2.2;
+    void GetLifeRequests();
+    void RequestLife();
+    void showAllRequestsOnPanelOpen();
+    void UpdateEnergyMessages();
+    void ShowClaimedLife();
+    void EnergyFalseMethod();
+    void RefreshForNewMsgRqstMember();
+    void LifeHomeButtonClick();
+    // The team group every life call names: the own membership's, else the team viewed.
+    std::string lifeGroupId() const;
 
     void OnSignOut() {}
     void UpdateCurrency() {}

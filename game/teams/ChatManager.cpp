@@ -1,5 +1,7 @@
 #include "game/teams/ChatManager.h"
 
+#include <algorithm>
+
 #include "game/common/ServerFunction.h"
 #include "game/teams/ClanSystemController.h"
 #include "platform/engine/Clock.h"
@@ -18,7 +20,21 @@ std::string MessageItem::MakeJson() const { return engine::toJsonText(*this); }
 void ChatManager::Awake() { Instance = this; }
 
 void ChatManager::OnDestroy() {
+    closeClient();
     if (Instance == this) Instance = nullptr;
+}
+
+void ChatManager::closeClient() {
+    if (!chatClient) return;
+    chatClient->Disconnect();
+    chatClient.reset();
+}
+
+// Back from the background the connection is made again; the service then
+// reports OnConnected, which fills the friend list and subscribes again.
+void ChatManager::OnApplicationPause(bool paused) {
+    if (paused || !chatClient) return;
+    chatClient->Connect(appId_, chatVersion, auth_);
 }
 
 void ChatManager::Update() {
@@ -36,21 +52,92 @@ void ChatManager::AuthenticateWithPlayfab(const std::string& token) {
         Log::warning("chat: the player has no team group");
         return;
     }
+    // Every member-list load brings a new token: the old client goes first so
+    // no connection is left behind.
+    closeClient();
     chatClient = std::make_unique<chat::ChatClient>(*this, chat::ConnectionProtocol::Udp);
     chatClient->ChatRegion = "EU";
     GroupName = me->MemberGroup->Id;
-    chat::AuthenticationValues auth;
-    auth.UserId = me->GetGroupUsername();
-    auth.AddAuthParameter("username", neighbours.PlayFabUserId ? neighbours.PlayFabUserId() : "");
-    auth.AddAuthParameter("token", token);
-    chatClient->Connect(neighbours.PhotonAppId ? neighbours.PhotonAppId() : "", chatVersion, auth);
+    auth_ = {};
+    auth_.UserId = me->GetGroupUsername();
+    auth_.AddAuthParameter("username", neighbours.PlayFabUserId ? neighbours.PlayFabUserId() : "");
+    auth_.AddAuthParameter("token", token);
+    appId_ = neighbours.PhotonAppId ? neighbours.PhotonAppId() : "";
+    chatClient->Connect(appId_, chatVersion, auth_);
 }
 
 void ChatManager::OnConnected() {
     if (GroupName.empty() || !chatClient) return;
+    // The list is made anew on every connection: one entry per member.
+    friends_.clear();
+    if (auto* clan = ClanSystemController::Instance)
+        for (const auto& m : clan->playFabClanData.groupMembers.groupMembers) friends_.emplace_back(m.GroupUsername);
+    countOnline();
+    SetOnline();
     if (chatOn()) downloadHistory();
     chatClient->Subscribe({GroupName});
+    SetOnline();
     if (neighbours.GetLifeRequests) neighbours.GetLifeRequests();
+}
+
+void ChatManager::OnDisconnected() { SetOffline(); }
+
+void ChatManager::OnSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {
+    if (NewMember) {
+        const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
+        NewMember = false;
+        if (me) GroupUpdate(me->GetGroupUsername(), GroupUpdateType::UpdateType::Joined);
+    }
+    SetOnline();
+}
+
+void ChatManager::OnStatusUpdate(const std::string& user, int status, bool /*gotMessage*/,
+                                 const std::string& /*message*/) {
+    auto it = std::find_if(friends_.begin(), friends_.end(), [&](const FriendStatus& f) { return f.FriendName == user; });
+    if (it == friends_.end()) return;
+    if (status == 2) it->Status = "Online";
+    else if (status == 0) it->Status = "Offline";
+    else return;
+    countOnline();
+}
+
+void ChatManager::countOnline() {
+    TotalOnlineFriends = static_cast<int>(
+        std::count_if(friends_.begin(), friends_.end(), [](const FriendStatus& f) { return f.Status == "Online"; }));
+}
+
+void ChatManager::AddFriends(const std::string& friendUsername) {
+    friends_.emplace_back(friendUsername, "Online");
+    countOnline();
+}
+
+void ChatManager::SetOnline() {
+    if (chatClient) chatClient->SetOnlineStatus(2);
+}
+
+void ChatManager::SetOffline() {
+    if (chatClient) chatClient->SetOnlineStatus(0);
+}
+
+void ChatManager::SendMessagesByPassingValue(const std::string& message) {
+    const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
+    std::string json = MessageItem(false, me ? me->GetGroupUsername() : "", message, me ? me->Id : "").MakeJson();
+    if (chatClient) chatClient->PublishMessage(GroupName, json);
+    if (ClanSystemController::Instance) ClanSystemController::Instance->UploadMessageToSharedGroupObject(GroupName, json);
+}
+
+void ChatManager::SendMessages() {
+    auto* field = messageToSend.get();
+    if (!field) return;
+    const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
+    std::string json = MessageItem(false, me ? me->GetGroupUsername() : "", field->text(), "").MakeJson();
+    field->text("");
+    if (chatClient) chatClient->PublishMessage(GroupName, json);
+    if (ClanSystemController::Instance) ClanSystemController::Instance->UploadMessageToSharedGroupObject(GroupName, json);
+}
+
+void ChatManager::sendEnergyRequest() {
+    if (chatClient) chatClient->PublishMessage(GroupName, MessageItem(true, "", "", "").MakeJson());
 }
 
 void ChatManager::downloadHistory() {

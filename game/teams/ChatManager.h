@@ -13,6 +13,7 @@
 #include "platform/chat/Chat.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/UI.h"
 
 struct MessageItem {
     std::string senderName;
@@ -31,6 +32,15 @@ struct MessageList {
 };
 ENGINE_JSON_RECORD(MessageList, Messages)
 
+// A team mate's online status on the chat service.
+struct FriendStatus {
+    std::string FriendName;  // the member's team user name
+    std::string Status = "Offline";
+    explicit FriendStatus(std::string friendName) : FriendName(std::move(friendName)) {}
+    FriendStatus(std::string friendName, std::string status)
+        : FriendName(std::move(friendName)), Status(std::move(status)) {}
+};
+
 struct GroupUpdateType {
     enum class UpdateType { Joined = 0, Left = 1, Kicked = 2 };
 };
@@ -45,7 +55,22 @@ public:
     std::string chatVersion = "1.0";
     bool NewMember = false;  // the player just joined an open team: the next subscription greets it
 
+    int TotalOnlineFriends = 0;  // entries of the friend list that are online
+
+    // Connects for the player's team channel. A client made earlier is
+    // disconnected first: there is one connection at a time.
     void AuthenticateWithPlayfab(const std::string& token);
+    // Publishes and stores one chat line as the player (the filtered text).
+    void SendMessagesByPassingValue(const std::string& message);
+    // The same with the text of the send field, which is emptied.
+    void SendMessages();
+    engine::Handle<engine::InputField> messageToSend;
+    // A life-request ping on the team channel: team mates reload the requests.
+    void sendEnergyRequest();
+    const std::vector<FriendStatus>& friends() const { return friends_; }
+    void AddFriends(const std::string& friendUsername);
+    void SetOnline();
+    void SetOffline();
     void OnChatEnabled();
     void OnChatDisabled();
     void Unsubscribe();
@@ -63,6 +88,9 @@ public:
 
     // ---- chat::ChatListener ----
     void OnConnected() override;
+    void OnDisconnected() override;
+    void OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override;
+    void OnStatusUpdate(const std::string& user, int status, bool gotMessage, const std::string& message) override;
     void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
                        const std::vector<std::string>& messages) override;
 
@@ -70,8 +98,17 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    // The chat service goes before the scene: the connection is closed here.
+    void OnApplicationQuit() override { closeClient(); }
 
 private:
     void downloadHistory();
     bool chatOn() const;
+    void closeClient();
+    void countOnline();
+
+    std::vector<FriendStatus> friends_;  // one entry per team member
+    std::string appId_;
+    chat::AuthenticationValues auth_;  // kept for the reconnect on resume
 };

@@ -205,7 +205,7 @@ TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
     std::ifstream readmeFile(std::string(MIREVALE_SOURCE_DIR) + "/README.md");
     std::stringstream readme;
     readme << readmeFile.rdbuf();
-    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "wait SECONDS",
+    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT", "wait SECONDS",
                                 "shot FILE.png", "help", "quit"}) {
         SCOPED_TRACE(command);
         std::size_t at = help.find("\n  " + std::string(command) + " ");
@@ -768,3 +768,54 @@ TEST_F(Player, AfterTheFirstWinTheHomeShowsTheLevelsOfferWithItsCountdownAndPric
     EXPECT_NE(card.find("DiscountedPrice: $4.99"), std::string::npos) << card;
     EXPECT_TRUE(lists(card, "buttons:", "LimitedOfferBuy")) << card;
 }
+
+namespace {
+
+// A member at the console: the team tab opens on the chat screen, a line goes
+// out through the touch keyboard and shows after the next history poll.
+struct TeamMember : apptest::GameTest {
+    std::string run(Console& console, const std::string& line) {
+        Console::Result r = console.execute(line);
+        frames(r.waitSeconds > 0 ? r.waitSeconds : 1.0 / 60.0);
+        return r.output;
+    }
+};
+
+TEST_F(TeamMember, ChatsAndAsksForLivesFromTheConsole) {
+    game.reset();
+    game = std::make_unique<Game>(apptest::optionsFor(dir.path, 1, true));
+    game->start();
+    {
+        Console console(game->engine());
+        run(console, "wait 20");
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 11);
+        run(console, "press TestGroupOptionsButton");
+        run(console, "type TestGroupName Owls");
+        ASSERT_EQ(run(console, "press TestCreateGroupButton"), "pressed TestCreateGroupButton\n");
+        run(console, "wait 3");
+    }
+    // The next start reads the membership and connects the team chat.
+    game.reset();
+    game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+    game->start();
+    Console console(game->engine());
+    run(console, "wait 20");
+    ASSERT_EQ(run(console, "press TeamTab"), "pressed TeamTab\n");
+    run(console, "wait 4");
+    ASSERT_EQ(run(console, "press TeamChatTab"), "pressed TeamChatTab\n");
+    EXPECT_EQ(run(console, "type keyboard Hi"), "no touch keyboard is open\n");
+    ASSERT_EQ(run(console, "press ChatSendButton"), "pressed ChatSendButton\n");
+    EXPECT_EQ(run(console, "type keyboard Hello"), "keyboard done with \"Hello\"\n");
+    run(console, "wait 4");
+    std::string screen = run(console, "look");
+    EXPECT_NE(screen.find("msgText: Hello"), std::string::npos) << screen;
+    ASSERT_EQ(run(console, "press AskLifeButton"), "pressed AskLifeButton\n");
+    run(console, "wait 3");
+    screen = run(console, "look");
+    EXPECT_NE(screen.find("scoreText: 0/5"), std::string::npos) << screen;
+    EXPECT_TRUE(screen.find("askLifeTimerText: 4h 0mins") != std::string::npos ||
+                screen.find("askLifeTimerText: 3h 59mins") != std::string::npos)
+        << screen;
+}
+
+}  // namespace

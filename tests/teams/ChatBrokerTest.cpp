@@ -2,7 +2,9 @@
 // connect, subscribe and publish, and what reaches whom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,24 @@ protected:
             .dump();
     }
 
+    // A player-scoped call as `who`.
+    backend::FunctionReply as(const std::string& who, const std::string& name,
+                              std::optional<engine::Json> args = std::nullopt) {
+        loginCustom(std::string("chat-") + who);
+        Reply<backend::FunctionReply> r;
+        backend::ExecuteLegacyFunctionRequest req;
+        req.functionName = name;
+        req.functionParameter = std::move(args);
+        client().executeLegacyFunction(req, r.ok(), r.fail());
+        wait(r);
+        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
+        return r.value.value_or(backend::FunctionReply{});
+    }
+    std::string pid(const std::string& who) { return people[who].login.playerId; }
+    backend::FunctionReply give(const std::string& from, const std::string& to, const std::string& nameClaimed = "") {
+        return as(from, "awardLife", engine::Json{{"ToPlayerID", pid(to)}, {"OtherPlayerUsername", nameClaimed}, {"GroupID", team}});
+    }
+
     std::unique_ptr<server::ChatBroker> broker;
     std::map<std::string, Member> people;
     std::string team;
@@ -193,6 +213,81 @@ TEST_F(ChatBrokerTest, ReconnectingKeepsOneConnection) {
     EXPECT_EQ(broker->connectionCount(), 1u);
     a.client->Disconnect();
     EXPECT_EQ(broker->connectionCount(), 0u);
+}
+
+// A asks, B hears the ping live, sees the row and gives; A claims that life.
+TEST_F(ChatBrokerTest, AMateAsksAnotherGivesAndTheLifeIsClaimedOnce) {
+    Member& a = online("A");
+    Member& b = online("B");
+    ASSERT_TRUE(as("A", "createLifeRequest", engine::Json{{"groupID", team}, {"myGroupName", "Bname"}}).hasResult());
+    EXPECT_TRUE(a.client->PublishMessage(team, item("", "", "", true)));
+    serviceAll();
+    ASSERT_EQ(b.ear.messages.size(), 1u);
+    EXPECT_NE(b.ear.messages[0].find("\"islifeRequest\":true"), std::string::npos);
+
+    auto rows = as("B", "getLifeRequests", engine::Json{{"groupID", team}});
+    ASSERT_TRUE(rows.hasResult());
+    const auto& list = (*rows.functionResult)["lifeRequests"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["name"], "Aname") << "the asker's name is the server's";
+    EXPECT_EQ(list[0]["playfabID"], pid("A"));
+    ASSERT_TRUE(give("B", "A", "Cname").hasResult());
+
+    auto box = as("A", "getUserLifeMessages");
+    ASSERT_TRUE(box.hasResult());
+    const auto& messages = (*box.functionResult)["messages"];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["senderName"], "Bname") << "the giver's name comes from its own record";
+    EXPECT_EQ(messages[0]["message"], "sent you a life!");
+    ASSERT_TRUE(as("A", "consumeLife").hasResult());
+    EXPECT_FALSE(as("A", "consumeLife").hasResult()) << "one message, one claim";
+    auto left = as("A", "removeUserLifeMessage", engine::Json{{"messageNumber", messages[0]["messageNumber"]}});
+    ASSERT_TRUE(left.hasResult());
+    EXPECT_TRUE((*left.functionResult)["messages"].empty());
+    EXPECT_FALSE(as("A", "consumeLife").hasResult()) << "a claim without a message";
+}
+
+TEST_F(ChatBrokerTest, LifeGiftsTheServerRefuses) {
+    // Three more members, so that a request could reach six gifts.
+    for (const char* who : {"D", "E", "F", "G"}) {
+        people[who].login = loginCustom(std::string("chat-") + who);
+        callEntity("UpdateUserReadOnlyData", {{"PlayerData", engine::Json{{"GroupUsername", std::string(who) + "name"}}.dump()}});
+        ASSERT_TRUE(callEntity("AddMemberToOpenGroup", {{"GroupId", team}}).hasResult());
+    }
+    ASSERT_TRUE(as("A", "createLifeRequest", engine::Json{{"groupID", team}, {"myGroupName", ""}}).hasResult());
+    EXPECT_FALSE(as("C", "getLifeRequests", engine::Json{{"groupID", team}}).hasResult()) << "not a member";
+    EXPECT_FALSE(give("C", "A").hasResult()) << "a giver outside the team";
+    EXPECT_FALSE(give("A", "A").hasResult()) << "one's own request";
+    EXPECT_FALSE(give("A", "B").hasResult()) << "no open request";
+    ASSERT_TRUE(give("B", "A").hasResult());
+    EXPECT_FALSE(give("B", "A").hasResult()) << "a second gift by one giver";
+    for (const char* who : {"D", "E", "F", "G"}) ASSERT_TRUE(give(who, "A").hasResult()) << who;
+    auto rows = as("B", "getLifeRequests", engine::Json{{"groupID", team}});
+    ASSERT_TRUE(rows.hasResult());
+    const auto& request = (*rows.functionResult)["lifeRequests"][0];
+    EXPECT_EQ(request["lifeReceived"], 5);
+    const auto& barred = request["unallowedMembers"];
+    EXPECT_NE(std::find(barred.begin(), barred.end(), pid("B")), barred.end());
+    EXPECT_NE(std::find(barred.begin(), barred.end(), pid("A")), barred.end());
+    // A sixth life: the only member left who has not given is the asker.
+    people["H"].login = loginCustom("chat-H");
+    ASSERT_TRUE(callEntity("AddMemberToOpenGroup", {{"GroupId", team}}).hasResult());
+    EXPECT_FALSE(give("H", "A").hasResult()) << "a sixth life";
+    EXPECT_FALSE(as("B", "removeUserLifeMessage", engine::Json{{"messageNumber", 1}}).hasResult())
+        << "another player's message";
+
+    // The wait between asks is the server's: the device clock does not count.
+    struct Case {
+        double hoursLater;
+        bool accepted;
+    } cases[] = {{3.0 + 59.0 / 60, false}, {4.0 + 1.0 / 60, true}};
+    const auto asked = srv().clock().now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hoursLater);
+        srv().clock().set(asked.addHours(c.hoursLater));
+        EXPECT_EQ(as("A", "createLifeRequest", engine::Json{{"groupID", team}, {"myGroupName", ""}}).hasResult(),
+                  c.accepted);
+    }
 }
 
 }  // namespace

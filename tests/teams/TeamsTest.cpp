@@ -133,7 +133,8 @@ TEST_F(TeamsTest, ChatConnectsToTheTeamChannel) {
     const auto& calls = chat::ChatClient::calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "Connect chat-app 1.0 region=EU user=Ada username=P1");
-    EXPECT_EQ(calls[1], "Subscribe G1");
+    EXPECT_EQ(calls[1], "Status 2");  // online before the subscription
+    EXPECT_EQ(calls[2], "Subscribe G1");
     for (const auto& c : calls) EXPECT_EQ(c.find("secret-token"), std::string::npos);
     auto sent = backend->functions();
     ASSERT_FALSE(sent.empty());
