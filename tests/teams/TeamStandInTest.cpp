@@ -120,7 +120,7 @@ TEST_F(TeamStandInTest, AnApplicantAcceptedWhilePollingJoinsAndSharesTheHistory)
     clan->CreateGroup("Owls");
     ASSERT_TRUE(until([&] { return !clan->playFabClanData.newGroupsData.Group.Id.empty(); }));
     const std::string team = clan->playFabClanData.newGroupsData.Group.Id;
-    settle();
+    until([] { return true; }, 3.5);  // the creation chain writes its three objects 1 s apart
     clan->EditGroupInformation(team, "0", "Night birds", 0, false);
     clan->GetCurrentPlayerDataForGroup(playerId);
     ASSERT_TRUE(until([&] { return ownTeam() == team; }));
