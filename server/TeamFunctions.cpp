@@ -842,7 +842,8 @@ void seedRivalTeams(Server& server) {
             if (store.findGroupByName(seed.name)) continue;
             std::vector<std::pair<Player, int>> players;
             for (auto [id, level] : seed.members)
-                if (auto p = store.findPlayer(id)) players.emplace_back(*p, level);
+                if (auto pid = store.findIdentity(IdentityKind::Seeded, id))
+                    if (auto p = store.findPlayer(*pid)) players.emplace_back(*p, level);
             if (players.empty()) continue;  // no seeded players: no team of them
             const GroupInfo g = store.createGroup(seed.name);
             for (auto [roleId, label] : kRoles) store.createRole(g.groupId, roleId, label);

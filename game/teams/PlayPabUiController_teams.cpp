@@ -279,6 +279,7 @@ void PlayPabUiController::CreateButtonsBaseOnList(const GroupsData& groupsData) 
         row->groupId = team.Group.Id;
         row->getGroup = team.Group;
         if (auto* b = row->joinButton.get()) {
+            b->gameObject()->name = "JoinTeam" + std::to_string(AllGroupNameList.size() + 1);  // unique to press
             engine::Handle<TeamItemManager> h(row);
             b->onClick.add([h] {
                 if (auto* r = h.get()) r->JoinButtonClicck();

@@ -282,4 +282,48 @@ TEST_F(TeamCreateTest, AChosenBadgeGoesToTheNewTeam) {
     EXPECT_EQ(ui->iconImage->sprite, ui->AllIcon[3]);
 }
 
+TEST_F(TeamCreateTest, AChatLineIsMaskedAndSentNeverRefused) {
+    BadWordFinderManager* finder = BadWordFinderManager::instance;
+    std::vector<std::string> sentLines;
+    finder->neighbours.SendMessagesByPassingValue = [&](const std::string& line) { sentLines.push_back(line); };
+    finder->Replace("you idiot, see www.spam.com");
+    EXPECT_EQ(sentLines, std::vector<std::string>{"you *****, see ************"});
+    EXPECT_EQ(finder->replaceString, sentLines[0]);
+    EXPECT_FALSE(finder->warningPopup->activeSelf());
+    finder->Replace("all clean");
+    EXPECT_EQ(sentLines.back(), "all clean");
+}
+
+TEST_F(TeamCreateTest, NamedWordListsCountOnlyWhenTheSourcesNameThem) {
+    BadWordFinderManager* finder = BadWordFinderManager::instance;
+    finder->filter.addWords("rude", {"darn"});
+    struct Case {
+        std::vector<std::string> sources;
+        bool darnFound;
+    } cases[] = {{{}, true}, {{"rude"}, true}, {{"other"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources.empty() ? "all lists" : c.sources[0]);
+        finder->Sources = c.sources;
+        EXPECT_EQ(finder->GetBadWords("darn", ""), c.darnFound);
+        EXPECT_TRUE(finder->GetBadWords("idiot", "")) << "unnamed words always count";
+    }
+}
+
+TEST_F(TeamCreateTest, TheTypingHintShowsForALowerCaseBlankOrListedFirstCharacterOnly) {
+    ui->specialAndSymbolCharacterList = {"#"};
+    engine::GameObject* notice = ui->NotificationObj.get();
+    struct Case {
+        const char* text;
+        bool hint;
+    } cases[] = {{"a", true}, {" ", true}, {"#", true}, {"A", false}, {"1", false}, {"ab", false}, {"Ab", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui->groupName->text("");
+        notice->SetActive(false);
+        ui->groupName->text(c.text);
+        EXPECT_EQ(notice->activeSelf(), c.hint);
+        EXPECT_EQ(ui->groupName->text(), c.text) << "the text is never changed";
+    }
+}
+
 }  // namespace
