@@ -63,9 +63,10 @@ Game::~Game() {
     // Everything that holds a back-end callback goes with the scene first.
     engine_->quit();
     chat::ChatClient::useTransport(nullptr);
-    chatBroker_.reset();
     backend_.reset();
     engine_.reset();
+    // Last: a chat client of the scene that is still connected leaves the broker as it goes.
+    chatBroker_.reset();
 }
 
 void Game::start() {

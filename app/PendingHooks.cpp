@@ -10,14 +10,16 @@ constexpr PendingHook kPending[] = {
     // ---- economy screens ----
     // ---- teams ----
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},
-    {"ClanSystemController.screens.CreateButtonsBaseOnList", "the team tab and team list"},
+    {"PlayPabUiController.teams.SetAfterLoadAllTeam", "the team search (SearchManager.SetAfterLoadAllTeam)"},
+    {"PlayPabUiController.teams.ClearSearchGroups", "the team search (SearchManager.allGroups, searchHistoryGroups)"},
+    {"PlayPabUiController.teams.EditScreenTakesBadge", "the edit team information screen (EditInformationOfMyTeam)"},
+    {"PlayPabUiController.teams.ShowTeamInfo", "joining a team (the team information screen's teamInfoManager)"},
     {"ClanSystemController.screens.ChangeUIJoinOnOpenGroup", "the my-team screen"},
     {"ClanSystemController.screens.ShowJoinPending", "the team list (join button \"Pending\")"},
     {"ClanSystemController.screens.DeleteApplicationRequestForAdmineAccepted", "the team applications screen"},
     {"ClanSystemController.screens.PopulateGroupApplications", "the team applications screen"},
     {"ClanSystemController.screens.CrateGroupInfoPopupAllMamberInfo", "the my-team member list"},
     {"ClanSystemController.screens.HideCommonLoader", "the team tab (its loader)"},
-    {"ClanSystemController.screens.SelectedTeamRowId", "the team list (selected row)"},
     {"ClanSystemController.screens.ShowTeamInformation", "the team information and my-team screens"},
     {"ClanSystemController.screens.AfterEditSaved", "the edit team information screen"},
     {"ClanSystemController.screens.AfterEditFailed", "the edit team information screen"},

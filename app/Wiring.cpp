@@ -48,9 +48,11 @@
 #include "game/shell/TabGroup.h"
 #include "game/teams/EditProfileScript.h"
 #include "game/shell/UiManager.h"
+#include "game/teams/BadWordFinderManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/FacebookManager.h"
+#include "game/teams/TeamItemManager.h"
 #include "platform/device/Connectivity.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -727,8 +729,8 @@ void wireDaily(const GameOptions& options) {
         }
 }
 
-// The settings panel's neighbours: the social login's screens, the sound
-// around videos, and the team screens' tab rows.
+// The settings panel's neighbours: the social login's screens and the team
+// screens' tab rows (the ad manager mutes the sound around videos itself).
 void wireSettingsAndTabs() {
     if (auto* fb = inScene<FacebookManager>()) {
         auto& n = fb->neighbours;
@@ -760,6 +762,35 @@ void wireSettingsAndTabs() {
         fill(p->teams.SetSelectionOnMyTeb, [](engine::GameObject* row, int index) {
             if (auto* group = row ? row->GetComponent<TabGroup>() : nullptr) group->SetSelectionOnMyTeb(index);
         });
+    // The create screen's toasts, counters and name check.
+    if (auto* p = inScene<PlayPabUiController>()) {
+        fill(p->teams.ShowNotification, [](const std::string& text) {
+            if (auto* n = NotificationHandler::Instance) n->ShowNotification(text);
+        });
+        fill(p->teams.OnManiScreenDataUpdate, [] {
+            if (auto* m = MainScreenManager::Instance) m->OnManiScreenDataUpdate();
+        });
+        fill(p->teams.GetBadWords, [](const std::string& msg, const std::string& msg1) {
+            auto* b = BadWordFinderManager::instance;
+            return b && b->GetBadWords(msg, msg1);
+        });
+    }
+    // Chat lines leave through the bad-word filter, then the chat client.
+    if (auto* b = inScene<BadWordFinderManager>())
+        fill(b->neighbours.SendMessagesByPassingValue, [](const std::string& message) {
+            if (auto* c = ChatManager::Instance) c->SendMessagesByPassingValue(message);
+        });
+    // The team list: built from the list reply; the tapped row is the selected team.
+    if (auto* clan = inScene<ClanSystemController>()) {
+        fill(clan->screens.CreateButtonsBaseOnList, [](const GroupsData& groups) {
+            if (auto* p = PlayPabUiController::Instance) p->CreateButtonsBaseOnList(groups);
+        });
+        fill(clan->screens.SelectedTeamRowId, []() -> std::string {
+            auto* p = PlayPabUiController::Instance;
+            auto* row = p ? p->currentSelectenTeamItemController.get() : nullptr;
+            return row ? row->groupId : std::string();
+        });
+    }
 }
 
 void wireSession() {
@@ -817,4 +848,5 @@ void RegisterServerFunctions(server::Server& server, const std::string& storePub
     server::registerTournamentFunctions(server);
     server::registerTeamFunctions(server);
     server::registerArenaFunctions(server);
+    server::seedRivalTeams(server);  // after the title seed's players
 }

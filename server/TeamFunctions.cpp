@@ -825,6 +825,45 @@ void recordTeamGift(FunctionContext& ctx, const std::string& groupId) {
     ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kGiftsKey, gifts.dump(), Permission::Private);
 }
 
+void seedRivalTeams(Server& server) {
+    struct Seed {
+        const char* name;
+        const char* badge;
+        const char* description;
+        bool open;
+        std::vector<std::pair<const char*, int>> members;  // seeded player id, level; the first leads
+    };
+    const Seed seeds[] = {
+        {"Lanterns", "1", "Night owls who find everything", true, {{"rival-1", 14}, {"rival-2", 11}, {"rival-3", 9}}},
+        {"Seekers", "4", "Closed: apply and we will see", false, {{"rival-4", 22}, {"rival-5", 18}}},
+    };
+    server.withStore([&](Store& store) {
+        for (const Seed& seed : seeds) {
+            if (store.findGroupByName(seed.name)) continue;
+            std::vector<std::pair<Player, int>> players;
+            for (auto [id, level] : seed.members)
+                if (auto pid = store.findIdentity(IdentityKind::Seeded, id))
+                    if (auto p = store.findPlayer(*pid)) players.emplace_back(*p, level);
+            if (players.empty()) continue;  // no seeded players: no team of them
+            const GroupInfo g = store.createGroup(seed.name);
+            for (auto [roleId, label] : kRoles) store.createRole(g.groupId, roleId, label);
+            Json rows = Json::array();
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                const auto& [player, level] = players[i];
+                store.addMember(g.groupId, player.titlePlayerId, i == 0 ? kLeaderRole : kMembersRole);
+                rows.push_back(rowFor(Json{{"ID", player.titlePlayerId}, {"Level", level},
+                                           {"GroupUsername", player.displayName.value_or("")}},
+                                      0));
+            }
+            store.setGroupObject(g.groupId, kMembersObject, rows);
+            store.setGroupObject(g.groupId, kApplicationsObject, Json::array());
+            store.setGroupObject(g.groupId, kInformationObject,
+                                 Json{{"ImageId", seed.badge}, {"Description", seed.description}, {"RequiredLevel", 0},
+                                      {"isOpen", seed.open}});
+        }
+    });
+}
+
 void registerTeamFunctions(Server& server, TeamFunctionRules rules) {
     registerReads(server);
     registerCreation(server, rules);

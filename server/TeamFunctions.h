@@ -30,6 +30,10 @@ struct TeamFunctionRules {
 
 void registerTeamFunctions(Server& server, TeamFunctionRules rules = {});
 
+// Two teams of the seeded rival players, one open and one closed, so that a
+// new player's team list has rows; made once (a team of that name stays).
+void seedRivalTeams(Server& server);
+
 // Records a life the caller gave to a team mate in the team, so that one
 // "AddPlayerHelp" for that team counts it (once).
 void recordTeamGift(FunctionContext& ctx, const std::string& groupId);

@@ -14,6 +14,8 @@
 #include "platform/engine/UI.h"
 
 class UIBattleLobby;
+class TeamItemManager;
+struct GroupsData;
 class InboxItemScript;
 class RequestingToLifeItem;
 struct GiftsResponse;
@@ -138,37 +140,97 @@ public:
     // ---- team screens and name checks (game/teams/PlayPabUiController_teams.cpp) ----
     std::vector<std::string> specialAndSymbolCharacterList;  // a scene setting
     engine::Color yellowTabColor{1.0f, 0.82f, 0.0f, 1.0f};
-    engine::Handle<engine::GameObject> nameNoticeAnimation;  // shown briefly when a character is refused
-    std::vector<engine::SpritePtr> badgeSprites;
-    engine::Handle<engine::GameObject> badgeIconTemplate;    // carries a Button and an Image
-    engine::Handle<engine::GameObject> badgeIconParent;
-    int selectedBadgeIndex = 0;
-    engine::Handle<engine::GameObject> createAndJoinTabRow;
-    engine::Handle<engine::GameObject> chatAndMyTeamButtonObj;
-    engine::Handle<engine::GameObject> createTeamScreen;
-    engine::Handle<engine::GameObject> joinTeamScreen;
+    // The letter filter's notice: shown until 1.02 s after the last refused
+    // character; its first child's animator takes "IsGo".
+    engine::Handle<engine::GameObject> NotificationObj;
+    static constexpr float kNoticeSeconds = 1.02f;
+    std::vector<engine::SpritePtr> AllIcon;                  // the team badges; a badge id is an index here
+    engine::Handle<engine::GameObject> badgeItemTemplate;    // carries a Button and an Image
+    engine::Handle<engine::GameObject> badgeItemContainer;
+    // The create screen.
+    engine::Handle<engine::InputField> groupName;
+    engine::Handle<engine::InputField> groupDescription;
+    engine::Handle<engine::Image> iconImage;
+    engine::Handle<engine::Text> OpenCloseTeamTypeText;  // "Open" or "Closed"
+    engine::Handle<engine::Text> requiredLevelText;
+    int currentRequiredLevelCount = 0;
+    engine::Handle<engine::GameObject> askUserNamePopup;
+    engine::Handle<engine::InputField> askUserNameText;
+    engine::Handle<engine::GameObject> teamNameAlreadyExistPopup;
+    std::vector<std::string> AllGroupName;  // known team names for the name-taken test
+    bool isAlreadyNameExist = false;
+    static constexpr int kCreateTeamPrice = 100;
+    static constexpr int kRequiredLevelStep = 10;
+    engine::Handle<engine::GameObject> createAndTeamButtonObj;  // tabs of the no-team set: list, create, search
+    engine::Handle<engine::GameObject> chatAndMyTeamButtonObj;  // tabs of the member set: chat, my team
+    engine::Handle<engine::GameObject> teamAllScreen;
+    engine::Handle<engine::GameObject> createGroupScreen;
+    engine::Handle<engine::GameObject> searchScreen;
     engine::Handle<engine::GameObject> myTeamScreen;
     engine::Handle<engine::GameObject> chatSreen;
-    engine::Handle<engine::GameObject> teamCommanLoaderObj;
+    engine::Handle<engine::GameObject> teamInfoScreen;
+    engine::Handle<engine::GameObject> teamLoaderObj;        // the team tab's own loading cover
+    engine::Handle<engine::GameObject> teamCommanLoaderObj;  // the loading cover shared by the team screens
+    engine::Handle<engine::GameObject> groupsListPanel;      // parent of the team rows
+    engine::Handle<TeamItemManager> teamItemPrefeb;          // the team row template
+    int lastTotalGroupCount = 0;                  // teams in the last list reply; 0 again after leaving a team
+    std::vector<std::string> AllGroupNameList;    // names that have a row; the list's key
+    engine::Handle<TeamItemManager> currentSelectenTeamItemController;
     bool isTeamChangePending = false;
     bool isPromoteToColederPlayer = false;        // the next membership load only refreshes the role
     bool isRefreshForNotAnyGroupInJoin = false;   // the "no team" poll runs
     bool isCreateGroupeSuccess = false;           // a team was just created: its information is not read back
     bool isPromoteCheck = false;                  // a role change reloads the member list
     static constexpr float kNotAnyGroupPollSeconds = 10;
+    static constexpr float kGroupListReloadSeconds = 15;
+    static constexpr float kTeamTabLoaderSeconds = 3;
     char32_t nameValidation(char32_t c, int index);
     bool CheckSpecialCharAndSymbolsInString(const std::string& name) const;
     void CreateBadgeIcon();
-    void TeamInfoChangeTabAndScreen();
-    void TeamInfoChangeTabAndScreenAfterLeave();
-    void TeamButtonClick();
+    // The create screen's buttons: the checks in order, then the team is
+    // created (or the user-name popup asked first). The device takes the
+    // price when "CreateGroup" is sent and gives it back when it is refused.
+    void CreateGroupOnButtonPress();
+    void ContinueCreateTeamButton();
+    void SetGroupTypeNextPrevButtonClick(int index);     // 0 "Open", else "Closed"
+    void SetRequiredLevelNextPrevButtonClick(int index);  // 0 down, else up, by 10 within LevelReached
+    void setGoupIcon(const std::string& groupIcon, const engine::SpritePtr& sprite = nullptr);
+    void FalseNotifiactionObj();
+    void WaitToFalseNotificationObj();
+    // Shows the letter notice at the height of `field` (x 0, the field's y as y and z).
+    void ShowNameNotice(const engine::GameObject* field);
+    void sendCreateGroup(const std::string& name);
+    // The three switches between the screen sets.
+    void TeamInfoChangeTabAndScreen();            // member set: my team
+    void TeamInfoChangeTabAndScreenAfterLeave();  // no-team set: create
+    void ChangeTeamAfterUpdateUiOfCloseGroup();   // no-team set: search
+    void TeamButtonClick();                       // the tab's loader, then all teams
+    // The list of all teams from a reply: rows for names not listed yet, the
+    // player's own teams removed, the 15 s reload and the 3 s loader armed.
+    void CreateButtonsBaseOnList(const GroupsData& groupsData);
+    void CheckOfAllPlayerAndThisPlayerAndRemoveThisPlayer();
+    void LoadGroupListEvery15Second();
+    void DisbleTeamTabLoader();
+    // The rows shown in the team list, in order.
+    std::vector<TeamItemManager*> TeamRows() const;
     // The "no team" poll: asks the membership again every 10 s while
     // isRefreshForNotAnyGroupInJoin stays on.
     void InvokeForRefreshForNotAnyGroup();
+    void RefreshForNotAnyGroupInJoin();
     void CancelInvokeForNotAnyGroup();
     struct TeamsNeighbours {
         std::function<void(engine::GameObject*, int)> SetSelectionOnMyTeb;  // TabGroup.SetSelectionOnMyTeb on a tab row
         std::function<void()> ApplyToPendingTeam;                            // the team change the player chose
+        std::function<void()> SetAfterLoadAllTeam;                           // SearchManager.SetAfterLoadAllTeam
+        std::function<void()> ClearSearchGroups;     // SearchManager.allGroups and searchHistoryGroups emptied
+        // The team information screen takes the tapped row (teamInfoManager).
+        std::function<void(TeamItemManager&)> ShowTeamInfo;
+        std::function<void(const std::string&)> ShowNotification;  // NotificationHandler.ShowNotification
+        std::function<void()> OnManiScreenDataUpdate;               // MainScreenManager.OnManiScreenDataUpdate
+        // BadWordFinderManager.GetBadWords(msg, msg1): true when bad words were found (its popup shows).
+        std::function<bool(const std::string&, const std::string&)> GetBadWords;
+        // EditInformationOfMyTeam: true while the edit screen shows; then it takes the badge.
+        std::function<bool(const std::string&, const engine::SpritePtr&)> EditScreenTakesBadge;
     } teams;
 
     // ---- profile, name panel, message strip and level display (PlayPabUiController_progress.cpp) ----

@@ -4,6 +4,7 @@
 #include "game/common/SceneKit.h"
 #include "game/shell/TabGroup.h"
 #include "game/shell/Tabbutton.h"
+#include "game/teams/Install.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -35,17 +36,26 @@ void buildTeam(engine::Scene& s, engine::GameObject* panel, const engine::Settin
         textLabel(s, g, std::string(name) + "Title", title, {540, 1550}, {700, 80});
         return g;
     };
-    ui->createTeamScreen = screen("createTeamScreen", "Create a team");
-    ui->joinTeamScreen = screen("joinTeamScreen", "Join a team");
+    ui->teamAllScreen = screen("teamAllScreen", "Teams");
+    ui->createGroupScreen = screen("createGroupScreen", "Create a team");
+    ui->searchScreen = screen("searchScreen", "Search teams");
     ui->myTeamScreen = screen("myTeamScreen", "My team");
     ui->chatSreen = screen("chatSreen", "Team chat");
-    ui->createAndJoinTabRow = MakeTabRow(s, content, "createAndJoinTabRow", 1800,
-                                         {{"CreateTeamTab", ui->createTeamScreen.get()}, {"JoinTeamTab", ui->joinTeamScreen.get()}})
-                                  ->gameObject();
+    InstallTeamList(s, ui->teamAllScreen.get(), *ui);
+    InstallCreateTeamScreen(s, ui->createGroupScreen.get(), *ui);
+    // No-team set: 0 the list, 1 create, 2 search; member set: 0 chat, 1 my team.
+    ui->createAndTeamButtonObj = MakeTabRow(s, content, "createAndTeamButtonObj", 1800,
+                                            {{"TeamListTab", ui->teamAllScreen.get()},
+                                             {"CreateTeamTab", ui->createGroupScreen.get()},
+                                             {"SearchTeamTab", ui->searchScreen.get()}})
+                                     ->gameObject();
     ui->chatAndMyTeamButtonObj = MakeTabRow(s, content, "chatAndMyTeamButtonObj", 1800,
                                             {{"TeamChatTab", ui->chatSreen.get()}, {"MyTeamTab", ui->myTeamScreen.get()}})
                                      ->gameObject();
     ui->chatAndMyTeamButtonObj->SetActive(false);
+    engine::GameObject* tabLoader = node(s, content, "teamLoaderObj", false, {540, 1050}, {1080, 1740});
+    textLabel(s, tabLoader, "teamLoaderText", "Loading teams...", {540, 1050}, {500, 80});
+    ui->teamLoaderObj = tabLoader;
     engine::GameObject* loader = node(s, content, "teamCommanLoaderObj", false, {540, 1050}, {1080, 1740});
     textLabel(s, loader, "teamCommanLoaderText", "Loading...", {540, 1050}, {400, 80});
     ui->teamCommanLoaderObj = loader;

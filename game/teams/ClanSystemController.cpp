@@ -150,8 +150,23 @@ void ClanSystemController::getGroupMemberData() {
 
 // ---- creation ----
 
-void ClanSystemController::CreateGroup(const std::string& newGroupName) {
-    send("CreateGroup", args(CreateGroupArgs{newGroupName}));
+void ClanSystemController::CreateGroup(const std::string& newGroupName, std::function<void()> onRefused) {
+    engine::Handle<ClanSystemController> self(this);
+    send("CreateGroup", args(CreateGroupArgs{newGroupName}), true,
+         [self, onRefused](const backend::FunctionReply& r) {
+             auto* c = self.get();
+             if (!c) return;
+             if (!ServerFunction::Parse<NewGroupData>(r, "CreateGroup")) {
+                 Log::warning("CreateGroup answered without a team: " + r.errorMessage);
+                 if (onRefused) onRefused();
+                 return;
+             }
+             c->CloudScriptSuccess(r);
+         },
+         [onRefused](const backend::Error& e) {
+             Log::error("CreateGroup failed: " + e.report());
+             if (onRefused) onRefused();
+         });
 }
 
 void ClanSystemController::CreateRequiredRolesOnGroupCreation(const std::string& groupId) {
@@ -159,10 +174,14 @@ void ClanSystemController::CreateRequiredRolesOnGroupCreation(const std::string&
 }
 
 void ClanSystemController::AddTeamAdminOnGroupCreation(const std::string& groupId) {
-    // The data objects that follow the admin step are written by the team
-    // creation screens' chain; this handler only logs.
+    // Its own handler starts the data-object writes.
+    engine::Handle<ClanSystemController> self(this);
     send("addTeamAdminOnGroupCreation", args(GroupIdArgs{groupId}), true,
-         [](const backend::FunctionReply& r) { Log::info("team admin added: " + ServerFunction::ResultText(r)); },
+         [self, groupId](const backend::FunctionReply& r) {
+             Log::info("team admin added: " + ServerFunction::ResultText(r));
+             if (auto* c = self.get())
+                 c->StartCoroutine(c->AddDataObjects(groupId, {"Members", "Applications", "GroupInformation"}));
+         },
          [](const backend::Error& e) { Log::error("addTeamAdminOnGroupCreation failed: " + e.report()); });
 }
 
@@ -173,6 +192,27 @@ void ClanSystemController::AddSpecifiedObjectInGroupObjects(const std::string& g
     const Key* m = me();
     send("AddSpecifiedObjectInGroupObjects",
          args(AddSpecifiedObjectInGroupObjectsArgs{groupId, m ? m->getStars() : 0, data, key}));
+}
+
+engine::Routine ClanSystemController::AddDataObjects(std::string groupId, std::vector<std::string> keys) {
+    engine::Handle<ClanSystemController> self(this);
+    for (const std::string& key : keys) {
+        auto* c = self.get();
+        if (!c) co_return;
+        std::string data = "[]";
+        if (key == "Members") {
+            const Key* m = c->me();
+            const MemberData member = m ? m->getMemberData().value_or(MemberData()) : MemberData();
+            data = "[" + engine::toJsonText(MemberDataRequestClass(m ? m->Id : std::string(), member.Level,
+                                                                   member.GroupUsername)) + "]";
+            Log::info(data);
+        } else if (key == "GroupInformation") {
+            data = engine::toJsonText(c->playFabClanData.groupInformation);
+        }
+        c->AddSpecifiedObjectInGroupObjects(groupId, key, data);
+        co_await engine::wait_seconds(kDataObjectSpacingSeconds);
+        Log::info(key);
+    }
 }
 
 void ClanSystemController::AddUserApplicationInGroupObjects() {
@@ -559,7 +599,7 @@ std::optional<int> ClanSystemController::badgeIndex(const std::string& imageId) 
         return std::nullopt;
     }
     const PlayPabUiController* s = ui();
-    if (!s || index < 0 || index >= static_cast<int>(s->badgeSprites.size())) {
+    if (!s || index < 0 || index >= static_cast<int>(s->AllIcon.size())) {
         Log::warning("team badge " + imageId + " is not in the badge list; ignored");
         return std::nullopt;
     }

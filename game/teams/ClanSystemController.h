@@ -17,6 +17,7 @@
 #include "platform/backend/Error.h"
 #include "platform/backend/Types.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Settings.h"
 
 class PlayPabUiController;
@@ -54,13 +55,19 @@ public:
     void getGroupMemberData();
 
     // ---- creation ----
-    void CreateGroup(const std::string& newGroupName);
+    // `onRefused` runs when the server refuses the creation (an error, or a
+    // reply without a team); the chain goes on from the reply otherwise.
+    void CreateGroup(const std::string& newGroupName, std::function<void()> onRefused = nullptr);
     void CreateRequiredRolesOnGroupCreation(const std::string& groupId);
     void AddTeamAdminOnGroupCreation(const std::string& groupId);
     void MakeAdmin();
     void AddSpecifiedObjectInGroupObjects(const std::string& groupId, const std::string& key, const std::string& data);
     void AddUserApplicationInGroupObjects();
     void AddObjectInGroup(const std::string& groupId, const std::string& objectName);
+    // Writes the new team's data objects in the order of `keys`, 1 s apart,
+    // each built when its turn comes.
+    engine::Routine AddDataObjects(std::string groupId, std::vector<std::string> keys);
+    static constexpr float kDataObjectSpacingSeconds = 1;
 
     // ---- joining ----
     void ApplyToGroup();

@@ -4,6 +4,7 @@
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/SceneKit.h"
 #include "game/economy/TradeSystemController.h"
+#include "game/teams/BadWordFinderManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ChatScreenManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -130,8 +131,12 @@ void wireChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& chat
     };
     chat.neighbours.GetLifeRequests = lifeRequests;
     chat.neighbours.Replace = [](const std::string& text) {
-        // The broker masks the words the title does not allow.
-        if (auto* c = ChatManager::Instance) c->SendMessagesByPassingValue(text);
+        // The filter masks the line and hands it to the chat client; the
+        // broker masks again what reaches it by another way.
+        if (auto* b = BadWordFinderManager::instance)
+            b->Replace(text);
+        else if (auto* c = ChatManager::Instance)
+            c->SendMessagesByPassingValue(text);
     };
     engine::Handle<ChatScreenManager> ch(&chat);
     chat.neighbours.TestConnection = [ch](std::function<void(bool)> answer) {

@@ -27,31 +27,56 @@ void Filter::addWords(const std::vector<std::string>& words) {
         if (!w.empty()) words_.insert(lower(w));
 }
 
-std::vector<std::string> Filter::find(const std::string& text) {
+void Filter::addWords(const std::string& source, const std::vector<std::string>& words) {
+    auto& list = lists_[source];
+    for (const auto& w : words)
+        if (!w.empty()) list.insert(lower(w));
+}
+
+bool Filter::listed(const std::string& lowerWord, const std::vector<std::string>& sources) const {
+    if (words_.count(lowerWord)) return true;
+    for (const auto& [name, list] : lists_) {
+        const bool used = sources.empty() || std::find(sources.begin(), sources.end(), name) != sources.end();
+        if (used && list.count(lowerWord)) return true;
+    }
+    return false;
+}
+
+std::string Filter::offending(const std::string& token, const std::vector<std::string>& sources, bool& whole) const {
+    whole = false;
+    std::string word;
+    for (char c : token)
+        if (std::isalnum(static_cast<unsigned char>(c))) word += c;
+    if (options.domains && isDomain(token)) {
+        whole = true;
+        return token;
+    }
+    if (!word.empty() && listed(lower(word), sources)) return word;
+    if (options.capitals && word.size() >= 4 &&
+        std::all_of(word.begin(), word.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+        return word;
+    if (options.punctuation) {
+        int run = 0;
+        for (char c : token) {
+            run = std::ispunct(static_cast<unsigned char>(c)) ? run + 1 : 0;
+            if (run == 3) {
+                whole = true;
+                return token;
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> Filter::find(const std::string& text, const std::vector<std::string>& sources) {
     checked_.push_back(text);
     std::vector<std::string> found;
-    auto add = [&found](const std::string& w) {
-        if (std::find(found.begin(), found.end(), w) == found.end()) found.push_back(w);
-    };
     // Tokens split at blanks; a token keeps its dots so that domains read whole.
     std::string token;
     auto flush = [&] {
-        if (token.empty()) return;
-        std::string word;
-        for (char c : token)
-            if (std::isalnum(static_cast<unsigned char>(c))) word += c;
-        if (options.domains && isDomain(token)) add(token);
-        else if (!word.empty() && words_.count(lower(word))) add(word);
-        else if (options.capitals && word.size() >= 4 &&
-                 std::all_of(word.begin(), word.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-            add(word);
-        if (options.punctuation) {
-            int run = 0;
-            for (char c : token) {
-                run = std::ispunct(static_cast<unsigned char>(c)) ? run + 1 : 0;
-                if (run == 3) add(token);
-            }
-        }
+        bool whole = false;
+        const std::string w = token.empty() ? std::string() : offending(token, sources, whole);
+        if (!w.empty() && std::find(found.begin(), found.end(), w) == found.end()) found.push_back(w);
         token.clear();
     };
     for (char c : text) {
@@ -60,6 +85,30 @@ std::vector<std::string> Filter::find(const std::string& text) {
     }
     flush();
     return found;
+}
+
+std::string Filter::replaceAll(const std::string& text, const std::vector<std::string>& sources) {
+    checked_.push_back(text);
+    std::string out;
+    std::string token;
+    auto flush = [&] {
+        bool whole = false;
+        if (!token.empty() && !offending(token, sources, whole).empty())
+            for (char& c : token)
+                if (whole || std::isalnum(static_cast<unsigned char>(c))) c = '*';
+        out += token;
+        token.clear();
+    };
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            flush();
+            out += c;
+        } else {
+            token += c;
+        }
+    }
+    flush();
+    return out;
 }
 
 }  // namespace badwords

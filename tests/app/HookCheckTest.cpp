@@ -43,6 +43,7 @@
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
 #include "game/teams/ChatManager.h"
+#include "game/teams/BadWordFinderManager.h"
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/EditProfileScript.h"
 #include "game/teams/FacebookManager.h"
@@ -60,6 +61,7 @@ namespace {
 using Fn = std::function<void()>;
 static_assert(sizeof(AiModeManager::OpponentNeighbours) == 9 * sizeof(Fn), "AiModeManager::OpponentNeighbours changed: list its hooks below");
 static_assert(sizeof(BoardingSystem::Neighbours) == 1 * sizeof(Fn), "BoardingSystem::Neighbours changed: list its hooks below");
+static_assert(sizeof(BadWordFinderManager::Neighbours) == 1 * sizeof(Fn), "BadWordFinderManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(ChatManager::Neighbours) == 6 * sizeof(Fn), "ChatManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(ClanSystemController::Neighbours) == 6 * sizeof(Fn), "ClanSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSystemController::Screens changed: list its hooks below");
@@ -85,7 +87,7 @@ static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScre
 static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
-static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 2 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 9 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 4 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
@@ -178,6 +180,13 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teams.ApplyToPendingTeam),
+    HOOK(PlayPabUiController, teams.SetAfterLoadAllTeam),
+    HOOK(PlayPabUiController, teams.ClearSearchGroups),
+    HOOK(PlayPabUiController, teams.ShowTeamInfo),
+    HOOK(PlayPabUiController, teams.ShowNotification),
+    HOOK(PlayPabUiController, teams.OnManiScreenDataUpdate),
+    HOOK(PlayPabUiController, teams.GetBadWords),
+    HOOK(PlayPabUiController, teams.EditScreenTakesBadge),
     HOOK(PlayPabUiController, profile.GetBadWords),
     HOOK(PlayPabUiController, profile.HasSocialPicture),
     HOOK(PlayPabUiController, profile.AddSocialPicture),
@@ -388,6 +397,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(VFXManager, neighbours.SpawnGameplayCoins),
     HOOK(VFXManager, neighbours.CheckWhichTaskToday),
     HOOK(VFXManager, neighbours.AfterComplete41LevelShowButterfly),
+    HOOK(BadWordFinderManager, neighbours.SendMessagesByPassingValue),
     HOOK(ChatManager, neighbours.CurrentMember),
     HOOK(ChatManager, neighbours.PhotonAppId),
     HOOK(ChatManager, neighbours.PlayFabUserId),

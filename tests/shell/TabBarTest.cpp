@@ -149,8 +149,8 @@ TEST_F(TabBar, TheTeamTabIsCoveredBelowTheTeamLevelAndOpensTheTeamScreensFromIt)
     bar->Tabbtn[TabGroup::kTeamTab]->click();
     EXPECT_TRUE(cover->activeSelf());
     EXPECT_FALSE(content->activeSelf());
-    EXPECT_FALSE(ui->createTeamScreen->activeSelf());
-    EXPECT_FALSE(ui->teamCommanLoaderObj->activeSelf());
+    EXPECT_FALSE(ui->createGroupScreen->activeSelf());
+    EXPECT_FALSE(ui->teamLoaderObj->activeSelf());
 
     // At the team level with no team of the player's: the screen after leaving
     // a team, and with no teams on offer the team button's load as well.
@@ -158,16 +158,16 @@ TEST_F(TabBar, TheTeamTabIsCoveredBelowTheTeamLevelAndOpensTheTeamScreensFromIt)
     bar->Tabbtn[TabGroup::kTeamTab]->click();
     EXPECT_FALSE(cover->activeSelf());
     EXPECT_TRUE(content->activeSelf());
-    EXPECT_TRUE(ui->createTeamScreen->activeSelf());
-    EXPECT_TRUE(ui->createAndJoinTabRow->activeSelf());
-    EXPECT_TRUE(ui->teamCommanLoaderObj->activeSelf());
+    EXPECT_TRUE(ui->createGroupScreen->activeSelf());
+    EXPECT_TRUE(ui->createAndTeamButtonObj->activeSelf());
+    EXPECT_TRUE(ui->teamLoaderObj->activeSelf());
 
     gm->comingSoonTeamLifeAndLeaderboard = true;  // coming soon: the panel alone
-    ui->teamCommanLoaderObj->SetActive(false);
+    ui->teamLoaderObj->SetActive(false);
     bar->onTabSelect(0);
     bar->onTabSelect(TabGroup::kTeamTab);
     EXPECT_TRUE(panel->activeSelf());
-    EXPECT_FALSE(ui->teamCommanLoaderObj->activeSelf());
+    EXPECT_FALSE(ui->teamLoaderObj->activeSelf());
 }
 
 TEST_F(TabBar, AMemberOfATeamGetsItsTeamScreen) {
@@ -180,8 +180,8 @@ TEST_F(TabBar, AMemberOfATeamGetsItsTeamScreen) {
     bar->onTabSelect(TabGroup::kTeamTab);
     EXPECT_TRUE(ui->myTeamScreen->activeSelf());
     EXPECT_TRUE(ui->chatAndMyTeamButtonObj->activeSelf());
-    EXPECT_FALSE(ui->createAndJoinTabRow->activeSelf());
-    EXPECT_FALSE(ui->teamCommanLoaderObj->activeSelf());  // teams on offer are known already
+    EXPECT_FALSE(ui->createAndTeamButtonObj->activeSelf());
+    EXPECT_FALSE(ui->teamLoaderObj->activeSelf());  // teams on offer are known already
 }
 
 }  // namespace

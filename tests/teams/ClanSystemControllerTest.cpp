@@ -480,7 +480,7 @@ TEST_F(ClanControllerTest, FailedTeamInformationIsAskedAgainOnlyAFewTimes) {
 
     // "Wrong Input" keeps the last information and still refreshes the screens;
     // a badge outside the badge list is left out.
-    ui->badgeSprites.resize(3);
+    ui->AllIcon.resize(3);
     script("GetGroupInformation", engine::Json::parse(R"({"ImageId":"2","Description":"Owls","GroupType":"Closed"})"));
     clan->GetGroupInformation("G1");
     frames();

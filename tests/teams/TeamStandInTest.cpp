@@ -120,7 +120,12 @@ TEST_F(TeamStandInTest, AnApplicantAcceptedWhilePollingJoinsAndSharesTheHistory)
     clan->CreateGroup("Owls");
     ASSERT_TRUE(until([&] { return !clan->playFabClanData.newGroupsData.Group.Id.empty(); }));
     const std::string team = clan->playFabClanData.newGroupsData.Group.Id;
-    settle();
+    // The creation chain writes its three objects 1 s apart: every reply is
+    // answered before each frame, so the chain ends within these frames.
+    for (int i = 0; i < 4 * 60; ++i) {
+        backend->transport().waitIdle();
+        e.step(1.0f / 60);
+    }
     clan->EditGroupInformation(team, "0", "Night birds", 0, false);
     clan->GetCurrentPlayerDataForGroup(playerId);
     ASSERT_TRUE(until([&] { return ownTeam() == team; }));

@@ -256,10 +256,12 @@ protected:
                 g->SetActive(on);
                 return g;
             };
-            ui->createAndJoinTabRow = make("createAndJoinTabRow", true);
+            ui->createAndTeamButtonObj = make("createAndTeamButtonObj", true);
             ui->chatAndMyTeamButtonObj = make("chatAndMyTeamButtonObj", false);
-            ui->createTeamScreen = make("createTeamScreen", true);
-            ui->joinTeamScreen = make("joinTeamScreen", false);
+            ui->createGroupScreen = make("createGroupScreen", true);
+            ui->teamAllScreen = make("teamAllScreen", false);
+            ui->searchScreen = make("searchScreen", false);
+            ui->teamLoaderObj = make("teamLoaderObj", false);
             ui->myTeamScreen = make("myTeamScreen", false);
             ui->chatSreen = make("chatSreen", false);
             ui->teamCommanLoaderObj = make("teamCommanLoaderObj", false);
@@ -282,25 +284,26 @@ TEST_F(TeamScreensTest, NamesTakeLettersOnly) {
 
 TEST_F(TeamScreensTest, TabsFollowTheMembership) {
     ui->TeamInfoChangeTabAndScreen();
-    EXPECT_FALSE(ui->createAndJoinTabRow->activeSelf());
+    EXPECT_FALSE(ui->createAndTeamButtonObj->activeSelf());
     EXPECT_TRUE(ui->chatAndMyTeamButtonObj->activeSelf());
     EXPECT_TRUE(ui->myTeamScreen->activeSelf());
-    EXPECT_FALSE(ui->createTeamScreen->activeSelf());
+    EXPECT_FALSE(ui->createGroupScreen->activeSelf());
     EXPECT_EQ(selected, "chatAndMyTeamButtonObj:1");
     int applied = 0;
     ui->teams.ApplyToPendingTeam = [&] { ++applied; };
     ui->isTeamChangePending = true;
     ui->TeamInfoChangeTabAndScreenAfterLeave();
-    EXPECT_TRUE(ui->createAndJoinTabRow->activeSelf());
-    EXPECT_TRUE(ui->createTeamScreen->activeSelf());
+    EXPECT_TRUE(ui->createAndTeamButtonObj->activeSelf());
+    EXPECT_TRUE(ui->createGroupScreen->activeSelf());
     EXPECT_FALSE(ui->myTeamScreen->activeSelf());
-    EXPECT_EQ(selected, "createAndJoinTabRow:1");
+    EXPECT_EQ(selected, "createAndTeamButtonObj:1");
     EXPECT_EQ(applied, 1);
 }
 
 TEST_F(TeamScreensTest, TeamButtonAsksForTheTeamList) {
     ui->TeamButtonClick();
-    EXPECT_TRUE(ui->teamCommanLoaderObj->activeSelf());
+    EXPECT_TRUE(ui->teamLoaderObj->activeSelf()) << "the team tab's own loader";
+    EXPECT_FALSE(ui->teamCommanLoaderObj->activeSelf());
     auto sent = backend->functions();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, "makeEntityListMembershipAPICallTest");
