@@ -133,7 +133,7 @@ void wireChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& chat
     chat.neighbours.Replace = [](const std::string& text) {
         // The filter masks the line and hands it to the chat client; the
         // broker masks again what reaches it by another way.
-        if (auto* b = BadWordFinderManager::instance)
+        if (auto* b = BadWordFinderManager::instance; b && b->neighbours.SendMessagesByPassingValue)
             b->Replace(text);
         else if (auto* c = ChatManager::Instance)
             c->SendMessagesByPassingValue(text);
