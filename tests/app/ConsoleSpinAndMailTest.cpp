@@ -20,16 +20,7 @@ struct ConsoleSpinAndMail : ::testing::Test {
     void SetUp() override {
         // A first start makes the account, a second saves the player's progress
         // at level index 20 on the back-end; the test is the player's return.
-        for (int level : {0, 20}) {
-            game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-            engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
-            engine::PlayerPrefs::SetInt("LEVELREACHED", level);
-            game->start();
-            apptest::fastFrames(*game, 25);
-            game.reset();
-        }
-        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-        game->start();
+        game = apptest::returningPlayer(dir.path, 20);
         console = std::make_unique<Console>(game->engine());
     }
     void TearDown() override {

@@ -18,16 +18,7 @@ struct ConsoleTeam : ::testing::Test {
     std::unique_ptr<Game> game;
     std::unique_ptr<Console> console;
     void SetUp() override {
-        for (int level : {0, 10}) {
-            game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-            engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
-            engine::PlayerPrefs::SetInt("LEVELREACHED", level);
-            game->start();
-            apptest::fastFrames(*game, 25);
-            game.reset();
-        }
-        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-        game->start();
+        game = apptest::returningPlayer(dir.path, 10);
         console = std::make_unique<Console>(game->engine());
     }
     void TearDown() override {

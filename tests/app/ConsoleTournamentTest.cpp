@@ -21,20 +21,12 @@ struct ConsoleTournament : ::testing::Test {
     std::unique_ptr<Game> game;
     std::unique_ptr<Console> console;
     void SetUp() override {
-        for (int level : {0, 15}) {
-            game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-            engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
-            engine::PlayerPrefs::SetInt("LEVELREACHED", level);
-            game->start();
-            apptest::fastFrames(*game, 25);
-            game.reset();
-        }
-        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
-        // The tournament runs on the server's day: skip its day off.
-        auto& clock = game->backend().server().clock();
-        const auto now = clock.now();
-        if (now.dayNumber() % 7 >= server::kTournamentDaysRunning) clock.set(now.addDays(7 - now.dayNumber() % 7));
-        game->start();
+        game = apptest::returningPlayer(dir.path, 15, [](Game& g) {
+            // The tournament runs on the server's day: skip its day off.
+            auto& clock = g.backend().server().clock();
+            const auto now = clock.now();
+            if (now.dayNumber() % 7 >= server::kTournamentDaysRunning) clock.set(now.addDays(7 - now.dayNumber() % 7));
+        });
         console = std::make_unique<Console>(game->engine());
     }
     void TearDown() override {

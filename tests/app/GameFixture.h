@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/Game.h"
+#include "platform/engine/Preferences.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Http.h"
@@ -67,6 +68,26 @@ inline bool fastUntil(Game& game, const std::function<bool()>& pred, double seco
         if (pred()) return true;
     }
     return pred();
+}
+
+// A returning player at `level`: a first start makes the account, a second
+// saves that progress on the back-end, and the game built third is the one the
+// test plays. `beforeStart` sees it before it starts (a server clock to set).
+inline std::unique_ptr<Game> returningPlayer(const fs::path& folder, int level,
+                                             const std::function<void(Game&)>& beforeStart = {}) {
+    std::unique_ptr<Game> game;
+    for (int reached : {0, level}) {
+        game = std::make_unique<Game>(optionsFor(folder));
+        engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+        engine::PlayerPrefs::SetInt("LEVELREACHED", reached);
+        game->start();
+        fastFrames(*game, 25);
+        game.reset();
+    }
+    game = std::make_unique<Game>(optionsFor(folder));
+    if (beforeStart) beforeStart(*game);
+    game->start();
+    return game;
 }
 
 // A test with a started game on a fresh folder (seed 1).
