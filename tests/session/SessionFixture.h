@@ -4,12 +4,15 @@
 // installed the way the game installs it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/backend/GF_SaveLoad.h"
+#include "platform/engine/Http.h"
 #include "game/backend/Install.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
@@ -75,6 +78,11 @@ struct Device {
     bool settle(const std::function<bool()>& pred = [] { return false; }, int frames = 120) {
         for (int i = 0; i < frames; ++i) {
             transport->waitIdle();
+            // Downloads (pictures) run on worker threads: let them finish,
+            // bounded in real time, so the frames count game time alone.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (engine::HttpRequest::workersRunning() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             engine.step(1.0f / 60.0f);
             if (pred()) return true;
         }
