@@ -34,6 +34,14 @@ struct Start {
                    !PlayerPrefs::HasKey(PlayFabManager::kUploadPending);
         });
     }
+    // The member record as the back-end holds it (a new account's goes up
+    // after the login reply, so the device's own copy comes first).
+    bool memberStored() {
+        std::string id = session().PlayFabUserId;
+        return srv->withStore([&](server::Store& st) {
+            return st.getData(id, server::DataSpace::ReadOnly, {"PlayerData"}).count("PlayerData") > 0;
+        });
+    }
     std::optional<UserGameData> storedProgress() {
         std::string id = session().PlayFabUserId;
         return srv->withStore([&](server::Store& st) -> std::optional<UserGameData> {
@@ -66,6 +74,7 @@ TEST_F(EndToEndTest, SignedOutDeviceLogsBackIntoItsAccountAndReadsItsProgress) {
         // A fresh device: a new account with its member record; nothing is played.
         Start s(folder);
         ASSERT_TRUE(s.settled());
+        ASSERT_TRUE(s.device->settle([&] { return s.memberStored(); }));
         account = s.session().PlayFabUserId;
         EXPECT_EQ(s.session().currentMember.GetLevelInt(), 1);
         EXPECT_FALSE(s.storedProgress());  // a new account reads and uploads nothing yet
