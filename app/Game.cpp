@@ -26,9 +26,11 @@
 #include "platform/chat/Chat.h"
 #include "platform/chat/InProcessTransport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
+#include "platform/social/Social.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
     RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
+    useSocialStandIn();
     chatBroker_ = std::make_unique<server::ChatBroker>(backend_->server());
     chat::ChatClient::useTransport(std::make_shared<chat::InProcessTransport>(*chatBroker_));
 }
@@ -67,6 +70,21 @@ Game::~Game() {
     engine_.reset();
     // Last: a chat client of the scene that is still connected leaves the broker as it goes.
     chatBroker_.reset();
+}
+
+// The social network's stand-in plays the account of the settings, with the
+// picture the game ships, and the back-end asks it whether a token is its own.
+void Game::useSocialStandIn() {
+    const engine::Settings section = settings_.section("Social");
+    social::Script& script = social::Sdk::instance().script();
+    script.firstName = section.getString("firstName", script.firstName);
+    script.lastName = section.getString("lastName", script.lastName);
+    script.userId = section.getString("userId", script.userId);
+    const std::string picture = section.getString("picture", "");
+    if (auto path = engine::Files::safeJoin(options_.assetsFolder, picture))
+        script.pictureUrl = "file://" + fs::absolute(*path).lexically_normal().string();
+    backend_->server().setSocialTokenVerifier(
+        [](const std::string& token) { return social::Sdk::instance().tokenOwner(token); });
 }
 
 void Game::start() {

@@ -53,6 +53,7 @@ public:
     void start();
 
 private:
+    void useSocialStandIn();
     GameOptions options_;
     engine::Settings settings_;
     std::unique_ptr<engine::Engine> engine_;

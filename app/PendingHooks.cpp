@@ -6,7 +6,6 @@ namespace {
 constexpr PendingHook kPending[] = {
     // ---- session ----
     {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
-    {"FacebookManager.neighbours.LoadProfilePicture", "the profile screen (EditProfileScript)"},
     // ---- economy screens ----
     // ---- teams ----
     {"PlayPabUiController.teams.ApplyToPendingTeam", "the team screens"},

@@ -740,14 +740,24 @@ void wireSettingsAndTabs() {
         fill(n.ShowLoginFailedPopup, [] {
             if (auto* p = PlayPabUiController::Instance) setActiveIf(p->facebookLoginFailedPopup, true);
         });
+        fill(n.SetButtonText, [](const std::string& text) {
+            if (auto* p = PlayPabUiController::Instance)
+                if (auto* t = p->settingFacebookButtonText.get()) t->text = text;
+        });
+        fill(n.UploadPlayerProfilePictureAsAvatar, [](std::string url) -> engine::Routine {
+            if (auto* s = PlayFabManager::Instance) return s->UploadPlayerProfilePictureAsAvatar(std::move(url));
+            return {};
+        });
+        fill(n.DisplayMyFbProfilePic, [](engine::SpritePtr picture) {
+            if (auto* p = PlayPabUiController::Instance) p->DisplayMyFbProfilePic(std::move(picture));
+        });
+        // The sign-out ends with the disconnected popup, whose button starts the game afresh.
         fill(n.AfterLogout, [] {
             auto* p = PlayPabUiController::Instance;
             if (!p) return;
             p->isFacebookLoggedIn = false;
-            if (auto* t = p->settingFacebookButtonText.get()) t->text = "Sign in with Facebook";
             setActiveIf(p->facebookLogOutPopup, false);
-            // The social picture goes with the sign-out: the stored avatar shows again.
-            if (auto* e = EditProfileScript::Instance) e->ResetData();
+            setActiveIf(p->facebookDisconnectedPopup, true);
         });
     }
     if (auto* e = inScene<EditProfileScript>()) {
@@ -801,7 +811,7 @@ void wireSession() {
         if (auto* fb = FacebookManager::Instance) fb->FBLogin();
     });
     fill(n.LogoutFromFacebook, [] {
-        if (auto* fb = FacebookManager::Instance) fb->StartCoroutine(fb->LogoutFromFacebook());
+        if (auto* fb = FacebookManager::Instance) fb->LogoutFromFacebook();
     });
     fill(n.ChatUnsubscribe, [] {
         if (auto* c = ChatManager::Instance) c->Unsubscribe();

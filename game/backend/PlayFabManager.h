@@ -266,7 +266,7 @@ private:
     PlayPabUiController* controller();
     void fanOutMiddle(bool tournamentAfterSpin = false);  // balances to the daily event, shared by the fan-outs
     int gameDataUploadSeq = 0;  // the latest progress upload sent
-    void showAvatar(engine::SpritePtr picture);
+    void showAvatar(engine::SpritePtr picture, bool downloaded);
     void socialLoginResult(const backend::LoginResult& result);
     void socialLoginError(const backend::Error& error);
     void usernameLoginSucceeded(const backend::LoginResult& result, bool storedPair, const std::string& user,

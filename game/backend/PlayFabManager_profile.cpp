@@ -120,9 +120,14 @@ bool webAddress(const std::string& url) {
 }
 }  // namespace
 
-void PlayFabManager::showAvatar(engine::SpritePtr picture) {
+void PlayFabManager::showAvatar(engine::SpritePtr picture, bool downloaded) {
     PlayerAvatar = picture;
-    if (auto* ui = controller()) ui->DisplayMyFbProfilePic(picture);
+    // Only a downloaded picture may become the profile's social picture; the
+    // blank stand-in of an avatar index or a failed download is shown only.
+    if (auto* ui = controller()) {
+        if (downloaded) ui->DisplayMyFbProfilePic(picture);
+        else if (auto* img = ui->FacebookProfile.get()) img->sprite = picture;
+    }
     if (neighbours.SetBattleLobbyPlayerSprite) neighbours.SetBattleLobbyPlayerSprite(picture);
 }
 
@@ -131,7 +136,7 @@ engine::Routine PlayFabManager::DownloadAvatar() {
     std::string url = avatarUrl;
     if (!webAddress(url)) {
         if (url.find("://") != std::string::npos) Log::warning("the avatar address is not a web address; not fetched");
-        showAvatar(stockAvatar());
+        showAvatar(stockAvatar(), false);
         co_return;
     }
     auto req = engine::HttpRequest::Get(url);
@@ -151,7 +156,8 @@ engine::Routine PlayFabManager::DownloadAvatar() {
         Log::warning("the avatar download failed: " + req->error() + " (" + std::to_string(req->responseCode()) + ")");
     }
     // A failed download shows the stock avatar rather than a broken picture.
-    self->showAvatar(picture ? picture : stockAvatar());
+    if (picture) self->showAvatar(picture, true);
+    else self->showAvatar(stockAvatar(), false);
 }
 
 engine::Routine PlayFabManager::UploadPlayerProfilePictureAsAvatar(std::string url) {

@@ -15,7 +15,7 @@ void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
     clan->applySettings(settings.section("ClanSystemController"));
     clan->playPabUicontroller = scene.FindObjectOfType<PlayPabUiController>(true);
     scene.CreateObject("ChatManager")->AddComponent<ChatManager>();
-    scene.CreateObject("FacebookManager")->AddComponent<FacebookManager>();
+    scene.CreateObject("FacebookManager")->AddComponent<FacebookManager>()->applySettings(settings.section("FacebookManager"));
     scene.CreateObject("EditProfileScript")->AddComponent<EditProfileScript>();
 
     engine::GameObject* words = scene.CreateObject("BadWordFinderManager");

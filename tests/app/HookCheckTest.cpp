@@ -68,7 +68,7 @@ static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSys
 static_assert(sizeof(DayAndHoursCheck::Neighbours) == 3 * sizeof(Fn), "DayAndHoursCheck::Neighbours changed: list its hooks below");
 static_assert(sizeof(EnergySystem::Neighbours) == 3 * sizeof(Fn), "EnergySystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(EditProfileScript::Neighbours) == 2 * sizeof(Fn), "EditProfileScript::Neighbours changed: list its hooks below");
-static_assert(sizeof(FacebookManager::Neighbours) == 7 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(FacebookManager::Neighbours) == 9 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
 static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
 static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
@@ -433,7 +433,9 @@ const std::vector<Hook>& allHooks() {
     HOOK(FacebookManager, neighbours.Username),
     HOOK(FacebookManager, neighbours.setUsername),
     HOOK(FacebookManager, neighbours.LinkWithFacebookOrLogin),
-    HOOK(FacebookManager, neighbours.LoadProfilePicture),
+    HOOK(FacebookManager, neighbours.UploadPlayerProfilePictureAsAvatar),
+    HOOK(FacebookManager, neighbours.DisplayMyFbProfilePic),
+    HOOK(FacebookManager, neighbours.SetButtonText),
     HOOK(FacebookManager, neighbours.AfterLogout),
     };
     return hooks;

@@ -386,6 +386,7 @@ TEST_F(TeamsTest, SocialLoginWhileSignedInOnlyHidesTheLoaderAfterTheWait) {
     sdk.reset();
     sdk.setLoggedIn({"tok", "42", {}});
     FacebookManager* fm = FacebookManager::Instance;
+    fm->IsloggedIn = true;
     std::vector<bool> loader;
     int links = 0;
     fm->neighbours.ShowLoadingScreen = [&](bool on) { loader.push_back(on); };
@@ -408,16 +409,16 @@ TEST_F(TeamsTest, SignOutFinishesAlsoWhenTheSdkKeepsItsSession) {
         sdk.setLoggedIn({"tok", "42", {}});
         sdk.script().logOutHangs = hangs;
         FacebookManager* fm = FacebookManager::Instance;
-        fm->isLoggedIn = true;
+        fm->IsloggedIn = true;
         int after = 0;
         fm->neighbours.AfterLogout = [&] { ++after; };
         fm->neighbours.ShowLoadingScreen = [](bool) {};
-        fm->StartCoroutine(fm->LogoutFromFacebook());
+        fm->LogoutFromFacebook();
         frames(3);
         EXPECT_EQ(after, hangs ? 0 : 1);
         e.advance(fm->logOutMaxWait + 0.5);
         EXPECT_EQ(after, 1);
-        EXPECT_FALSE(fm->isLoggedIn);
+        EXPECT_FALSE(fm->IsloggedIn);
         sdk.reset();
     }
 }
