@@ -83,6 +83,8 @@ void Game::useSocialStandIn() {
     const std::string picture = section.getString("picture", "");
     if (auto path = engine::Files::safeJoin(options_.assetsFolder, picture))
         script.pictureUrl = "file://" + fs::absolute(*path).lexically_normal().string();
+    // The account's token lasts beyond a run, as the network's own do.
+    social::Sdk::instance().honourToken(script.token, script.userId);
     backend_->server().setSocialTokenVerifier(
         [](const std::string& token) { return social::Sdk::instance().tokenOwner(token); });
 }

@@ -129,6 +129,11 @@ std::optional<std::string> Sdk::tokenOwner(const std::string& token) const {
     return it->second;
 }
 
+void Sdk::honourToken(const std::string& token, const std::string& userId) {
+    std::lock_guard<std::mutex> lock(issuedMutex_);
+    issued_[token] = userId;
+}
+
 void Sdk::setLoggedIn(const AccessToken& token) {
     token_ = token;
     std::lock_guard<std::mutex> lock(issuedMutex_);

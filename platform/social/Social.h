@@ -86,6 +86,8 @@ public:
     // The social network's token check, as a game back-end asks it: the user id
     // of a token this SDK handed out at a login. Any thread.
     std::optional<std::string> tokenOwner(const std::string& token) const;
+    // A token of an earlier run that the network still honours.
+    void honourToken(const std::string& token, const std::string& userId);
 
     Script& script() { return script_; }
     // What was asked, in order: "Init", "ActivateApp", "LogIn public_profile,email", "LogOut", "API <query>".

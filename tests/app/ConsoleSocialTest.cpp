@@ -93,7 +93,19 @@ TEST_F(ConsoleSocial, AFirstSocialLoginReachesTheBackEndAndTheSignOutEndsInItsPo
     ASSERT_EQ(run("press EditProfileBtn"), "pressed EditProfileBtn\n") << look();
     EXPECT_EQ(profile->containerOfProfileItem->GetChild(0)->name,
               "ProfileItem" + std::to_string(profile->profileSpList.size() - 1));
+    // The social name opens the field; continue keeps the social picture as the avatar.
+    EXPECT_TRUE(shows("changeUserNameInputField (input): Ada Lo\n")) << look();
     ASSERT_EQ(run("press EditProfileContinueBtn"), "pressed EditProfileContinueBtn\n") << look();
+    const int social_index = int(profile->profileSpList.size()) - 1;
+    EXPECT_FALSE(profile->editProfilePopup->activeSelf()) << look();
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] {
+        return store([&](server::Store& s) {
+            auto data = s.getData(account, server::DataSpace::User, {"GameData"});
+            return data.count("GameData") &&
+                   data["GameData"].value.find("\"profileIndex\":" + std::to_string(social_index)) != std::string::npos;
+        });
+    }, 10)) << "the progress record carries the chosen picture";
+    EXPECT_EQ(store([&](server::Store& s) { return s.findPlayer(account)->displayName; }), std::optional<std::string>("Ada Lo"));
 
     // Sign out: the confirmation, then the disconnected popup.
     ASSERT_EQ(run("press SettingFacebookBtn"), "pressed SettingFacebookBtn\n") << look();
@@ -106,6 +118,29 @@ TEST_F(ConsoleSocial, AFirstSocialLoginReachesTheBackEndAndTheSignOutEndsInItsPo
     EXPECT_EQ(PlayPabUiController::Instance->settingFacebookButtonText->text, "Sign in with Facebook");
     EXPECT_FALSE(profile->fbPicSp);
     EXPECT_EQ(EditProfileScript::ProfileIndex(), 0);
+}
+
+// The next start of a social player logs in with the kept token, without the
+// social dialog, into the same account.
+TEST_F(ConsoleSocial, TheNextStartLogsInWithTheKeptTokenIntoTheSameAccount) {
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return lists("SettingBtn"); }, 60)) << look();
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return PlayFabManager::Instance && !PlayFabManager::Instance->PlayFabUserId.empty(); }, 60));
+    const std::string account = PlayFabManager::Instance->PlayFabUserId;
+    ASSERT_EQ(run("press SettingBtn"), "pressed SettingBtn\n") << look();
+    run("wait 0.5");
+    ASSERT_EQ(run("press SettingFacebookBtn"), "pressed SettingFacebookBtn\n") << look();
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return lists("ContinueButton"); }, 30)) << look();
+
+    console.reset();
+    game.reset();
+    social::Sdk::instance().reset();  // a new process: no social session
+    game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+    game->start();
+    console = std::make_unique<Console>(game->engine());
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return PlayFabManager::Instance && !PlayFabManager::Instance->PlayFabUserId.empty(); }, 60));
+    EXPECT_EQ(PlayFabManager::Instance->PlayFabUserId, account);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("Login_Type", ""), "Facebook");
+    for (const std::string& call : social::Sdk::instance().calls()) EXPECT_EQ(call.rfind("LogIn", 0), std::string::npos) << call;
 }
 
 // A device player's avatar grid holds the game's pictures only: the blank
