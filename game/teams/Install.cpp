@@ -23,8 +23,8 @@ void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
     const engine::Settings s = settings.section("BadWordFinderManager");
     finder->filter.addWords(s.get<std::vector<std::string>>("badWords", {}));
     finder->Sources = s.get<std::vector<std::string>>("Sources", {});
-    finder->filter.options.capitals = s.getBool("checkCapitals", false);
-    finder->filter.options.punctuation = s.getBool("checkPunctuation", false);
+    finder->filter.options.capitals = s.getBool("checkCapitals", true);
+    finder->filter.options.punctuation = s.getBool("checkPunctuation", true);
     engine::GameObject* popup = scene.CreateObject("warningPopup", words);
     popup->SetActive(false);
     finder->warningPopup = popup;

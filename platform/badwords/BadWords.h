@@ -1,7 +1,7 @@
 #pragma once
 // The bad-word filter over names and messages: words from its configured
-// lists, domain names, and (when switched on) shouting in capitals and runs of
-// punctuation. A test can add words and read what was asked.
+// lists, domain names, shouting in capitals and runs of punctuation, each
+// check on unless switched off. A test can add words and read what was asked.
 #include <map>
 #include <set>
 #include <string>
@@ -11,8 +11,8 @@ namespace badwords {
 
 struct Options {
     bool domains = true;       // "site.com", "www.x.net"
-    bool capitals = false;     // words of four or more capitals
-    bool punctuation = false;  // runs of three or more punctuation marks
+    bool capitals = true;     // words of four or more capitals
+    bool punctuation = true;  // runs of three or more punctuation marks
 };
 
 class Filter {

@@ -294,6 +294,31 @@ TEST_F(TeamCreateTest, AChatLineIsMaskedAndSentNeverRefused) {
     EXPECT_EQ(sentLines.back(), "all clean");
 }
 
+// Every check asks for all four kinds: listed words, domain names, shouting
+// in capitals and runs of punctuation; ordinary names and lines pass.
+TEST_F(TeamCreateTest, NamesAndLinesAreCheckedForWordsDomainsShoutingAndPunctuation) {
+    BadWordFinderManager* finder = BadWordFinderManager::instance;
+    struct Case {
+        const char* text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"Bob", {}},
+        {"Team Lanterns", {}},
+        {"ABC go", {}},                // three capitals are a name, not shouting
+        {"ok?! fine.", {}},            // two marks in a row
+        {"you idiot", {"idiot"}},
+        {"see spam.com", {"spam.com"}},
+        {"HELLO team", {"HELLO"}},
+        {"what!!!", {"what!!!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(finder->GetBadWords(c.text, ""), !c.found.empty());
+        EXPECT_EQ(finder->foundWords, c.found);
+    }
+    EXPECT_EQ(finder->filter.replaceAll("HELLO all!!!"), "***** ******");
+}
+
 TEST_F(TeamCreateTest, NamedWordListsCountOnlyWhenTheSourcesNameThem) {
     BadWordFinderManager* finder = BadWordFinderManager::instance;
     finder->filter.addWords("rude", {"darn"});
