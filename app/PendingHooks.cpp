@@ -29,9 +29,6 @@ constexpr PendingHook kPending[] = {
     {"ClanSystemController.screens.LeaveGroupThenAfterChangeScreen", "the member actions popup (leaving)"},
     // ---- rankings ----
     // ---- level map, rewards and effects ----
-    {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},
-    {"VFXManager.neighbours.SpawnStars", "the reward fly-ins (VFX_StarBoxSpawner)"},
-    {"VFXManager.neighbours.SpawnGameplayCoins", "the reward fly-ins (VFXCoinGamePlayAttacker)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
 };
