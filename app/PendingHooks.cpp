@@ -26,9 +26,6 @@ constexpr PendingHook kPending[] = {
     {"PlayPabUiController.myteam.TeamInfoContent", "the team information screen (teamInfoManager.contentObj)"},
     // ---- rankings ----
     // ---- level map, rewards and effects ----
-    {"VFXManager.neighbours.PlayCoinFlyIn", "the reward fly-ins (VFX_RewardsAttractor)"},
-    {"VFXManager.neighbours.SpawnStars", "the reward fly-ins (VFX_StarBoxSpawner)"},
-    {"VFXManager.neighbours.SpawnGameplayCoins", "the reward fly-ins (VFXCoinGamePlayAttacker)"},
     {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
     {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
 };

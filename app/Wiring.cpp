@@ -28,6 +28,8 @@
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/shell/effects/VFX_CoinSpawner.h"
+#include "game/shell/effects/VFX_RewardsAttractor.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
 #include "game/shell/effects/VFXU_TimerJump.h"
 #include "game/shell/effects/VFX_ChestOpeningEvent.h"
@@ -172,6 +174,26 @@ void wireHub(engine::Scene& scene) {
     if (auto* vfx = inScene<VFXManager>())
         fill(vfx->neighbours.CheckWhichTaskToday,
              [](const std::string& task) { PlayHooks::call(PlayHooks::get().CheckWhichTaskToday, task); });
+    // The reward fly-ins: the coins into the counter, the touch-point coin
+    // burst and the star box.
+    if (auto* vfx = inScene<VFXManager>()) {
+        fill(vfx->neighbours.PlayCoinFlyIn, [](engine::Vector3 at) {
+            auto* v = VFXManager::Instance;
+            auto* fx = v && v->coinParticleGameWin ? v->coinParticleGameWin->GetComponent<VFX_RewardsAttractor>() : nullptr;
+            if (auto* target = fx ? fx->endTarget.get() : nullptr) target->setPosition(at);
+        });
+        fill(vfx->neighbours.SpawnStars, [](int count) {
+            auto* v = VFXManager::Instance;
+            auto* box = v && v->starParticle ? v->starParticle->GetComponent<VFX_StarBoxSpawner>() : nullptr;
+            if (box) box->SpawnStars(count);
+        });
+        fill(vfx->neighbours.SpawnGameplayCoins, [](engine::GameObject* copy, int coin, engine::Vector3 from) {
+            auto* fly = copy ? copy->GetComponent<VFXCoinGamePlayAttacker>() : nullptr;
+            if (!fly) return;
+            fly->MaxParticles = coin;
+            fly->SpawnReward(coin, from);
+        });
+    }
     if (!u->CountDownTimerTxt)
         if (auto* g = scene.FindIncludingInactive("CountDownTimerTxt")) u->CountDownTimerTxt = g->GetComponent<engine::Text>();
 }
@@ -839,6 +861,7 @@ void wireSession() {
 void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
     if (options.developer) ShowBackendTestPanel(scene, true);
+    VFX_CoinSpawner::debugKeys = options.developer;  // the fly-ins' debug keys
     g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);

@@ -3,6 +3,7 @@
 #include "game/economy/LifeManager.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_flyins.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
@@ -158,4 +159,5 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     vfx->collectionParticle = node(scene, fx, "collectionParticle", false, {540, 960}, {100, 100});
     vfx->starParticle = node(scene, fx, "starParticle", false, {540, 960}, {100, 100});
     if (auto* coins = ui->CoinTxt.get()) vfx->coinEndPoint = coins->gameObject();
+    InstallRewardFlyIns(scene, *vfx, *ui);
 }

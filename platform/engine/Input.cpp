@@ -147,7 +147,7 @@ KeyCode keyFromName(const std::string& n) {
         "DownArrow", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
         "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
         "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
-        "F11", "F12"};
+        "F11", "F12", "PageUp", "PageDown"};
     static_assert(sizeof(names) / sizeof(names[0]) == static_cast<std::size_t>(KeyCode::Count));
     for (std::size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
         if (n == names[i]) return static_cast<KeyCode>(i);

@@ -139,10 +139,11 @@ void VFXManager::showLabel(engine::Vector3 at, int coin) {
 void VFXManager::PlayCoinParticle(int coin, const engine::Preferences::Writes& alongWith) {
     coin = std::max(0, coin);
     showLabel({0, 0, 0}, coin);
+    // The end target goes to the counter first; activating starts the fly-in.
     if (auto* fly = coinParticleGameWin.get(); fly && !fly->activeSelf()) {
-        fly->SetActive(true);
         if (neighbours.PlayCoinFlyIn)
             neighbours.PlayCoinFlyIn(coinEndPoint ? coinEndPoint->position() : engine::Vector3{});
+        fly->SetActive(true);
     }
     playSound(&SoundManager::Coin_Collect);
     lastTotalCoinCount = GameManager::TotalCoin();
