@@ -46,6 +46,7 @@
 #include "game/shell/services/OneSignalNotificationManagerScript.h"
 #include "platform/push/Push.h"
 #include "game/shell/TabGroup.h"
+#include "game/shell/Tabbutton.h"
 #include "game/teams/EditProfileScript.h"
 #include "game/shell/UiManager.h"
 #include "game/teams/BadWordFinderManager.h"
@@ -785,6 +786,12 @@ void wireSettingsAndTabs() {
             return b && b->GetBadWords(msg, msg1);
         });
     }
+    // The lives screen's buttons select a tab of the bar through the team tab's button.
+    if (auto* p = inScene<PlayPabUiController>())
+        fill(p->myteam.MainTeamTabOnclick, [](int index) {
+            engine::GameObject* tab = g_scene ? g_scene->FindIncludingInactive("TeamTab") : nullptr;
+            if (auto* b = tab ? tab->GetComponent<Tabbutton>() : nullptr) b->Onclick(index);
+        });
     // Chat lines leave through the bad-word filter, then the chat client.
     if (auto* b = inScene<BadWordFinderManager>())
         fill(b->neighbours.SendMessagesByPassingValue, [](const std::string& message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Key.h"
 #include "game/economy/EconomyRecords.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -19,6 +20,8 @@ struct GroupsData;
 class InboxItemScript;
 class RequestingToLifeItem;
 struct GiftsResponse;
+class MyTeamScreenManager;
+class KickPromoteScreenManager;
 
 class PlayPabUiController : public engine::Behaviour {
 public:
@@ -232,6 +235,58 @@ public:
         // EditInformationOfMyTeam: true while the edit screen shows; then it takes the badge.
         std::function<bool(const std::string&, const engine::SpritePtr&)> EditScreenTakesBadge;
     } teams;
+
+    // ---- my team, member actions, leaving (game/teams/PlayPabUiController_myteam.cpp) ----
+    engine::Handle<MyTeamScreenManager> myTeamScreenManager;
+    std::vector<engine::Handle<engine::GameObject>> AllMemberListObj;  // the my-team rows, in list order
+    std::vector<Key> allMemberClassList;   // the member each row shows (its key), at the same positions
+    int rankNoForMyTeam = 0;
+    int rankNoForTeamInfo = 0;
+    bool isActiveMyTeamChatTab = false;    // the member screens were opened since the last leave
+    bool teamTypeOperOrClose = true;       // the own team is open
+    engine::Handle<engine::GameObject> kickAndPromotePopup;  // child 0: the panel placed by the tapped row
+    engine::Handle<KickPromoteScreenManager> kickPromoteScreenManager;
+    engine::Handle<engine::GameObject> promoteTebrinToCoLeaderPopup;
+    engine::Handle<engine::GameObject> demoteTebrinToCoLeaderPopup;
+    engine::Handle<engine::GameObject> kickTebrinOutOfYourTeam;
+    engine::Handle<engine::Text> promoteUserNameText;
+    engine::Handle<engine::Text> demoteUserNameText;
+    engine::Handle<engine::Text> kickUserNameText;
+    engine::Handle<engine::GameObject> currentSelectedGameKickObject;  // the member row tapped last
+    engine::Handle<engine::GameObject> leaveTeamPopup;
+    static constexpr float kMemberListRefreshSeconds = 15;
+    static constexpr float kAfterCreateMembersSeconds = 1;
+    static constexpr int kTeamSizeLimit = 30;
+    // Opening the member screens on the player's team (membership reload, open join, creation).
+    void JoinAfterSecondTimeOpenGameCallThis();
+    void ChangeUIJoinOnOpenGroup();
+    void AfterCreateGroupThenShowScreen();
+    void AfterCreateSomeWaitAndCall();
+    // The member list reply: fills whichever member list is on screen.
+    void CrateGroupInfoPopupAllMamberInfo();
+    // Keeps the rows that stay, appends new members, removes those gone.
+    void RefreshMeberListOfMyTeam();
+    void GroupMemberListAreRefreshEvery15Second();
+    void CancelInvokeForGroupMemberListAreRefreshEvery15Second();
+    void MyScreenMyTeamButtonClick();
+    // A leader or co-leader may act on members and admins, never on a leader or co-leader.
+    static bool CanTapMemberRow(const std::string& ownRoleId, const std::string& rowRoleId);
+    void RefreshGroupListAfterPromote();
+    void KickOutPlayerDestroy();
+    void LeaveTeamPopupOpen();             // the own team popup's leave button
+    void LeaveTeamPopupYesButtonClick();
+    void LeaveGroupThenAfterChangeScreen();
+    void ClearAllDataAfterLeaveGroup();
+    // The lives screen's buttons that open a tab of the tab bar.
+    void LifeEmptyjoinButtonClick(int index);
+    void LifeScreenEmptyAskLivesButtonClick(int index);
+    struct MyTeamNeighbours {
+        std::function<void()> FillTeamInfoMemberRows;                // the team information screen's rows
+        std::function<void(MyTeamScreenManager&)> ShowOwnTeamInfo;   // editAndTeamInfoManager takes the own team
+        std::function<void()> ClearApplicationLists;                 // the team applications' lists emptied
+        std::function<engine::GameObject*()> TeamInfoContent;        // teamInfoManager.contentObj
+        std::function<void(int)> MainTeamTabOnclick;                 // mainTeamTabButton.Onclick(index)
+    } myteam;
 
     // ---- profile, name panel, message strip and level display (PlayPabUiController_progress.cpp) ----
     engine::Handle<engine::GameObject> setUserNamePanel;

@@ -52,6 +52,8 @@ public:
     int RequestCount = 0;
     engine::Handle<engine::Text> newMsgRqstMemberCountText;
     int newMsgCount = 0;
+    engine::Handle<engine::Image> teamIconImg;  // the team's badge and name, written by the team screens
+    engine::Handle<engine::Text> teamNameText;
 
     void ShowAllPreviousMsgs();
     void RefreshMsgFromDownload();

@@ -156,12 +156,6 @@ void wireChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& chat
             }
         };
     }
-    // A member's team tab opens on the member screens (chat and my team). The
-    // my-team screen, once built, fills this hook with its own opening.
-    if (auto* clan = s.FindObjectOfType<ClanSystemController>(true); clan && !clan->screens.JoinAfterSecondTimeOpenGameCallThis)
-        clan->screens.JoinAfterSecondTimeOpenGameCallThis = [uh] {
-            if (auto* u = uh.get()) u->TeamInfoChangeTabAndScreen();
-        };
     if (auto* t = s.FindObjectOfType<TradeSystemController>(true)) {
         auto& n = t->neighbours;
         n.UpdateEnergyMessages = [uh] {

@@ -34,6 +34,10 @@ void TeamItemManager::BindParts() {
     tournamentCoinObj = engine::Handle<engine::GameObject>(row.FindDeep(teamrow::kTournamentCoin));
     tournamentCoinText = part<engine::Text>(row, teamrow::kTournamentCoinText);
     coinIconImg = part<engine::Image>(row, teamrow::kCoinIcon);
+    leaderTextObj = engine::Handle<engine::GameObject>(row.FindDeep(teamrow::kLeaderText));
+    helpObj = engine::Handle<engine::GameObject>(row.FindDeep(teamrow::kHelpObj));
+    helpText = part<engine::Text>(row, teamrow::kHelpText);
+    myTeamButtonObj = part<engine::Button>(row, teamrow::kMemberTap);
 }
 
 // ---- the row's requests ----

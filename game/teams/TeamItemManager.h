@@ -81,6 +81,16 @@ public:
     // The reward of a tournament row by rankNumber (1 to 5); others keep the template's.
     void StarTournamentItemSetData();
 
+    // ---- member rows (TeamItemManager_members.cpp) ----
+    // The tap of a member row: a co-leader's row asks to demote at once, any
+    // other opens the action popup beside the row.
+    void MyTeamPlayerButtonClick();
+    // The role label: "Co-Leader" for "subLeader", the bucket's name for other
+    // roles but members and admins, which show none.
+    void SetMemberRole(const Member& bucket);
+    // The medal of positions 1 to 3 and the position number in its colour.
+    void SetMemberRank(int position);
+
 protected:
     bool wantsUpdate() const override { return false; }
 };
@@ -96,4 +106,8 @@ inline constexpr const char* kJoinButton = "joinButton";    // child 0: its labe
 inline constexpr const char* kTournamentCoin = "tournamentCoinObj";
 inline constexpr const char* kTournamentCoinText = "tournamentCoinText";
 inline constexpr const char* kCoinIcon = "coinIconImg";
+inline constexpr const char* kLeaderText = "leaderTextObj";   // member rows: carries the label's Text
+inline constexpr const char* kHelpObj = "helpObj";
+inline constexpr const char* kHelpText = "helpText";
+inline constexpr const char* kMemberTap = "myTeamButtonObj";  // the row's tap button
 }  // namespace teamrow

@@ -88,6 +88,7 @@ static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabMan
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 9 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::MyTeamNeighbours) == 5 * sizeof(Fn), "PlayPabUiController::MyTeamNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 4 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
@@ -187,6 +188,11 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, teams.OnManiScreenDataUpdate),
     HOOK(PlayPabUiController, teams.GetBadWords),
     HOOK(PlayPabUiController, teams.EditScreenTakesBadge),
+    HOOK(PlayPabUiController, myteam.FillTeamInfoMemberRows),
+    HOOK(PlayPabUiController, myteam.ShowOwnTeamInfo),
+    HOOK(PlayPabUiController, myteam.ClearApplicationLists),
+    HOOK(PlayPabUiController, myteam.TeamInfoContent),
+    HOOK(PlayPabUiController, myteam.MainTeamTabOnclick),
     HOOK(PlayPabUiController, profile.GetBadWords),
     HOOK(PlayPabUiController, profile.HasSocialPicture),
     HOOK(PlayPabUiController, profile.AddSocialPicture),
