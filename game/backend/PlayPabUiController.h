@@ -269,7 +269,7 @@ public:
     void GroupMemberListAreRefreshEvery15Second();
     void CancelInvokeForGroupMemberListAreRefreshEvery15Second();
     void MyScreenMyTeamButtonClick();
-    // A leader or co-leader may act on members and admins, never on a leader or co-leader.
+    // A leader or co-leader acts on members and admins; the leader also on co-leaders (to demote).
     static bool CanTapMemberRow(const std::string& ownRoleId, const std::string& rowRoleId);
     void RefreshGroupListAfterPromote();
     void KickOutPlayerDestroy();

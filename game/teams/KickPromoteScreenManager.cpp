@@ -11,8 +11,12 @@ TeamAllPromptManager* TeamAllPromptManager::instance = nullptr;
 namespace {
 // The player's team as the member key holds it.
 Group ownGroup() {
-    auto* pf = PlayFabManager::Instance;
-    return pf && pf->currentMember.MemberGroup ? *pf->currentMember.MemberGroup : Group{};
+    const Key* me = nullptr;
+    if (auto* clan = ClanSystemController::Instance; clan && clan->neighbours.CurrentMember)
+        me = clan->neighbours.CurrentMember();
+    else if (auto* pf = PlayFabManager::Instance)
+        me = &pf->currentMember;
+    return me && me->MemberGroup ? *me->MemberGroup : Group{};
 }
 }  // namespace
 

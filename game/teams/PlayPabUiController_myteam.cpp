@@ -38,7 +38,10 @@ std::string titleAccount() {
     return pf ? pf->PlayFabTitleId : std::string();
 }
 
+// The player's member key, as the team controller reaches it.
 Key* currentMember() {
+    if (auto* clan = ClanSystemController::Instance; clan && clan->neighbours.CurrentMember)
+        return clan->neighbours.CurrentMember();
     auto* pf = PlayFabManager::Instance;
     return pf ? &pf->currentMember : nullptr;
 }
@@ -168,9 +171,11 @@ void PlayPabUiController::CrateGroupInfoPopupAllMamberInfo() {
            [this] { GroupMemberListAreRefreshEvery15Second(); });
 }
 
+// The leader also opens a co-leader's row, whose tap asks to demote: without
+// it no co-leader could ever be demoted.
 bool PlayPabUiController::CanTapMemberRow(const std::string& ownRoleId, const std::string& rowRoleId) {
-    const auto isLead = [](const std::string& r) { return r == "leader" || r == "subLeader"; };
-    return isLead(ownRoleId) && !isLead(rowRoleId);
+    if (ownRoleId == "leader") return rowRoleId != "leader";
+    return ownRoleId == "subLeader" && rowRoleId != "leader" && rowRoleId != "subLeader";
 }
 
 void PlayPabUiController::RefreshMeberListOfMyTeam() {
@@ -218,8 +223,8 @@ void PlayPabUiController::RefreshMeberListOfMyTeam() {
                 // A co-leader's role is read again at every refresh.
                 if (bucket.RoleId == "subLeader" && !myId.empty() && m.Key.Id == myId) {
                     isPromoteToColederPlayer = true;
-                    auto* pf = PlayFabManager::Instance;
-                    clan->GetCurrentPlayerDataForGroup(pf ? pf->PlayFabUserId : std::string());
+                    clan->GetCurrentPlayerDataForGroup(clan->neighbours.PlayFabUserId ? clan->neighbours.PlayFabUserId()
+                                                                                      : std::string());
                 }
                 continue;
             }

@@ -39,10 +39,14 @@ void TeamItemManager::SetMemberRank(int position) {
 void TeamItemManager::MyTeamPlayerButtonClick() {
     auto* ui = PlayPabUiController::Instance;
     auto* clan = ClanSystemController::Instance;
-    auto* pf = PlayFabManager::Instance;
     if (!ui) return;
-    const std::string name = GroupName ? GroupName->text : std::string();
-    const Group team = pf && pf->currentMember.MemberGroup ? *pf->currentMember.MemberGroup : Group{};
+    const std::string name = GroupName ? GroupName->visibleText() : std::string();  // as the row shows it
+    const Key* me = nullptr;
+    if (clan && clan->neighbours.CurrentMember)
+        me = clan->neighbours.CurrentMember();
+    else if (auto* pf = PlayFabManager::Instance)
+        me = &pf->currentMember;
+    const Group team = me && me->MemberGroup ? *me->MemberGroup : Group{};
     if (member.RoleId == "subLeader") {
         if (clan) clan->PopulatePromotionPlayer(memberClass.Key.Id, Role(member.RoleId, member.RoleName), team);
         if (auto* t = ui->demoteUserNameText.get()) t->text = engine::escapeRichText(name);

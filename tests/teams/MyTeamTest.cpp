@@ -309,7 +309,7 @@ TEST_F(MyTeamTest, OnlyLeadersTapMembersAndAdmins) {
         std::map<std::string, bool> tappable;  // row role -> tappable once updated
     };
     const std::vector<Case> cases = {
-        {"leader", {{"leader", false}, {"subLeader", false}, {"admins", true}, {"members", true}}},
+        {"leader", {{"leader", false}, {"subLeader", true}, {"admins", true}, {"members", true}}},
         {"subLeader", {{"leader", false}, {"subLeader", false}, {"admins", true}, {"members", true}}},
         {"members", {{"leader", false}, {"subLeader", false}, {"admins", false}, {"members", false}}},
     };

@@ -1,0 +1,101 @@
+// The my-team screen played at the console by the leader of a new team that a
+// seeded player joins: the member list, a promotion, a demotion and a kick.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Console.h"
+#include "app/Game.h"
+#include "server/Server.h"
+#include "server/Store.h"
+#include "tests/app/GameFixture.h"
+
+namespace {
+
+struct ConsoleMyTeam : ::testing::Test {
+    apptest::TempDir dir;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Console> console;
+    void SetUp() override {
+        game = apptest::returningPlayer(dir.path, 10);
+        console = std::make_unique<Console>(game->engine());
+    }
+    void TearDown() override {
+        console.reset();
+        game.reset();
+    }
+    std::string look() { return console->look(); }
+    bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
+    bool until(const std::function<bool()>& pred, double seconds) { return apptest::fastUntil(*game, pred, seconds); }
+    std::string run(const std::string& line) {
+        std::string out = console->execute(line).output;
+        apptest::fastFrames(*game, 1.0 / 60);
+        return out;
+    }
+    // A seeded player joins the team on the server, as an accepted applicant would.
+    std::string seededPlayerJoins(const std::string& team, const std::string& seededId, int level) {
+        std::string name;
+        game->backend().server().withStore([&](server::Store& store) {
+            auto group = store.findGroupByName(team);
+            auto pid = store.findIdentity(server::IdentityKind::Seeded, seededId);
+            auto player = pid ? store.findPlayer(*pid) : std::nullopt;
+            ASSERT_TRUE(group && player);
+            name = player->displayName.value_or("");
+            store.addMember(group->groupId, player->titlePlayerId, "members");
+            server::Json rows = store.groupObject(group->groupId, "Members").value_or(server::Json::array());
+            rows.push_back({{"ID", player->titlePlayerId},
+                            {"Level", "Level:" + std::to_string(level)},
+                            {"GroupUsername", name},
+                            {"TotalHelps", 0}});
+            store.setGroupObject(group->groupId, "Members", rows);
+        });
+        return name;
+    }
+};
+
+TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
+    ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
+    run("press TeamTab");
+    run("type groupName Owls");
+    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
+    if (shows("askUserNameTitle")) {
+        run("type askUserNameText Ann");
+        run("press ContinueCreateTeamButton");
+    }
+    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+    EXPECT_TRUE(shows("myTeamGroupName: Owls")) << look();
+    EXPECT_TRUE(shows("rankText: 1")) << look();
+    EXPECT_FALSE(shows(" MemberTap1")) << "the own row is not tapped: " << look();
+
+    const std::string mate = seededPlayerJoins("Owls", "rival-4", 22);
+    ASSERT_FALSE(mate.empty());
+    ASSERT_EQ(run("press MyTeamTab"), "pressed MyTeamTab\n");
+    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 2/30"); }, 16)) << look();
+    EXPECT_TRUE(shows("GroupName#2: " + mate)) << look();
+    EXPECT_TRUE(shows("levelText#2: 22")) << look();
+
+    // Promote: the row then carries the co-leader label.
+    ASSERT_EQ(run("press MemberTap2"), "pressed MemberTap2\n");
+    ASSERT_TRUE(shows(" PromoteButton KickButton ")) << look();
+    run("press PromoteButton");
+    EXPECT_TRUE(shows("promoteTebrinToCoLeaderPopupText: " + mate)) << look();
+    ASSERT_EQ(run("press YesPromoteButton"), "pressed YesPromoteButton\n");
+    ASSERT_TRUE(until([&] { return shows("leaderTextObj#2: Co-Leader"); }, 5)) << look();
+
+    // A co-leader's row asks to demote at once.
+    ASSERT_EQ(run("press MemberTap2"), "pressed MemberTap2\n");
+    EXPECT_FALSE(shows(" PromoteButton ")) << look();
+    EXPECT_TRUE(shows("demoteTebrinToCoLeaderPopupText: " + mate)) << look();
+    run("press YesDemoteButton");
+    ASSERT_TRUE(until([&] { return !shows("leaderTextObj#2"); }, 5)) << look();
+
+    // Kick: the confirmation names the member; the row goes at the reply.
+    run("press MemberTap2");
+    run("press KickButton");
+    EXPECT_TRUE(shows("kick " + mate + " out")) << look();
+    ASSERT_EQ(run("press YesKickButton"), "pressed YesKickButton\n");
+    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 5)) << look();
+    EXPECT_FALSE(shows(mate)) << look();
+}
+
+}  // namespace
