@@ -809,11 +809,13 @@ void wireSettingsAndTabs() {
         });
     }
     // The lives screen's buttons select a tab of the bar through the team tab's button.
-    if (auto* p = inScene<PlayPabUiController>())
-        fill(p->myteam.MainTeamTabOnclick, [](int index) {
-            engine::GameObject* tab = g_scene ? g_scene->FindIncludingInactive("TeamTab") : nullptr;
-            if (auto* b = tab ? tab->GetComponent<Tabbutton>() : nullptr) b->Onclick(index);
+    if (auto* p = inScene<PlayPabUiController>()) {
+        engine::GameObject* tab = g_scene ? g_scene->FindIncludingInactive("TeamTab") : nullptr;
+        engine::Handle<Tabbutton> teamTab(tab ? tab->GetComponent<Tabbutton>() : nullptr);
+        fill(p->myteam.MainTeamTabOnclick, [teamTab](int index) {
+            if (auto* b = teamTab.get()) b->Onclick(index);
         });
+    }
     // Chat lines leave through the bad-word filter, then the chat client.
     if (auto* b = inScene<BadWordFinderManager>())
         fill(b->neighbours.SendMessagesByPassingValue, [](const std::string& message) {

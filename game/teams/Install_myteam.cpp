@@ -143,6 +143,17 @@ void buildLivesButtons(engine::Scene& s, PlayPabUiController& ui) {
         join->AddComponent<engine::Image>()->color = {0.2f, 0.45f, 0.9f, 1};
         textLabel(s, join, "joinBtnLifePopUpText", "Join a team", join->position().xy(), {380, 80});
     }
+    // The lives screen also opens from the home screen, over the tab bar and its panels.
+    engine::GameObject* home = s.FindIncludingInactive("mainscreen");
+    engine::GameObject* bar = s.FindIncludingInactive("HomeTabBar");
+    if (home && home->parent() && bar && bar->parent() == home->parent()) {
+        lives->SetParent(home->parent(), true);
+        lives->SetSiblingIndex(bar->GetSiblingIndex() + 1);
+        button(s, home, "LivesHomeButton", {960, 1250}, [uh, lh] {
+            setActiveIf(lh, true);
+            if (auto* u = uh.get()) u->LifeHomeButtonClick();
+        }, {200, 100});
+    }
     if (engine::GameObject* none = lives->FindDeep("LifeScreenNothing"))
         button(s, none, "LifeScreenAskLivesButton", {540, 850}, [uh, lh] {
             setActiveIf(lh, false);

@@ -364,6 +364,9 @@ void PlayPabUiController::ClearAllDataAfterLeaveGroup() {
     // 8. The rows of the team information list, the my-team list and the chat feed.
     if (myteam.TeamInfoContent) destroyChildren(myteam.TeamInfoContent());
     if (auto* screen = myTeamScreenManager.get()) destroyChildren(screen->content.get());
+    // The received lives went with the team's records (step 3): their rows go
+    // too, so the lives badge does not count them again as new.
+    destroyChildren(lifeReceivedPanelParent.get());
     if (auto* chatScreen = ChatScreenManager::instance) {
         destroyChildren(chatScreen->chatPanelContentPanrent.get());
         // The next team's history is drawn from its first entry.
@@ -374,6 +377,10 @@ void PlayPabUiController::ClearAllDataAfterLeaveGroup() {
     lastTotalGroupCount = 0;
     engine::PlayerPrefs::SetInt(kSeenLivesKey, 0);
     newLifeCount = 0;
+    if (auto* t = newLifeGetCountText.get()) {
+        t->text = "0";
+        if (auto* badge = t->gameObject()->parent()) badge->SetActive(false);
+    }
     engine::PlayerPrefs::SetInt(ChatScreenManager::kSeenRowsKey, 0);
     if (auto* chatScreen = ChatScreenManager::instance) {
         chatScreen->newMsgCount = 0;

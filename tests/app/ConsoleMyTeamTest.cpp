@@ -99,3 +99,16 @@ TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleMyTeam, TheLivesScreenOfAPlayerWithoutATeamLeadsToTheTeamTab) {
+    ASSERT_TRUE(until([&] { return shows(" LivesHomeButton "); }, 60)) << look();
+    ASSERT_EQ(run("press LivesHomeButton"), "pressed LivesHomeButton\n");
+    EXPECT_TRUE(shows("LifeScreenNoTeamText: Join a team to get lives")) << look();
+    ASSERT_EQ(run("press joinBtnLifePopUp"), "pressed joinBtnLifePopUp\n");
+    EXPECT_FALSE(shows("LifeScreenNoTeamText")) << look();
+    EXPECT_TRUE(shows("createGroupScreenTitle: Create a team")) << look();
+}
+
+}  // namespace

@@ -429,7 +429,10 @@ TEST_F(MyTeamTest, LeavingEmptiesTheFeedAndListsZeroesTheBadgesAndListsTheOldTea
     chat->RefreshForNewMsgRqstMember();
     engine::GameObject* requestBadge = chat->newMsgRqstMemberCountText->gameObject()->parent();
     ASSERT_TRUE(requestBadge->activeSelf());
-    engine::PlayerPrefs::SetInt(PlayPabUiController::kSeenLivesKey, 3);
+    for (int i = 0; i < 2; ++i) scenekit::node(e.scene(), ui->lifeReceivedPanelParent.get(), "ReceivedRow");
+    ui->RefreshForNewMsgRqstMember();
+    engine::GameObject* livesBadge = ui->newLifeGetCountText->gameObject()->parent();
+    ASSERT_TRUE(livesBadge->activeSelf());
     AskLifeHouresCheck::LastPurchaseFor4Hours("03/01/2026 10:00:00");
     ui->lastTotalGroupCount = 2;
 
@@ -450,6 +453,9 @@ TEST_F(MyTeamTest, LeavingEmptiesTheFeedAndListsZeroesTheBadgesAndListsTheOldTea
     EXPECT_EQ(engine::PlayerPrefs::GetInt(PlayPabUiController::kSeenLivesKey, -1), 0);
     EXPECT_EQ(AskLifeHouresCheck::LastPurchaseFor4Hours(), "");
     EXPECT_EQ(ui->lastTotalGroupCount, 0);
+    ui->RefreshForNewMsgRqstMember();  // the lives badge's next tick
+    EXPECT_FALSE(livesBadge->activeSelf()) << "the old team's lives are not counted again";
+    EXPECT_EQ(ui->newLifeGetCountText->text, "0");
     EXPECT_TRUE(ui->createGroupScreen->activeSelf());
     EXPECT_FALSE(ui->myTeamScreen->activeSelf());
 
