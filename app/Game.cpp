@@ -6,6 +6,7 @@
 #include "app/Wiring.h"
 #include "server/ChatBroker.h"
 #include "game/teams/Install_chat.h"
+#include "game/teams/Install_teaminfo.h"
 #include "game/backend/Install.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
@@ -122,5 +123,6 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallHomeTabBar(scene, settings);
     InstallTournamentScreens(scene, settings);
     InstallTeamChatAndLives(scene, settings);
+    InstallTeamInfo(scene, settings);
     WireSubsystems(scene, settings, options);
 }

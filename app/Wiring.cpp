@@ -53,6 +53,9 @@
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/FacebookManager.h"
 #include "game/teams/TeamItemManager.h"
+#include "game/teams/EditInformationOfMyTeam.h"
+#include "game/teams/SearchManager.h"
+#include "game/teams/TeamInfoManager.h"
 #include "platform/device/Connectivity.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -803,6 +806,68 @@ void wireSettingsAndTabs() {
     }
 }
 
+// The team information screen, joining, applications, editing and search.
+void wireTeamInfo() {
+    auto* p = inScene<PlayPabUiController>();
+    auto* clan = inScene<ClanSystemController>();
+    if (!p || !clan) return;
+    fill(p->teams.SetAfterLoadAllTeam, [] {
+        if (auto* s = SearchManager::instance) s->SetAfterLoadAllTeam();
+    });
+    fill(p->teams.ClearSearchGroups, [] {
+        if (auto* s = SearchManager::instance) s->ClearGroups();
+    });
+    fill(p->teams.EditScreenTakesBadge, [](const std::string& id, const engine::SpritePtr& sprite) {
+        auto* e = EditInformationOfMyTeam::instance;
+        return e && e->TakeBadge(id, sprite);
+    });
+    fill(p->teams.ShowTeamInfo, [](TeamItemManager& row) {
+        auto* u = PlayPabUiController::Instance;
+        TeamInfoManager* info = u ? u->teamInfoManager.get() : nullptr;
+        if (!info) return;
+        info->groupId = row.groupId;
+        if (auto* t = info->GroupName.get()) t->text = row.groupNameId;
+        if (auto* img = info->groupIcon.get()) img->sprite = row.rankImg ? row.rankImg->sprite : nullptr;
+        info->isSearchObj = row.isSearchObj;
+        info->getGroup = row.getGroup;
+        setActiveIf(info->loaderObj, true);
+    });
+    auto& sc = clan->screens;
+    fill(sc.ShowJoinPending, [] {
+        if (auto* u = PlayPabUiController::Instance) u->ShowJoinPending();
+    });
+    fill(sc.PopulateGroupApplications, [](const GroupApplications& apps) {
+        if (auto* u = PlayPabUiController::Instance) u->PopulateGroupApplications(apps);
+    });
+    fill(sc.DeleteApplicationRequestForAdmineAccepted, [] {
+        if (auto* u = PlayPabUiController::Instance) u->DeleteApplicationRequestForAdmineAccepted();
+    });
+    fill(sc.ShowTeamInformation, [](const NewGroupInformation& info, std::optional<int> badge, bool hasResult) {
+        if (auto* u = PlayPabUiController::Instance) u->ShowTeamInformation(info, badge, hasResult);
+    });
+    fill(sc.AfterEditSaved, [] {
+        auto* e = EditInformationOfMyTeam::instance;
+        if (!e) return;
+        e->isUpdateData = true;
+        setActiveIf(e->editInformationOfMyTeamScreen, false);
+    });
+    fill(sc.AfterEditFailed, [] {
+        if (auto* u = PlayPabUiController::Instance) setActiveIf(u->editTeamLoaderObj, false);
+        if (auto* e = EditInformationOfMyTeam::instance) setActiveIf(e->editInformationOfMyTeamScreen, false);
+    });
+    fill(sc.UpdateGroupName, [] {
+        if (auto* u = PlayPabUiController::Instance) u->UpdateGroupName();
+    });
+    // Until the my-team list lands, the member list fills the team information screen only.
+    fill(sc.CrateGroupInfoPopupAllMamberInfo, [] {
+        auto* u = PlayPabUiController::Instance;
+        if (!u) return;
+        const engine::GameObject* info = u->teamInfoScreen.get();
+        const engine::GameObject* mine = u->myTeamScreen.get();
+        if (info && info->activeSelf() && !(mine && mine->activeInHierarchy())) u->CrateTeamInfoMemberRows();
+    });
+}
+
 void wireSession() {
     auto* pf = inScene<PlayFabManager>();
     if (!pf) return;
@@ -841,6 +906,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireButterfly();
     wireChests();
     wireSession();
+    wireTeamInfo();
     wireRankings();
     wireLevelMap();
     wireDaily(options);
