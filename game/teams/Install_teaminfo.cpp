@@ -1,5 +1,7 @@
 #include "game/teams/Install_teaminfo.h"
 
+#include <cctype>
+
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/SceneKit.h"
 #include "game/teams/EditInformationOfMyTeam.h"
@@ -54,21 +56,25 @@ TeamItemManager* memberRowTemplate(engine::Scene& s, engine::GameObject* parent,
     return item;
 }
 
-// The texts both information screens share, named with `p` in front.
-void informationTexts(engine::Scene& s, engine::GameObject* screen, TeamInfoManager& info, const std::string& p) {
-    info.groupIcon = node(s, screen, p + "groupIcon", true, {200, 1450}, {140, 140})->AddComponent<engine::Image>();
-    info.GroupName = label(s, screen, p + "GroupName", {560, 1470}, {600, 70});
-    info.mamberText = label(s, screen, p + "mamberText", {560, 1400}, {300, 60});
-    textLabel(s, screen, p + "teamScoreLabel", "Team score", {300, 1320}, {300, 50});
-    info.teamScore = label(s, screen, p + "teamScore", {300, 1270}, {300, 50});
-    textLabel(s, screen, p + "weeklyScoreLabel", "Weekly score", {780, 1320}, {300, 50});
-    info.weeklyScore = label(s, screen, p + "weeklyScore", {780, 1270}, {300, 50});
-    textLabel(s, screen, p + "requiredLevelLabel", "Required level", {300, 1200}, {300, 50});
-    info.requiredLevel = label(s, screen, p + "requiredLevel", {300, 1150}, {300, 50});
-    info.teamType = label(s, screen, p + "teamType", {780, 1150}, {300, 50});
-    info.descriptionText = label(s, screen, p + "descriptionText", {540, 1060}, {900, 120});
-    engine::GameObject* loader = node(s, screen, p + "loaderObj", false, {540, 800}, {600, 100});
-    textLabel(s, loader, p + "loaderText", "Loading team...", {540, 800}, {600, 80});
+// The texts both information screens share, named after the screen (`p`).
+void informationTexts(engine::Scene& s, engine::GameObject* screen, TeamInfoManager& info, const std::string& screenName) {
+    auto p = [&screenName](std::string part) {
+        part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+        return screenName + part;
+    };
+    info.groupIcon = node(s, screen, p("groupIcon"), true, {200, 1450}, {140, 140})->AddComponent<engine::Image>();
+    info.GroupName = label(s, screen, p("GroupName"), {560, 1470}, {600, 70});
+    info.mamberText = label(s, screen, p("mamberText"), {560, 1400}, {300, 60});
+    textLabel(s, screen, p("teamScoreLabel"), "Team score", {300, 1320}, {300, 50});
+    info.teamScore = label(s, screen, p("teamScore"), {300, 1270}, {300, 50});
+    textLabel(s, screen, p("weeklyScoreLabel"), "Weekly score", {780, 1320}, {300, 50});
+    info.weeklyScore = label(s, screen, p("weeklyScore"), {780, 1270}, {300, 50});
+    textLabel(s, screen, p("requiredLevelLabel"), "Required level", {300, 1200}, {300, 50});
+    info.requiredLevel = label(s, screen, p("requiredLevel"), {300, 1150}, {300, 50});
+    info.teamType = label(s, screen, p("teamType"), {780, 1150}, {300, 50});
+    info.descriptionText = label(s, screen, p("descriptionText"), {540, 1060}, {900, 120});
+    engine::GameObject* loader = node(s, screen, p("loaderObj"), false, {540, 800}, {600, 100});
+    textLabel(s, loader, p("loaderText"), "Loading team...", {540, 800}, {600, 80});
     info.loaderObj = loader;
 }
 
@@ -76,7 +82,7 @@ void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabU
     engine::GameObject* screen = scenekit::popup(s, content, "teamInfoScreen");
     auto* info = screen->AddComponent<TeamInfoManager>();
     textLabel(s, screen, "teamInfoScreenTitle", "Team information", {540, 1560}, {700, 80});
-    informationTexts(s, screen, *info, "");
+    informationTexts(s, screen, *info, "teamInfo");
     engine::GameObject* members = node(s, screen, "teamInfoMembers", false, {540, 700}, {900, 500});
     members->AddComponent<engine::VerticalLayoutGroup>()->spacing = 6;
     info->contentObj = members;

@@ -54,6 +54,7 @@ void TeamInfoManager::JoinButtonClick() {
         setActiveIf(ui->teamCommanLoaderObj, true);
         return;
     }
+    if (auto* f = ui->joinUsernameInputBox.get()) f->text("");
     setActiveIf(ui->joinGroupGetUserNamePopup, true);
 }
 
