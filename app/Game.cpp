@@ -7,6 +7,7 @@
 #include "server/ChatBroker.h"
 #include "game/teams/Install_chat.h"
 #include "game/teams/Install_myteam.h"
+#include "game/teams/Install_teaminfo.h"
 #include "game/backend/Install.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
@@ -124,5 +125,6 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallTournamentScreens(scene, settings);
     InstallTeamChatAndLives(scene, settings);
     InstallMyTeam(scene);
+    InstallTeamInfo(scene, settings);
     WireSubsystems(scene, settings, options);
 }

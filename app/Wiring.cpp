@@ -56,6 +56,10 @@
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/FacebookManager.h"
 #include "game/teams/TeamItemManager.h"
+#include "game/teams/EditInformationOfMyTeam.h"
+#include "game/teams/SearchManager.h"
+#include "game/teams/MyTeamScreenManager.h"
+#include "game/teams/TeamInfoManager.h"
 #include "platform/device/Connectivity.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -834,6 +838,87 @@ void wireSettingsAndTabs() {
     }
 }
 
+// The team information screen, joining, applications, editing and search.
+void wireTeamInfo() {
+    auto* p = inScene<PlayPabUiController>();
+    auto* clan = inScene<ClanSystemController>();
+    if (!p || !clan) return;
+    fill(p->teams.SetAfterLoadAllTeam, [] {
+        if (auto* s = SearchManager::instance) s->SetAfterLoadAllTeam();
+    });
+    fill(p->teams.ClearSearchGroups, [] {
+        if (auto* s = SearchManager::instance) s->ClearGroups();
+    });
+    fill(p->teams.EditScreenTakesBadge, [](const std::string& id, const engine::SpritePtr& sprite) {
+        auto* e = EditInformationOfMyTeam::instance;
+        return e && e->TakeBadge(id, sprite);
+    });
+    fill(p->teams.ShowTeamInfo, [](TeamItemManager& row) {
+        auto* u = PlayPabUiController::Instance;
+        TeamInfoManager* info = u ? u->teamInfoManager.get() : nullptr;
+        if (!info) return;
+        info->groupId = row.groupId;
+        if (auto* t = info->GroupName.get()) t->text = row.groupNameId;
+        if (auto* img = info->groupIcon.get()) img->sprite = row.rankImg ? row.rankImg->sprite : nullptr;
+        info->isSearchObj = row.isSearchObj;
+        info->getGroup = row.getGroup;
+        setActiveIf(info->loaderObj, true);
+    });
+    auto& sc = clan->screens;
+    fill(sc.ShowJoinPending, [] {
+        if (auto* u = PlayPabUiController::Instance) u->ShowJoinPending();
+    });
+    fill(sc.PopulateGroupApplications, [](const GroupApplications& apps) {
+        if (auto* u = PlayPabUiController::Instance) u->PopulateGroupApplications(apps);
+    });
+    fill(sc.DeleteApplicationRequestForAdmineAccepted, [] {
+        if (auto* u = PlayPabUiController::Instance) u->DeleteApplicationRequestForAdmineAccepted();
+    });
+    fill(sc.ShowTeamInformation, [](const NewGroupInformation& info, std::optional<int> badge, bool hasResult) {
+        if (auto* u = PlayPabUiController::Instance) u->ShowTeamInformation(info, badge, hasResult);
+    });
+    fill(sc.AfterEditSaved, [] {
+        auto* e = EditInformationOfMyTeam::instance;
+        if (!e) return;
+        e->isUpdateData = true;
+        setActiveIf(e->editInformationOfMyTeamScreen, false);
+    });
+    fill(sc.AfterEditFailed, [] {
+        if (auto* u = PlayPabUiController::Instance) setActiveIf(u->editTeamLoaderObj, false);
+        if (auto* e = EditInformationOfMyTeam::instance) setActiveIf(e->editInformationOfMyTeamScreen, false);
+    });
+    fill(sc.UpdateGroupName, [] {
+        if (auto* u = PlayPabUiController::Instance) u->UpdateGroupName();
+    });
+    // The my-team screen and the team information screens through the controller.
+    fill(p->myteam.FillTeamInfoMemberRows, [] {
+        if (auto* u = PlayPabUiController::Instance) u->CrateTeamInfoMemberRows();
+    });
+    fill(p->myteam.ShowOwnTeamInfo, [](MyTeamScreenManager& screen) {
+        if (auto* u = PlayPabUiController::Instance) u->ShowOwnTeamInfoPopup(screen);
+    });
+    fill(p->myteam.ClearApplicationLists, [] {
+        if (auto* u = PlayPabUiController::Instance) u->ClearApplicationLists();
+    });
+    fill(p->myteam.TeamInfoContent, []() -> engine::GameObject* {
+        auto* u = PlayPabUiController::Instance;
+        return u ? u->TeamInfoContent() : nullptr;
+    });
+    fill(p->teamInfo.FillOwnTeamInformation, [](const NewGroupInformation& info, bool hasResult) {
+        if (auto* u = PlayPabUiController::Instance) u->FillOwnTeamInformation(info, hasResult);
+    });
+    fill(p->teamInfo.UpdateMyTeamBadgeAndType, [](const engine::SpritePtr& badge, bool open) {
+        if (auto* u = PlayPabUiController::Instance) u->UpdateMyTeamBadgeAndType(badge, open);
+    });
+    fill(p->teamInfo.LeaveTeamPopupOpen, [] {
+        if (auto* u = PlayPabUiController::Instance) u->LeaveTeamPopupOpen();
+    });
+    fill(p->teamInfo.MyTeamBadge, []() -> engine::SpritePtr {
+        auto* u = PlayPabUiController::Instance;
+        return u ? u->MyTeamBadge() : nullptr;
+    });
+}
+
 void wireSession() {
     auto* pf = inScene<PlayFabManager>();
     if (!pf) return;
@@ -873,6 +958,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireButterfly();
     wireChests();
     wireSession();
+    wireTeamInfo();
     wireRankings();
     wireLevelMap();
     wireDaily(options);

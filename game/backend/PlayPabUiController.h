@@ -4,11 +4,13 @@
 // profile) in their own PlayPabUiController_*.cpp files. The newest instance
 // wins.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/common/Key.h"
 #include "game/economy/EconomyRecords.h"
+#include "game/teams/TeamRecords.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Settings.h"
@@ -22,6 +24,9 @@ class RequestingToLifeItem;
 struct GiftsResponse;
 class MyTeamScreenManager;
 class KickPromoteScreenManager;
+class TeamInfoManager;
+class ChangeGroupScreenManager;
+class RequestingToJoinItem;
 
 class PlayPabUiController : public engine::Behaviour {
 public:
@@ -179,7 +184,6 @@ public:
     int lastTotalGroupCount = 0;                  // teams in the last list reply; 0 again after leaving a team
     std::vector<std::string> AllGroupNameList;    // names that have a row; the list's key
     engine::Handle<TeamItemManager> currentSelectenTeamItemController;
-    bool isTeamChangePending = false;
     bool isPromoteToColederPlayer = false;        // the next membership load only refreshes the role
     bool isRefreshForNotAnyGroupInJoin = false;   // the "no team" poll runs
     bool isCreateGroupeSuccess = false;           // a team was just created: its information is not read back
@@ -223,7 +227,6 @@ public:
     void CancelInvokeForNotAnyGroup();
     struct TeamsNeighbours {
         std::function<void(engine::GameObject*, int)> SetSelectionOnMyTeb;  // TabGroup.SetSelectionOnMyTeb on a tab row
-        std::function<void()> ApplyToPendingTeam;                            // the team change the player chose
         std::function<void()> SetAfterLoadAllTeam;                           // SearchManager.SetAfterLoadAllTeam
         std::function<void()> ClearSearchGroups;     // SearchManager.allGroups and searchHistoryGroups emptied
         // The team information screen takes the tapped row (teamInfoManager).
@@ -287,6 +290,60 @@ public:
         std::function<engine::GameObject*()> TeamInfoContent;        // teamInfoManager.contentObj
         std::function<void(int)> MainTeamTabOnclick;                 // mainTeamTabButton.Onclick(index)
     } myteam;
+    // ---- team information, joining, applications, editing (game/teams/PlayPabUiController_teaminfo.cpp) ----
+    engine::Handle<TeamInfoManager> teamInfoManager;          // on teamInfoScreen: a team being looked at
+    engine::Handle<TeamInfoManager> editAndTeamInfoManager;   // on editAndTeamInfoPopup: the own team
+    engine::Handle<engine::GameObject> editAndTeamInfoPopup;
+    engine::Handle<engine::GameObject> joinGroupGetUserNamePopup;
+    engine::Handle<engine::InputField> joinUsernameInputBox;
+    engine::Handle<engine::GameObject> changeGroupePopup;
+    engine::Handle<ChangeGroupScreenManager> changeGroupScreenManager;
+    bool IsChangeGroupScreen = false;                         // a change of team is under way
+    engine::Handle<engine::GameObject> groupapplicationPanel;  // the application row template (RequestingToJoinItem)
+    // The listed applications and their rows, at the same positions.
+    std::vector<PlayerApplication> AllListOfApplicationOfCurrentGroup;
+    std::vector<engine::Handle<engine::GameObject>> allListOfApplicationOfCurrentGroupObj;
+    engine::Handle<RequestingToJoinItem> requestingToJoinItemScript;  // the application row last acted on
+    engine::Handle<engine::GameObject> editTeamLoaderObj;
+    static constexpr std::size_t kDescriptionLineLength = 40;
+    void ApplyJoinUserNamePopupBtnClick();
+    void CloseJoinUserNamePopupBtnClick();
+    void ApplyToGroup();
+    // The leaders' application rows in the chat feed from an applications reply.
+    void PopulateGroupApplications(const GroupApplications& currentGroupApplications);
+    void DeleteApplicationRequestForAdmineAccepted();
+    // Takes an application row out of both lists and destroys it.
+    void RemoveApplicationRow(RequestingToJoinItem& row);
+    void UpdateInformationOfCurrentGroup();
+    void UpdateGroupName() {}
+    // Lines of 40 characters (not bytes), "\n" between them, none at the end.
+    static std::string DescriptionText(const std::string& des);
+    // The member rows of the team information screen from the last member list.
+    void CrateTeamInfoMemberRows();
+    // The team information reply: the information screen of the opened row,
+    // the own team's popup, then the edit screen's saved values. Throws when
+    // a screen element is missing.
+    void ShowTeamInformation(const NewGroupInformation& info, std::optional<int> badge, bool hasResult);
+    // The selected row's join button turns "Pending" after an application.
+    void ShowJoinPending();
+    // A change of team whose leave went through: join or apply to the new team.
+    void ContinueChangeOfTeam();
+    struct TeamInfoNeighbours {
+        // The own team's information popup from a reply (isLoadData on the my-team screen).
+        std::function<void(const NewGroupInformation&, bool hasResult)> FillOwnTeamInformation;
+        // The my-team and chat badges (null: kept) and teamTypeOperOrClose.
+        std::function<void(const engine::SpritePtr& badge, bool open)> UpdateMyTeamBadgeAndType;
+        std::function<void()> LeaveTeamPopupOpen;  // the leave confirmation
+        std::function<engine::SpritePtr()> MyTeamBadge;  // the my-team screen's badge sprite
+    } teamInfo;
+
+    // ---- where my team meets the team information screens (PlayPabUiController_ownteam.cpp) ----
+    void ShowOwnTeamInfoPopup(MyTeamScreenManager& screen);  // the my-team screen's information button
+    void FillOwnTeamInformation(const NewGroupInformation& info, bool hasResult);
+    void UpdateMyTeamBadgeAndType(const engine::SpritePtr& badge, bool open);  // null badge: kept
+    engine::SpritePtr MyTeamBadge() const;
+    void ClearApplicationLists();
+    engine::GameObject* TeamInfoContent() const;
 
     // ---- profile, name panel, message strip and level display (PlayPabUiController_progress.cpp) ----
     engine::Handle<engine::GameObject> setUserNamePanel;

@@ -336,8 +336,22 @@ void ClanSystemController::BanMemberFromGroup(const std::string& groupId, const 
     send("BlockMemberFromGroup", args(BlockMemberFromGroupArgs{groupId, memberId}));
 }
 
-void ClanSystemController::leaveGroup(const std::string& groupid, const std::string& playerId) {
-    send("leaveGroup", args(LeaveGroupArgs{groupid, playerId}));
+void ClanSystemController::leaveGroup(const std::string& groupid, const std::string& playerId,
+                                      std::function<void()> onRefused) {
+    if (!onRefused) {
+        send("leaveGroup", args(LeaveGroupArgs{groupid, playerId}));
+        return;
+    }
+    engine::Handle<ClanSystemController> self(this);
+    send("leaveGroup", args(LeaveGroupArgs{groupid, playerId}), true,
+         [self, onRefused](const backend::FunctionReply& r) {
+             if (!r.hasResult()) onRefused();
+             if (auto* c = self.get()) c->CloudScriptSuccess(r);
+         },
+         [self, onRefused](const backend::Error& e) {
+             onRefused();
+             if (auto* c = self.get()) c->CloudScriptFailure(e);
+         });
 }
 
 void ClanSystemController::EditGroupInformation(const std::string& groupId, const std::string& imageId,

@@ -91,7 +91,8 @@ public:
                           const std::string& newRoleId);
     void ToPromoteIfSecondMember();
     void BanMemberFromGroup(const std::string& groupId, const std::string& memberId);
-    void leaveGroup(const std::string& groupid, const std::string& playerId);
+    // `onRefused` runs when the leave fails or answers without a result.
+    void leaveGroup(const std::string& groupid, const std::string& playerId, std::function<void()> onRefused = nullptr);
     void EditGroupInformation(const std::string& groupId, const std::string& imageId, const std::string& description,
                               int requiredLevel, bool isOpen);
     void ChangeGroupName(const std::string& groupId, const std::string& newName);

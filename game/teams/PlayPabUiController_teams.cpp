@@ -231,10 +231,7 @@ void PlayPabUiController::TeamInfoChangeTabAndScreenAfterLeave() {
     setActive(chatSreen, false);
     setActive(searchScreen, false);
     setActive(createGroupScreen, true);
-    if (isTeamChangePending) {
-        isTeamChangePending = false;
-        if (teams.ApplyToPendingTeam) teams.ApplyToPendingTeam();
-    }
+    if (IsChangeGroupScreen) ContinueChangeOfTeam();
 }
 
 void PlayPabUiController::ChangeTeamAfterUpdateUiOfCloseGroup() {

@@ -98,6 +98,48 @@ TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
     EXPECT_FALSE(shows(mate)) << look();
 }
 
+// The own team's information popup joins the two halves of the team tab: it
+// takes the my-team screen's team, its edit screen saves to the server and the
+// popup shows the saved values; its leave button ends on the no-team screens.
+TEST_F(ConsoleMyTeam, TheLeaderEditsTheTeamFromItsInformationPopupThenLeaves) {
+    ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
+    run("press TeamTab");
+    run("type groupName Owls");
+    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
+    if (shows("askUserNameTitle")) {
+        run("type askUserNameText Ann");
+        run("press ContinueCreateTeamButton");
+    }
+    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+
+    ASSERT_EQ(run("press MyTeamInfoButton"), "pressed MyTeamInfoButton\n");
+    ASSERT_TRUE(until([&] { return shows("ownTeamRequiredLevel: ") && !shows("Loading team..."); }, 5)) << look();
+    const bool fromZero = shows("ownTeamRequiredLevel: 0");
+    EXPECT_TRUE(fromZero || shows("ownTeamRequiredLevel: 1")) << look();
+    EXPECT_TRUE(shows("ownTeamGroupName: Owls")) << look();
+    EXPECT_TRUE(shows("ownTeamMamberText: 1/30")) << look();
+    EXPECT_TRUE(shows("ownTeamTeamType: Open")) << look();
+    ASSERT_TRUE(shows(" EditTeamButton ")) << "a leader may edit: " << look();
+
+    ASSERT_EQ(run("press EditTeamButton"), "pressed EditTeamButton\n");
+    EXPECT_TRUE(shows("editGroupName (input): Owls")) << look();
+    run("type editGroupDescription We like owls");
+    run("press EditRequiredLevelNext");
+    run("press EditTeamTypeNext");
+    ASSERT_EQ(run("press EditTeamSaveButton"), "pressed EditTeamSaveButton\n");
+    ASSERT_TRUE(until([&] { return !shows("editTeamTitle"); }, 5)) << look();
+
+    ASSERT_EQ(run("press MyTeamInfoButton"), "pressed MyTeamInfoButton\n");
+    ASSERT_TRUE(until([&] { return shows("ownTeamDescriptionText: We like owls"); }, 5)) << look();
+    EXPECT_TRUE(shows(fromZero ? "ownTeamRequiredLevel: 1" : "ownTeamRequiredLevel: 2")) << look();
+    EXPECT_TRUE(shows("ownTeamTeamType: Closed")) << look();
+
+    ASSERT_EQ(run("press LeaveTeamButton"), "pressed LeaveTeamButton\n");
+    ASSERT_EQ(run("press LeaveTeamYesButton"), "pressed LeaveTeamYesButton\n");
+    ASSERT_TRUE(until([&] { return shows("createGroupScreenTitle"); }, 10)) << look();
+    EXPECT_FALSE(shows("myTeamGroupName")) << look();
+}
+
 }  // namespace
 
 namespace {

@@ -87,8 +87,9 @@ static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScre
 static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
-static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 9 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 8 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::MyTeamNeighbours) == 5 * sizeof(Fn), "PlayPabUiController::MyTeamNeighbours changed: list its hooks below");
+static_assert(sizeof(PlayPabUiController::TeamInfoNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::TeamInfoNeighbours changed: list its hooks below");
 static_assert(sizeof(SpinManagerU::Neighbours) == 4 * sizeof(Fn), "SpinManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreManagerU::Neighbours) == 18 * sizeof(Fn), "StoreManagerU::Neighbours changed: list its hooks below");
 static_assert(sizeof(StoreSystemController::Neighbours) == 4 * sizeof(Fn), "StoreSystemController::Neighbours changed: list its hooks below");
@@ -180,7 +181,10 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, rankings.LoadVirtualCurrency),
     HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
-    HOOK(PlayPabUiController, teams.ApplyToPendingTeam),
+    HOOK(PlayPabUiController, teamInfo.FillOwnTeamInformation),
+    HOOK(PlayPabUiController, teamInfo.UpdateMyTeamBadgeAndType),
+    HOOK(PlayPabUiController, teamInfo.LeaveTeamPopupOpen),
+    HOOK(PlayPabUiController, teamInfo.MyTeamBadge),
     HOOK(PlayPabUiController, teams.SetAfterLoadAllTeam),
     HOOK(PlayPabUiController, teams.ClearSearchGroups),
     HOOK(PlayPabUiController, teams.ShowTeamInfo),

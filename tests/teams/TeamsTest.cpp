@@ -289,15 +289,14 @@ TEST_F(TeamScreensTest, TabsFollowTheMembership) {
     EXPECT_TRUE(ui->myTeamScreen->activeSelf());
     EXPECT_FALSE(ui->createGroupScreen->activeSelf());
     EXPECT_EQ(selected, "chatAndMyTeamButtonObj:1");
-    int applied = 0;
-    ui->teams.ApplyToPendingTeam = [&] { ++applied; };
-    ui->isTeamChangePending = true;
+    ui->IsChangeGroupScreen = true;
     ui->TeamInfoChangeTabAndScreenAfterLeave();
     EXPECT_TRUE(ui->createAndTeamButtonObj->activeSelf());
     EXPECT_TRUE(ui->createGroupScreen->activeSelf());
     EXPECT_FALSE(ui->myTeamScreen->activeSelf());
     EXPECT_EQ(selected, "createAndTeamButtonObj:1");
-    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(ui->IsChangeGroupScreen) << "the pending change of team goes on once";
+    EXPECT_TRUE(ui->teamCommanLoaderObj->activeSelf());
 }
 
 TEST_F(TeamScreensTest, TeamButtonAsksForTheTeamList) {
