@@ -19,6 +19,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Pool.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UI.h"
 
@@ -40,7 +41,28 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
+// The bare equivalent of a behaviour: a virtual Update on a small object.
+// Outside the unnamed namespace and not inlined, so that the compiler cannot
+// see every class of the hierarchy and turn the loop's virtual calls into a
+// bare increment (which it does for a class local to this file).
+namespace bare {
+struct Bare {
+    virtual ~Bare() = default;
+    virtual void Update() = 0;
+};
+struct BareImpl : Bare {
+    long updates = 0;
+    [[gnu::noinline]] void Update() override;
+};
+void BareImpl::Update() { ++updates; }
+}  // namespace bare
+
 namespace {
+using bare::Bare;
+using bare::BareImpl;
+
+// Heap blocks taken so far: the global allocator's and the engine's pools'.
+long allocations() { return g_allocations.load() + static_cast<long>(engine::detail::blocksTaken()); }
 
 struct Busy : engine::Behaviour {
     long updates = 0, ticks = 0, resumes = 0;
@@ -57,15 +79,6 @@ struct Busy : engine::Behaviour {
     }
 };
 
-struct Bare {
-    virtual ~Bare() = default;
-    virtual void Update() = 0;
-};
-struct BareImpl : Bare {
-    long updates = 0;
-    void Update() override { ++updates; }
-};
-
 void BM_EngineFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::Engine e;
@@ -73,13 +86,13 @@ void BM_EngineFrame(benchmark::State& state) {
         for (int i = 0; i < n; ++i) s.CreateObject("o")->AddComponent<Busy>();
     });
     for (int i = 0; i < 5; ++i) e.step(1.0f / 60.0f);  // Start, first routine resumes, warm-up
-    long before = g_allocations.load();
+    long before = allocations();
     long frames = 0;
     for (auto _ : state) {
         e.step(1.0f / 60.0f);
         ++frames;
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = allocations() - before;
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     state.counters["ns_per_component"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -157,14 +170,14 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
         e.step(1.0f / 60.0f);
         list->ScrollPosition(float(i % 50) * 37.0f);
     }
-    long before = g_allocations.load();
+    long before = allocations();
     long frames = 0;
     for (auto _ : state) {
         e.step(1.0f / 60.0f);
         list->ScrollPosition(float(frames % 50) * 37.0f);
         ++frames;
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = allocations() - before;
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     state.counters["tweens"] = double(tween::activeCount());
     state.counters["ns_per_tween"] =
@@ -198,7 +211,7 @@ double bareNsPer(int n, Loop loop) {
 template <class Bare>
 void stepFrames(benchmark::State& state, engine::Engine& e, int n, Bare bare) {
     for (int i = 0; i < 5; ++i) e.step(1.0f / 60.0f);  // Start, first resumes, warm-up
-    const long before = g_allocations.load();
+    const long before = allocations();
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -208,7 +221,7 @@ void stepFrames(benchmark::State& state, engine::Engine& e, int n, Bare bare) {
     const double engineNs =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(frames) /
         double(n);
-    const long allocs = g_allocations.load() - before;
+    const long allocs = allocations() - before;
     const double bareNs = bareNsPer(n, bare);
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
     state.counters["ns_per_component"] = engineNs;

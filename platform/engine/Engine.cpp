@@ -42,23 +42,6 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
-void detail::beginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> until) {
-    Engine& e = Engine::current();
-    w.kind = kind;
-    w.frame = e.frame_;
-    w.until = std::move(until);
-    w.sameFrameOk = false;
-    switch (kind) {
-        case WaitKind::Scaled: w.target = e.time_ + seconds; break;
-        case WaitKind::Realtime: w.target = e.unscaledTime_ + seconds; break;
-        case WaitKind::EndOfFrame:
-            w.sameFrameOk = e.inFrame_ && !e.inEndPass_;
-            ++e.endOfFrameWaits_;
-            break;
-        default: w.target = 0; break;
-    }
-}
-
 namespace {
 thread_local std::function<bool()> t_stashedPredicate;
 }
@@ -416,11 +399,13 @@ RoutineHandle Engine::startRoutine(Behaviour* owner, Routine r) {
     }
     Routine::Handle h = r.release();
     std::uint64_t id = nextRoutineId_++;
-    routines_.push_back({h, owner, owner->token(), id, false});
+    routines_.push_back({h, owner, id, false});
     std::size_t index = routines_.size() - 1;
     h.resume();  // the code before the first wait runs now
-    // The vector may have grown during resume: look the slot up again.
-    if (index < routines_.size() && routines_[index].id == id && h.done()) {
+    if (!h.done()) {
+        dateWait(h.promise().wait);
+    } else if (index < routines_.size() && routines_[index].id == id) {
+        // The vector may have grown during resume: look the slot up again.
         routines_[index].dead = true;
         routinesDirty_ = true;
     }
@@ -457,6 +442,23 @@ std::size_t Engine::runningRoutines() const {
     return n;
 }
 
+// Called after each resume that ended in a wait (a resume that does not end
+// the routine ends in a new one), so the frame and clocks are those of the co_await.
+void Engine::dateWait(WaitState& w) {
+    w.frame = frame_;
+    w.sameFrameOk = false;
+    switch (w.kind) {
+        case WaitKind::Scaled: w.target += time_; break;
+        case WaitKind::Realtime: w.target += unscaledTime_; break;
+        case WaitKind::EndOfFrame:
+            w.sameFrameOk = inFrame_ && !inEndPass_;
+            ++endOfFrameWaits_;
+            w.target = 0;
+            break;
+        default: w.target = 0; break;
+    }
+}
+
 bool Engine::waitOver(const WaitState& w, bool endPass) const {
     if (w.kind == WaitKind::EndOfFrame) {
         if (!endPass) return false;
@@ -469,7 +471,7 @@ bool Engine::waitOver(const WaitState& w, bool endPass) const {
         case WaitKind::NextFrame: return true;
         case WaitKind::Scaled: return time_ + kTimeEpsilon >= w.target;
         case WaitKind::Realtime: return unscaledTime_ + kTimeEpsilon >= w.target;
-        case WaitKind::Until: return !w.until || w.until();
+        case WaitKind::Until: return !w.until || !*w.until || (*w.until)();
         default: return true;
     }
 }
@@ -478,20 +480,25 @@ void Engine::runRoutines(bool endPass) {
     if (endPass && endOfFrameWaits_ == 0) return;  // nobody waits for the end of the frame
     inEndPass_ = endPass;
     const std::size_t n = routines_.size();
+    // Routines started during the pass run from the next one; the vector may
+    // grow while a routine runs, so slots are read by index.
     for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-        if (routines_[i].dead) continue;
-        if (routines_[i].ownerToken.expired()) {
-            routines_[i].dead = true;
-            routinesDirty_ = true;
-            continue;
-        }
-        Routine::Handle h = routines_[i].h;
-        if (!waitOver(h.promise().wait, endPass)) continue;
-        std::uint64_t id = routines_[i].id;
+        const RoutineSlot& slot = routines_[i];
+        if (slot.dead) continue;
+        Routine::Handle h = slot.h;
+        const WaitState& w = h.promise().wait;
+        // The common wait (the next frame) decided here, the others by waitOver.
+        if (w.kind == WaitKind::NextFrame && !endPass ? w.frame >= frame_ : !waitOver(w, endPass)) continue;
+        const std::uint64_t id = slot.id;
         h.resume();
-        if (h.done()) {
-            for (auto& s : routines_)
-                if (s.id == id) s.dead = true;
+        if (!h.done()) {
+            dateWait(h.promise().wait);
+        } else {
+            // Slots are only appended during the pass, so it is still at i.
+            if (i < routines_.size() && routines_[i].id == id) routines_[i].dead = true;
+            else
+                for (auto& s : routines_)
+                    if (s.id == id) s.dead = true;
             routinesDirty_ = true;
         }
     }

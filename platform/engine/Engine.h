@@ -141,10 +141,11 @@ public:
     bool building() const { return building_; }
 
 private:
+    // A running routine. Its owner's routines are stopped (dead) when the owner
+    // leaves the engine (unregisterBehaviour), before it is destroyed.
     struct RoutineSlot {
         Routine::Handle h;
         Behaviour* owner;
-        std::weak_ptr<char> ownerToken;
         std::uint64_t id;
         bool dead = false;
     };
@@ -178,6 +179,7 @@ private:
     void runRoutines(bool endOfFrame);
     void runHooks(FramePhase phase);
     bool waitOver(const WaitState& w, bool endOfFrame) const;
+    void dateWait(WaitState& w);
     void resume(RoutineSlot& slot);
     void compactRoutines();
     void compactBehaviours();
@@ -234,7 +236,6 @@ private:
     // and the main queue still exist.
     std::map<std::type_index, std::shared_ptr<void>> systems_;
     friend class Scene;
-    friend void detail::beginWait(WaitState&, WaitKind, double, std::function<bool()>);
 };
 
 // Static views of the current engine's clocks, as the game code reads them.

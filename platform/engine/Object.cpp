@@ -2,8 +2,14 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Pool.h"
 
 namespace engine {
+
+void* Component::operator new(std::size_t size) { return detail::takeBlock(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { detail::giveBlock(p, size); }
+
+// ---------------------------------------------------------------- Component
 
 Transform& Component::transform() const { return gameObject_->transform; }
 Engine& Component::engine() const { return gameObject_->engine(); }
@@ -12,7 +18,9 @@ Behaviour::Behaviour(const Behaviour& o)
     : Component(o), enabled_(o.enabled_), declaresUpdate_(o.declaresUpdate_), declaresLateUpdate_(o.declaresLateUpdate_) {}
 
 Behaviour::~Behaviour() {
-    if (updateSlot_ >= 0 && Engine::currentOrNull()) Engine::current().unregisterBehaviour(this);
+    // The scene unregisters its behaviours before destroying them; this is
+    // the last guard (the engine's routines and calls must not outlive it).
+    if (updateSlot_ >= 0 && gameObject_) gameObject_->engine().unregisterBehaviour(this);
 }
 
 void Behaviour::setEnabled(bool on) {

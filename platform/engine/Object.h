@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,6 +94,15 @@ public:
     // A copy for GameObject instantiation; components without it are skipped
     // (declare ENGINE_CLONEABLE(ClassName) in the class to allow copying).
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+    // From the engine's block pools (Pool.h): the behaviours a frame walks lie
+    // side by side rather than among their objects' names and lists.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     friend class GameObject;

@@ -15,23 +15,34 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+
+#include "platform/engine/Pool.h"
 
 namespace engine {
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, Scaled, Realtime, Until };
 
+// What a suspended routine waits for. The awaiter records the kind (and the
+// seconds in `target`); the engine that resumed the routine dates it (frame,
+// end time) as soon as the resume returns, before any wait is looked at.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double target = 0;          // time at which a timed wait ends
-    std::uint64_t frame = 0;    // frame in which the wait began: it never ends in that frame
-    std::function<bool()> until;
     bool sameFrameOk = false;   // an end-of-frame wait begun before the end-of-frame pass
+    std::uint64_t frame = 0;    // frame in which the wait began: it never ends in that frame
+    double target = 0;          // time at which a timed wait ends
+    // The predicate of a wait_until, boxed (made at the routine's first one and
+    // kept) so that the routine's frame stays small for the common waits.
+    std::unique_ptr<std::function<bool()>> until;
 };
 
 class Routine {
 public:
     struct promise_type {
         WaitState wait;
+        // Frames come from the engine's block pools (Pool.h), side by side.
+        static void* operator new(std::size_t size) { return detail::takeBlock(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::giveBlock(p, size); }
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -67,8 +78,6 @@ struct RoutineHandle {
 };
 
 namespace detail {
-// Fills in the wait for the current frame and clock; defined in Engine.cpp.
-void beginWait(WaitState& w, WaitKind kind, double seconds, std::function<bool()> until);
 // The predicate of the wait_until being awaited. It is handed over here, not
 // carried in the awaiter: this compiler destroys some temporaries of a
 // co_await expression twice, which is harmless only for trivially
@@ -83,8 +92,15 @@ struct WaitAwaiter {
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
-        detail::beginWait(h.promise().wait, kind, seconds,
-                          kind == WaitKind::Until ? detail::takePredicate() : std::function<bool()>{});
+        WaitState& w = h.promise().wait;
+        w.kind = kind;
+        w.target = seconds;
+        if (kind == WaitKind::Until) {
+            if (!w.until) w.until = std::make_unique<std::function<bool()>>();
+            *w.until = detail::takePredicate();
+        } else if (w.until && *w.until) {
+            *w.until = nullptr;
+        }
     }
     void await_resume() const noexcept {}
 };

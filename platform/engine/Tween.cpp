@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 
 #include "platform/engine/Engine.h"
@@ -137,28 +136,37 @@ struct Child {
     std::uint32_t slot;
 };
 
-struct Slot {
+// The fields a running tween reads every frame come first: the state in the
+// first cache line, what it animates in the second (a value tween's callback
+// in the third), the rest after them.
+struct alignas(64) Slot {
     std::uint32_t gen = 1;
     bool live = false;
     Kind kind = Kind::Value;
-    // What is animated: an object or a component, guarded by its token.
-    void* obj = nullptr;
-    std::weak_ptr<char> token;
-    bool guarded = false;
-    const void* killTarget = nullptr;
-
-    Vector3 from, to, last;
-    Color colFrom, colTo;
-    RotateMode rotateMode = RotateMode::Fast;
-    float duration = 0, delay = 0;
+    bool paused = false, unscaled = false, bornInFrame = false;
+    bool captured = false, started = false, completed = false, killed = false, guarded = false;
+    bool hasOnUpdate = false;  // onUpdate is set
     Ease ease = Ease::OutQuad;
-    int flashes = 3;
-    int loops = 1;
     LoopType loopType = LoopType::Restart;
-    bool unscaled = false, paused = false, captured = false, started = false, completed = false, killed = false;
+    int loops = 1;
+    int flashes = 3;
+    float duration = 0, delay = 0;
+    std::int64_t parent = -1;
     double elapsed = 0;  // seconds since the tween began, delay included
     std::uint64_t bornFrame = 0;
-    bool bornInFrame = false;
+
+    // What is animated: an object or a component, guarded by its token.
+    void* obj = nullptr;
+    Vector3 from, to;
+    std::weak_ptr<char> token;
+
+    std::function<void(float)> onValue;
+    std::function<void()> onUpdate;
+
+    Vector3 last;
+    const void* killTarget = nullptr;
+    Color colFrom, colTo;
+    RotateMode rotateMode = RotateMode::Fast;
 
     int vibrato = 10, numJumps = 1;
     float elasticity = 1, strength = 1, randomness = 90, power = 0;
@@ -170,14 +178,30 @@ struct Slot {
     std::vector<float> sampleDist;
     int resolution = 10;
 
-    std::function<void(float)> onValue;
-    std::function<void()> onComplete, onUpdate, onStart;
+    std::function<void()> onComplete, onStart;
 
-    std::int64_t parent = -1;
     std::vector<Child> children;
     float seqLength = 0;      // sequence: its time line; others unused
     float lastAppendAt = 0;   // sequence: where the last appended tween began
     bool childrenSorted = true;
+};
+
+// Slots in chunks of 64 side by side; a slot stays where it is while others
+// are added (callbacks make tweens while the pool is being updated).
+class SlotStore {
+public:
+    std::size_t size() const { return size_; }
+    Slot& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    const Slot& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    void emplace_back() {
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::size_t size_ = 0;
 };
 
 struct TweenPool {
@@ -187,7 +211,7 @@ struct TweenPool {
         pendingFree.reserve(64);
     }
     Engine* engine;
-    std::deque<Slot> slots;
+    SlotStore slots;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> active;  // top-level slot, generation
     std::vector<std::uint32_t> freeList, pendingFree;
     bool updating = false;
@@ -237,6 +261,7 @@ struct TweenPool {
         s.onValue = nullptr;
         s.onComplete = nullptr;
         s.onUpdate = nullptr;
+        s.hasOnUpdate = false;
         s.onStart = nullptr;
         s.token.reset();
         s.obj = nullptr;
@@ -376,7 +401,7 @@ void TweenPool::capture(Slot& s) {
     }
 }
 
-void TweenPool::apply(Slot& s, float e, float fraction, int loopIndex) {
+inline void TweenPool::apply(Slot& s, float e, float fraction, int loopIndex) {
     // Incremental loops continue from where the previous loop ended.
     const float inc = s.loopType == LoopType::Incremental ? float(loopIndex) : 0.0f;
     auto range = [&](Vector3 a, Vector3 b) { return lerp3(a + (b - a) * inc, b + (b - a) * inc, e); };
@@ -495,7 +520,8 @@ bool TweenPool::goTo(Slot& s, double t, bool forceEnd) {
     const int loops = s.loops < 0 ? 1 : std::max(1, s.loops);
     bool done = false;
     int loopIndex = 0;
-    double within = 0;
+    double within = 0;      // seconds into the current loop
+    float fraction = 1.0f;  // and the fraction of it
     if (len <= 0) {
         done = true;
         loopIndex = loops - 1;
@@ -505,8 +531,10 @@ bool TweenPool::goTo(Slot& s, double t, bool forceEnd) {
         loopIndex = loops - 1;
         within = len;
     } else {
-        loopIndex = static_cast<int>(std::floor(play / len));
+        const double loopsPlayed = play / len;
+        loopIndex = static_cast<int>(loopsPlayed);  // play >= 0: truncation is the floor
         within = play - double(loopIndex) * len;
+        fraction = float(loopsPlayed - double(loopIndex));
     }
     if (s.kind == Kind::Sequence) {
         if (!s.childrenSorted) {
@@ -534,13 +562,12 @@ bool TweenPool::goTo(Slot& s, double t, bool forceEnd) {
             if (!s.live || s.killed) return true;
         }
     } else {
-        float fraction = len <= 0 ? 1.0f : float(within / len);
         if (s.loopType == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1 - fraction;
         if (done && s.loopType == LoopType::Yoyo && loops % 2 == 0) fraction = 0;
         float eased = evaluateEase(s.ease, fraction, s.flashes);
         apply(s, eased, fraction, s.loopType == LoopType::Incremental ? loopIndex : 0);
     }
-    if (s.onUpdate) s.onUpdate();
+    if (s.hasOnUpdate) s.onUpdate();
     if (done && !s.killed && s.live) finish(s);
     return done;
 }
@@ -549,23 +576,32 @@ void TweenPool::update() {
     const float dt = engine->deltaTime(), udt = engine->unscaledDeltaTime();
     const std::uint64_t frame = engine->frameCount();
     updating = true;
+    // The list is compacted as it is walked: a tween that has ended or joined
+    // a sequence leaves it (one that a callback ends behind the walk leaves
+    // it on the next frame). Tweens made during the walk are appended and
+    // first advance on the next frame.
     const std::size_t n = active.size();
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        auto [slot, gen] = active[k];
+        const auto entry = active[k];
+        const auto [slot, gen] = entry;
         Slot* s = get(slot, gen);
         if (!s || s->parent >= 0) continue;
-        if (s->bornInFrame && s->bornFrame == frame) continue;
-        if (s->paused) continue;
-        s->elapsed += s->unscaled ? udt : dt;
-        goTo(*s, s->elapsed, false);
-        s = get(slot, gen);  // callbacks may have killed it
-        if (s && (s->completed || s->killed)) release(slot);
+        if (!(s->bornInFrame && s->bornFrame == frame) && !s->paused) {
+            s->elapsed += s->unscaled ? udt : dt;
+            goTo(*s, s->elapsed, false);
+            // Callbacks may have killed it (slots stay in place; a freed one is not reused during the walk).
+            if (!s->live || s->gen != gen) continue;
+            if (s->completed || s->killed) {
+                release(slot);
+                continue;
+            }
+            if (s->parent >= 0) continue;
+        }
+        active[kept++] = entry;
     }
+    active.erase(active.begin() + static_cast<std::ptrdiff_t>(kept), active.begin() + static_cast<std::ptrdiff_t>(n));
     updating = false;
-    std::erase_if(active, [this](const std::pair<std::uint32_t, std::uint32_t>& a) {
-        Slot* s = get(a.first, a.second);
-        return !s || s->parent >= 0;
-    });
     for (auto i : pendingFree) freeList.push_back(i);
     pendingFree.clear();
 }
@@ -692,6 +728,7 @@ Tween& Tween::onComplete(std::function<void()> fn) {
 Tween& Tween::onUpdate(std::function<void()> fn) {
     TWEEN_SLOT(*this)
     s.onUpdate = std::move(fn);
+    s.hasOnUpdate = static_cast<bool>(s.onUpdate);
     return *this;
 }
 Tween& Tween::onStart(std::function<void()> fn) {
@@ -950,8 +987,11 @@ int killAll(bool complete) { return currentPool()->killWhere(nullptr, complete);
 
 bool isTweening(const void* target) {
     if (!target) return false;
-    for (auto& s : currentPool()->slots)
+    auto& slots = currentPool()->slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const Slot& s = slots[i];
         if (s.live && !s.killed && !s.completed && s.killTarget == target) return true;
+    }
     return false;
 }
 
