@@ -46,7 +46,10 @@ engine::Button* findButton(const engine::Scene& s, const std::string& name) {
     engine::Button* found = nullptr;
     walkScene(s, [&](const engine::GameObject* g) {
         if (found || g->name != name) return;
-        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) found = b;
+        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
+            const ScreenRect r = screenRectOf(g);
+            if (engine::RaycastAccepts(*g, {r.x + r.w / 2, r.y + r.h / 2})) found = b;
+        }
     });
     return found;
 }

@@ -27,6 +27,7 @@
 #include "game/play/WinGameManager.h"
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/MainScreenManager.h"
+#include "game/shell/devaids/Install_devaids.h"
 #include "game/shell/effects/VFXManager.h"
 #include "game/shell/effects/VFX_CoinSpawner.h"
 #include "game/shell/effects/VFX_RewardsAttractor.h"
@@ -949,6 +950,7 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
     if (options.developer) ShowBackendTestPanel(scene, true);
     VFX_CoinSpawner::debugKeys = options.developer;  // the fly-ins' debug keys
+    if (options.developer) InstallDeveloperAids(scene);
     g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);

@@ -69,6 +69,14 @@ struct Transform {
     Vector3 localPosition;
     Vector3 localScale{1, 1, 1};
     float localRotation = 0;  // degrees about z
+    // Turns about x and y (3D effects); the z angle is localRotation.
+    float localRotationX = 0, localRotationY = 0;
+    Vector3 localEulerAngles() const { return {localRotationX, localRotationY, localRotation}; }
+    void setLocalEulerAngles(Vector3 a) {
+        localRotationX = a.x;
+        localRotationY = a.y;
+        localRotation = a.z;
+    }
     Vector2 sizeDelta{100, 100};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchorMin{0.5f, 0.5f};

@@ -266,4 +266,22 @@ bool Resources::has(const std::string& path) {
     return st.sprites.count(path) != 0;
 }
 
+// ------------------------------------------------------------------ atlas
+
+void SpriteAtlas::Add(SpritePtr sprite) {
+    if (!sprite) return;
+    for (auto& s : sprites_)
+        if (s->name == sprite->name) {
+            s = std::move(sprite);
+            return;
+        }
+    sprites_.push_back(std::move(sprite));
+}
+
+SpritePtr SpriteAtlas::GetSprite(const std::string& spriteName) const {
+    for (auto& s : sprites_)
+        if (s->name == spriteName) return s;
+    return nullptr;
+}
+
 }  // namespace engine

@@ -75,6 +75,22 @@ private:
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// Pictures packed together and found by name.
+class SpriteAtlas {
+public:
+    explicit SpriteAtlas(std::string name = "") : name(std::move(name)) {}
+    std::string name;
+    // A later picture of the same name takes its place.
+    void Add(SpritePtr sprite);
+    // The picture of that name, or nullptr.
+    SpritePtr GetSprite(const std::string& spriteName) const;
+    int spriteCount() const { return static_cast<int>(sprites_.size()); }
+
+private:
+    std::vector<SpritePtr> sprites_;
+};
+using SpriteAtlasPtr = std::shared_ptr<SpriteAtlas>;
+
 // PNG writing, for screenshots and generated pictures.
 std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);

@@ -869,6 +869,14 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     return n;
 }
 
+// ------------------------------------------------------------------ ray-cast filters
+
+bool RaycastAccepts(const GameObject& obj, Vector2 screenPoint) {
+    for (auto* f : obj.GetComponents<RaycastFilter>())
+        if (!f->IsRaycastLocationValid(screenPoint)) return false;
+    return true;
+}
+
 // ------------------------------------------------------------------ touch keyboard
 
 TouchKeyboard* TouchKeyboard::Open(const std::string& text, Options options) {

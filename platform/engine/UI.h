@@ -107,10 +107,26 @@ public:
     bool raycastTarget = true;
     // The colour's alpha times the alpha of every fading group above.
     float visibleAlpha() const;
+    // Marks the graphic for a full redraw; the count is what tests read.
+    void SetAllDirty() { ++dirty_; }
+    int dirtyCount() const { return dirty_; }
 
 protected:
     bool wantsUpdate() const override { return false; }
+
+private:
+    int dirty_ = 0;
 };
+
+// A component that decides whether a UI ray-cast at a screen point may hit
+// its object (a touch on the object counts only where it says yes).
+class RaycastFilter {
+public:
+    virtual ~RaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint) const = 0;
+};
+// Whether every ray-cast filter on `obj` lets a hit at `screenPoint` through.
+bool RaycastAccepts(const GameObject& obj, Vector2 screenPoint);
 
 // Rich text. Markup: <color=#RRGGBB> or <color=#RRGGBBAA> ... </color>,
 // <b>..</b>, <i>..</i>, <size=N>..</size>; the entities &lt; &gt; &amp; stand

@@ -58,8 +58,11 @@ TEST_F(FlyIns, TheLevelEndStarsOpenTheStarBoxAndTheTouchCoinsFly) {
     EXPECT_EQ(copy->gameObject()->position(), from->position());
     EXPECT_EQ(copy->ps->main.maxParticles, 3);
     engine::Handle<VFXCoinGamePlayAttacker> h(copy);
+    ASSERT_TRUE(copy->burstFX);
+    engine::Handle<engine::ParticleSystem> burst = copy->burstFX;
     frames(3.5);
     EXPECT_FALSE(h) << "the copy goes after 3 s";
+    EXPECT_FALSE(burst) << "and its burst under the counter with it";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/shell/SFX_Transmitter.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/effects/VFX_AutoDestruct.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
@@ -48,9 +49,17 @@ void topUpSprites(engine::GameObject* self, int count) {
 }
 
 // The arrival burst: a copy of the template under the target, made once.
-engine::ParticleSystem* makeBurst(engine::GameObject* self, engine::ParticleSystem* templ, engine::GameObject* target) {
+// With a lifetime the copy removes itself that many seconds after it is made.
+engine::ParticleSystem* makeBurst(engine::GameObject* self, engine::ParticleSystem* templ, engine::GameObject* target,
+                                  float lifetime = 0) {
     if (!templ || !target) return nullptr;
     engine::GameObject* copy = self->scene().Instantiate(*templ->gameObject(), target);
+    if (lifetime > 0) {
+        copy->SetActive(false);
+        auto* end = copy->AddComponent<VFX_AutoDestruct>();
+        end->delay = lifetime;
+        end->disableOnly = false;
+    }
     copy->SetActive(true);
     return copy->GetComponent<engine::ParticleSystem>();
 }
@@ -253,16 +262,9 @@ void VFXCoinGamePlayAttacker::SpawnReward(int rewardValue, Vector3 pos) {
 void VFXCoinGamePlayAttacker::Spawn() {
     engine::GameObject* self = gameObject();
     topUpSprites(self, MaxParticles);
-    if (endVFX && !burstFX) {
-        burstFX = makeBurst(self, endVFX.get(), endTarget.get());
-        if (IsGamePlayPs)
-            if (auto* b = burstFX.get()) {
-                engine::Handle<engine::GameObject> copy(b->gameObject());
-                Invoke("RemoveBurstCopy", 3.0, [copy] {
-                    if (auto* g = copy.get()) g->scene().Destroy(g);
-                });
-            }
-    }
+    // The gameplay burst copy lives under the target, so it removes itself:
+    // this effect may go before its 3 s are up.
+    if (endVFX && !burstFX) burstFX = makeBurst(self, endVFX.get(), endTarget.get(), IsGamePlayPs ? kBurstSeconds : 0);
     m_Particles.assign(ps ? static_cast<std::size_t>(std::max(0, ps->main.maxParticles)) : 0, engine::Particle{});
     if (self->activeInHierarchy()) StartCoroutine(AttractParticle());
 }

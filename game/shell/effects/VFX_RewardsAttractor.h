@@ -98,6 +98,7 @@ class VFXCoinGamePlayAttacker : public engine::Behaviour {
 public:
     ENGINE_CLONEABLE(VFXCoinGamePlayAttacker)
     static constexpr float kFlightSeconds = 1.0f;
+    static constexpr float kBurstSeconds = 3.0f;  // life of a gameplay burst copy
 
     engine::Handle<engine::ParticleSystem> ps;
     std::vector<engine::Particle> m_Particles;
