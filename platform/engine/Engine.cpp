@@ -444,7 +444,7 @@ std::size_t Engine::runningRoutines() const {
 
 // Called after each resume that ended in a wait (a resume that does not end
 // the routine ends in a new one), so the frame and clocks are those of the co_await.
-void Engine::dateWait(WaitState& w) {
+inline void Engine::dateWait(WaitState& w) {
     w.frame = frame_;
     w.sameFrameOk = false;
     switch (w.kind) {
