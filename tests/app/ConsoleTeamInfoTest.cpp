@@ -139,4 +139,16 @@ TEST_F(ConsoleTeamInfo, TheLeaderOfAClosedTeamAcceptsAnApplicationInTheChatFeed)
     EXPECT_FALSE(shows("userNameText: Rex")) << look();
 }
 
+TEST_F(ConsoleTeamInfo, TheBadgePickerOfTheCreateScreenChoosesTheNewTeamsBadge) {
+    ASSERT_EQ(run("press CreateTeamTab"), "pressed CreateTeamTab\n");
+    ASSERT_EQ(run("press CreateChooseBadgeButton"), "pressed CreateChooseBadgeButton\n");
+    EXPECT_TRUE(shows("IconSelectionTitle: Choose a badge")) << look();
+    ASSERT_EQ(run("press IconItem3"), "pressed IconItem3\n");
+    ASSERT_EQ(run("press IconSelectionDoneButton"), "pressed IconSelectionDoneButton\n");
+    EXPECT_FALSE(shows("IconSelectionTitle")) << look();
+    auto* clan = ClanSystemController::Instance;
+    ASSERT_NE(clan, nullptr);
+    EXPECT_EQ(clan->playFabClanData.groupInformation.ImageId, "3");
+}
+
 }  // namespace
