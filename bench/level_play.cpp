@@ -111,6 +111,9 @@ struct Run {
         for (long n = 0; n < static_cast<long>(seconds * 60); ++n) {
             if (done()) return true;
             frame();
+            // Checked before the bot acts on the new frame, which may leave
+            // the state looked for at once (it presses play as home shows).
+            if (done()) return true;
             if (bot) bot->tick();
         }
         return done();
