@@ -291,6 +291,7 @@ void Engine::registerBehaviour(Behaviour* b) {
         lateUpdaters_.push_back(b);
     }
     toStart_.push_back(b);
+    startsDirty_ = true;
 }
 
 void Engine::unregisterBehaviour(Behaviour* b) {
@@ -360,7 +361,8 @@ void Engine::deactivateObject(GameObject* g) {
 }
 
 void Engine::runStarts() {
-    if (toStart_.empty()) return;
+    if (toStart_.empty() || !startsDirty_) return;
+    startsDirty_ = false;  // a Start that enables or activates others sets it again
     std::size_t n = toStart_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = toStart_[i];

@@ -135,6 +135,8 @@ public:
 
     void registerBehaviour(Behaviour* b);
     void unregisterBehaviour(Behaviour* b);
+    // A behaviour may start at the next start pass (enabled, or its object activated).
+    void noteStartable() { startsDirty_ = true; }
     // Wakes (Awake then OnEnable) the behaviours of objects that became active.
     void wakeObject(GameObject* g);
     void deactivateObject(GameObject* g);
@@ -221,6 +223,10 @@ private:
     std::vector<Behaviour*> updaters_;  // the behaviours with an Update, in the same order
     std::vector<Behaviour*> lateUpdaters_;  // and with a LateUpdate
     std::vector<Behaviour*> toStart_;
+    // Set when a behaviour may have become startable (registered, enabled, or
+    // its object activated); the start pass skips the waiting list otherwise,
+    // since behaviours on hidden screens wait there for good.
+    bool startsDirty_ = true;
     bool behavioursDirty_ = false;
 
     std::deque<Hook> hooks_;

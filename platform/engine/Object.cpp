@@ -26,6 +26,7 @@ Behaviour::~Behaviour() {
 void Behaviour::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    if (on && gameObject_) gameObject_->engine().noteStartable();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_ || pendingDestroy_) return;
     if (on && !onEnableCalled_) {
         onEnableCalled_ = true;
@@ -201,6 +202,7 @@ void GameObject::refreshActive(bool parentActive) {
     };
     F::set(this, parentActive);
     if (now) {
+        engine().noteStartable();
         if (!engine().building()) engine().wakeObject(this);
     } else {
         engine().deactivateObject(this);
