@@ -337,7 +337,7 @@ public:
         std::function<engine::SpritePtr()> MyTeamBadge;  // the my-team screen's badge sprite
     } teamInfo;
 
-    // ---- where my team meets the team information screens (PlayPabUiController_ownteam.cpp) ----
+    // ---- where my team meets the team information screens (PlayPabUiController_myteam.cpp) ----
     void ShowOwnTeamInfoPopup(MyTeamScreenManager& screen);  // the my-team screen's information button
     void FillOwnTeamInformation(const NewGroupInformation& info, bool hasResult);
     void UpdateMyTeamBadgeAndType(const engine::SpritePtr& badge, bool open);  // null badge: kept

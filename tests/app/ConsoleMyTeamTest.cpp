@@ -12,26 +12,7 @@
 
 namespace {
 
-struct ConsoleMyTeam : ::testing::Test {
-    apptest::TempDir dir;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Console> console;
-    void SetUp() override {
-        game = apptest::returningPlayer(dir.path, 10);
-        console = std::make_unique<Console>(game->engine());
-    }
-    void TearDown() override {
-        console.reset();
-        game.reset();
-    }
-    std::string look() { return console->look(); }
-    bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
-    bool until(const std::function<bool()>& pred, double seconds) { return apptest::fastUntil(*game, pred, seconds); }
-    std::string run(const std::string& line) {
-        std::string out = console->execute(line).output;
-        apptest::fastFrames(*game, 1.0 / 60);
-        return out;
-    }
+struct ConsoleMyTeam : apptest::ConsoleTest {
     // A seeded player joins the team on the server, as an accepted applicant would.
     std::string seededPlayerJoins(const std::string& team, const std::string& seededId, int level) {
         std::string name;

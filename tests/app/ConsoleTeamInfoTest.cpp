@@ -17,27 +17,11 @@
 
 namespace {
 
-struct ConsoleTeamInfo : ::testing::Test {
-    apptest::TempDir dir;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Console> console;
+struct ConsoleTeamInfo : apptest::ConsoleTest {
     void SetUp() override {
-        game = apptest::returningPlayer(dir.path, 10);
-        console = std::make_unique<Console>(game->engine());
+        apptest::ConsoleTest::SetUp();
         ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
         ASSERT_EQ(run("press TeamTab"), "pressed TeamTab\n");
-    }
-    void TearDown() override {
-        console.reset();
-        game.reset();
-    }
-    std::string look() { return console->look(); }
-    bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
-    bool until(const std::function<bool()>& pred, double seconds) { return apptest::fastUntil(*game, pred, seconds); }
-    std::string run(const std::string& line) {
-        std::string out = console->execute(line).output;
-        apptest::fastFrames(*game, 1.0 / 60);
-        return out;
     }
     bool inTeam(const std::string& name) {
         auto* clan = ClanSystemController::Instance;

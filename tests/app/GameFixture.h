@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/Console.h"
 #include "app/Game.h"
 #include "platform/engine/Preferences.h"
 #include "platform/backend/Embedded.h"
@@ -100,6 +101,30 @@ struct GameTest : ::testing::Test {
     }
     void TearDown() override { game.reset(); }  // before the folder goes
     void frames(double seconds) { fastFrames(*game, seconds); }
+};
+
+// A returning player at level 10, played from the console.
+struct ConsoleTest : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Console> console;
+    void SetUp() override {
+        game = returningPlayer(dir.path, 10);
+        console = std::make_unique<Console>(game->engine());
+    }
+    void TearDown() override {  // before the folder goes
+        console.reset();
+        game.reset();
+    }
+    std::string look() { return console->look(); }
+    bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
+    bool until(const std::function<bool()>& pred, double seconds) { return fastUntil(*game, pred, seconds); }
+    // A command, then one frame.
+    std::string run(const std::string& line) {
+        std::string out = console->execute(line).output;
+        fastFrames(*game, 1.0 / 60);
+        return out;
+    }
 };
 
 }  // namespace apptest

@@ -126,19 +126,24 @@ Vector3 VFX_RewardsAttractor::startOf(int i) const {
     return gameObject()->position();
 }
 
+engine::GameObject* VFX_RewardsAttractor::showSprite(int i, Vector3 at) {
+    engine::GameObject* sprite = gameObject()->GetChild(i);
+    if (!sprite) return nullptr;
+    sprite->transform.localScale = {1, 1, 1};
+    sprite->setPosition(at);
+    sprite->SetActive(true);
+    return sprite;
+}
+
 engine::Routine VFX_RewardsAttractor::AttractParticle() {
     endpos = endTarget ? endTarget->position() : gameObject()->position();
     co_await engine::wait_seconds(attractDelay);
     readParticles();
     seq = engine::tween::sequence();
     engine::Handle<VFX_RewardsAttractor> me(this);
-    engine::GameObject* self = gameObject();
     for (int i = 0; i < MaxParticles; ++i) {
-        engine::GameObject* sprite = self->GetChild(i);
+        engine::GameObject* sprite = showSprite(i, startOf(i));
         if (!sprite) break;
-        sprite->transform.localScale = {1, 1, 1};
-        sprite->setPosition(startOf(i));
-        sprite->SetActive(true);
         seq.prependInterval(kLeaveGap);
         seq.insert(0, engine::tween::move(sprite, endpos, travelSpeed).ease(engine::Ease::OutSine).onComplete([me] {
             if (auto* a = me.get()) a->PunchScaleTarget();
@@ -188,13 +193,9 @@ engine::Routine VFX_RewardsAttractorCurved::AttractParticle() {
     readParticles();
     seq = engine::tween::sequence();
     engine::Handle<VFX_RewardsAttractorCurved> me(this);
-    engine::GameObject* self = gameObject();
     for (int i = 0; i < MaxParticles; ++i) {
-        engine::GameObject* sprite = self->GetChild(i);
+        engine::GameObject* sprite = showSprite(i, startOf(i));
         if (!sprite) break;
-        sprite->transform.localScale = {1, 1, 1};
-        sprite->setPosition(startOf(i));
-        sprite->SetActive(true);
         engine::Handle<engine::GameObject> spriteHandle(sprite);
         seq.prependInterval(Time);
         seq.insert(0, engine::tween::rotate(sprite, -360, Time, engine::RotateMode::WorldAxisAdd));
@@ -217,13 +218,9 @@ engine::Routine VFX_CollectionAttractor::AttractParticle() {
     endpos = endTarget ? endTarget->position() : gameObject()->position();
     seq = engine::tween::sequence();
     engine::Handle<VFX_CollectionAttractor> me(this);
-    engine::GameObject* self = gameObject();
     for (int i = 0; i < MaxParticles; ++i) {
-        engine::GameObject* sprite = self->GetChild(i);
+        engine::GameObject* sprite = showSprite(i, {0, 0, 0});
         if (!sprite) break;
-        sprite->transform.localScale = {1, 1, 1};
-        sprite->setPosition({0, 0, 0});
-        sprite->SetActive(true);
         engine::Handle<engine::GameObject> spriteHandle(sprite);
         seq.append(engine::tween::shakeScale(sprite, kStepSeconds, 0.3f, 10, 90, true));
         seq.appendInterval(kStepSeconds);

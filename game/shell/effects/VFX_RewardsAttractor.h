@@ -65,6 +65,8 @@ protected:
     // Reads the live particles; sprite i then starts at startOf(i).
     void readParticles();
     engine::Vector3 startOf(int i) const;
+    // Sprite i (a child), reset to full size and shown at `at`; null past the last.
+    engine::GameObject* showSprite(int i, engine::Vector3 at);
     void launch();
     bool spawning_ = false;  // SpawnReward's own activation starts nothing by itself
 };
