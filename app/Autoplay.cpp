@@ -19,28 +19,7 @@
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
 
-namespace {
-
-// The button of an object a player can press: shown, interactable, under no full-screen panel.
-engine::Button* pressable(engine::GameObject* g) {
-    auto* b = g->GetComponent<engine::Button>();
-    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
-}
-
-engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
-    engine::Button* found = nullptr;
-    std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
-        if (found || !g->activeInHierarchy()) return;
-        if (g->name == name)
-            if (auto* b = pressable(g)) {
-                found = b;
-                return;
-            }
-        for (auto* c : g->children()) walk(c);
-    };
-    for (auto* r : s.roots()) walk(r);
-    return found;
-}
+namespace autoplay {
 
 // The active objects of each of the names, in the order of a depth-first walk
 // of the scene (the order a search by each name meets them), found in one
@@ -76,7 +55,44 @@ private:
     std::uint64_t lengths_ = 0;
 };
 
+}  // namespace autoplay
+
+namespace {
+
+using autoplay::Named;
+
+// The button of an object a player can press: shown, interactable, under no full-screen panel.
+engine::Button* pressable(engine::GameObject* g) {
+    auto* b = g->GetComponent<engine::Button>();
+    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
+}
+
+engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
+    engine::Button* found = nullptr;
+    std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
+        if (found || !g->activeInHierarchy()) return;
+        if (g->name == name)
+            if (auto* b = pressable(g)) {
+                found = b;
+                return;
+            }
+        for (auto* c : g->children()) walk(c);
+    };
+    for (auto* r : s.roots()) walk(r);
+    return found;
+}
+
+// The first of the objects of a name, in walk order, that a player can press.
+engine::Button* firstPressable(const Named& named, const std::string& name) {
+    for (engine::GameObject* g : named[name])
+        if (auto* b = pressable(g)) return b;
+    return nullptr;
+}
+
 const char* const kNameField = "UserNameInputField";
+const char* const kLifeRefill = "PurchessByAountLife";
+const char* const kLifeClose = "Close";
+const char* const kLifeVideo = "watchAdBtn";
 const char* const kChests[] = {"StarChest", "LvlChest"};
 
 engine::InputField* visibleField(const Named& named) {
@@ -184,16 +200,16 @@ bool Autoplay::tapNextHitArea() {
 // with coins when it has enough, else watch the day's video, else wait for the
 // next life while the panel's countdown runs; once a life is in, it closes the
 // panel and plays on.
-bool Autoplay::answerNoLives(bool& waiting) {
+bool Autoplay::answerNoLives(const Named& named, bool& waiting) {
     waiting = false;
-    if (!visibleButton(engine_.scene(), "PurchessByAountLife")) return false;
+    auto* refill = firstPressable(named, kLifeRefill);
+    if (!refill) return false;
     if (GameManager::TotalLife() > 0) {
-        if (auto* b = visibleButton(engine_.scene(), "Close")) return b->click();
+        if (auto* b = firstPressable(named, kLifeClose)) return b->click();
         return false;
     }
-    if (GameManager::TotalCoin() >= LifeManager::kRefillPrice)
-        if (auto* b = visibleButton(engine_.scene(), "PurchessByAountLife")) return b->click();
-    if (auto* b = visibleButton(engine_.scene(), "watchAdBtn")) return b->click();
+    if (GameManager::TotalCoin() >= LifeManager::kRefillPrice) return refill->click();
+    if (auto* b = firstPressable(named, kLifeVideo)) return b->click();
     const engine::GameObject* timer = engine_.scene().Find("NoMoreLifeTimer");
     const auto* t = timer ? timer->GetComponent<engine::Text>() : nullptr;
     const std::string shown = t ? t->visibleText() : std::string();
@@ -204,14 +220,18 @@ bool Autoplay::answerNoLives(bool& waiting) {
     return false;
 }
 
-bool Autoplay::pressLeadingButton() {
+std::vector<std::string> Autoplay::lookedForNames() const {
     std::vector<std::string> names = leadingButtons;
     names.push_back(kNameField);
     for (const char* chest : kChests) {
         names.push_back(chest);
         names.push_back(std::string(chest) + "Ready");
     }
-    Named named(engine_.scene(), names);
+    for (const char* name : {kLifeRefill, kLifeClose, kLifeVideo}) names.push_back(name);
+    return names;
+}
+
+bool Autoplay::pressLeadingButton(Named& named, const std::vector<std::string>& names) {
     // The name screen wants letters before its continue button does anything.
     if (auto* field = visibleField(named); field && field->text().empty()) {
         field->ActivateInputField();
@@ -270,23 +290,29 @@ void Autoplay::tick() {
         }
         if (!lost) lossReported_ = false;
     }
-    if (now >= nextTap_ && followTutorial()) {
-        nextTap_ = now + tapInterval;
-        return;
+    // A look that finds nothing to do is not repeated on the very next
+    // frame: the scene is walked a few times a second, as a player glances.
+    if (now >= nextTap_) {
+        if (followTutorial() || tapNextHitArea()) {
+            nextTap_ = now + tapInterval;
+            return;
+        }
+        nextTap_ = now + lookInterval;
     }
-    if (now >= nextTap_ && tapNextHitArea()) {
-        nextTap_ = now + tapInterval;
-        return;
-    }
-    bool waitingForLife = false;
-    if (now >= nextPress_ && answerNoLives(waitingForLife)) {
-        nextPress_ = now + pressInterval;
-        return;
-    }
-    if (waitingForLife) noteProgress();
-    if (now >= nextPress_ && pressLeadingButton()) {
-        nextPress_ = now + pressInterval;
-        return;
+    if (now >= nextPress_) {
+        bool waitingForLife = false;
+        const std::vector<std::string> names = lookedForNames();
+        Named named(engine_.scene(), names);
+        if (answerNoLives(named, waitingForLife)) {
+            nextPress_ = now + pressInterval;
+            return;
+        }
+        if (waitingForLife) noteProgress();
+        if (pressLeadingButton(named, names)) {
+            nextPress_ = now + pressInterval;
+            return;
+        }
+        nextPress_ = now + lookInterval;
     }
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;

@@ -11,6 +11,9 @@
 namespace engine {
 class Engine;
 }
+namespace autoplay {
+class Named;
+}
 
 class Autoplay {
 public:
@@ -27,14 +30,16 @@ public:
     std::vector<std::string> leadingButtons;
     double tapInterval = 0.9;     // seconds between two taps in a round
     double pressInterval = 0.5;   // seconds between two button presses
+    double lookInterval = 0.1;    // seconds before looking again when nothing was to do
     double stallLimit = 120;      // seconds of game time without progress
     std::string playerName = "Autoplayer";  // typed where the game asks for a name
 
 private:
     bool followTutorial();
     bool tapNextHitArea();
-    bool pressLeadingButton();
-    bool answerNoLives(bool& waiting);
+    std::vector<std::string> lookedForNames() const;
+    bool pressLeadingButton(autoplay::Named& named, const std::vector<std::string>& names);
+    bool answerNoLives(const autoplay::Named& named, bool& waiting);
     void noteProgress();
     void report(const std::string& result);
 

@@ -84,16 +84,26 @@ bool coversScreen(const engine::GameObject* g) {
 
 const engine::GameObject* coveredBy(const engine::GameObject* g) {
     if (!g) return nullptr;
-    // Objects later in the hierarchy are drawn on top of earlier ones.
+    // Objects later in the hierarchy are drawn on top of earlier ones: the
+    // last full-screen panel met after g in a depth-first walk, outside g's
+    // own subtree, covers it. The bot asks this for every button it might
+    // press, so the walk keeps its stack between calls.
+    thread_local std::vector<const engine::GameObject*> stack;
+    stack.assign(g->scene().roots().rbegin(), g->scene().roots().rend());
     const engine::GameObject* blocker = nullptr;
     bool passed = false;
-    std::function<void(const engine::GameObject*)> walkDraw = [&](const engine::GameObject* o) {
-        if (!o->activeInHierarchy()) return;
-        if (o == g) passed = true;
-        else if (passed && !g->IsChildOf(o) && !o->IsChildOf(g) && coversScreen(o)) blocker = o;
-        for (auto* c : o->children()) walkDraw(c);
-    };
-    for (auto* r : g->scene().roots()) walkDraw(r);
+    while (!stack.empty()) {
+        const engine::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        if (o == g) {
+            passed = true;
+            continue;  // what g holds is drawn as part of it
+        }
+        if (passed && coversScreen(o)) blocker = o;
+        const auto& kids = o->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
     return blocker;
 }
 

@@ -76,6 +76,9 @@ struct Run {
     std::unique_ptr<Autoplay> bot;
     std::ostringstream botLines;
     long frames = 0;
+    // Wall time spent outside the game's frames: the bot's looks and presses
+    // and the checks of what the screen shows.
+    std::chrono::nanoseconds lookTime{0};
 
     std::ofstream log;
 
@@ -108,15 +111,21 @@ struct Run {
     // `seconds` of game time.
     template <class Done>
     bool until(Done done, double seconds = 600) {
-        for (long n = 0; n < static_cast<long>(seconds * 60); ++n) {
-            if (done()) return true;
-            frame();
+        auto look = [&] {
+            const auto start = std::chrono::steady_clock::now();
             // Checked before the bot acts on the new frame, which may leave
             // the state looked for at once (it presses play as home shows).
-            if (done()) return true;
-            if (bot) bot->tick();
+            const bool reached = done();
+            if (!reached && bot) bot->tick();
+            lookTime += std::chrono::steady_clock::now() - start;
+            return reached;
+        };
+        if (look()) return true;
+        for (long n = 0; n < static_cast<long>(seconds * 60); ++n) {
+            frame();
+            if (look()) return true;
         }
-        return done();
+        return false;
     }
 };
 
@@ -201,6 +210,7 @@ struct Copy {
 // From the home screen's play button to the win screen, one level per iteration.
 void playLevel(benchmark::State& state, const fs::path& snapshot) {
     long frames = 0, syncs = 0, calls = 0;
+    double lookNs = 0;
     double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -212,6 +222,7 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
         }
         run->play(1);
         const long frames0 = run->frames, syncs0 = g_syncs.load();
+        const auto look0 = run->lookTime;
         const std::size_t calls0 = run->game->backend().transport().sentRequests().size();
         const double time0 = run->eng().time();
         state.ResumeTiming();
@@ -222,6 +233,7 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
             break;
         }
         frames += run->frames - frames0;
+        lookNs += static_cast<double>((run->lookTime - look0).count());
         syncs += g_syncs.load() - syncs0;
         const auto sent = run->game->backend().transport().sentRequests();
         calls += static_cast<long>(sent.size() - calls0);
@@ -236,6 +248,7 @@ void playLevel(benchmark::State& state, const fs::path& snapshot) {
     const double n = static_cast<double>(state.iterations());
     if (n > 0) {
         state.counters["frames"] = static_cast<double>(frames) / n;
+        state.counters["look_ms"] = lookNs / 1e6 / n;
         state.counters["game_s"] = gameSeconds / n;
         state.counters["syncs"] = static_cast<double>(syncs) / n;
         state.counters["backend_calls"] = static_cast<double>(calls) / n;
@@ -249,6 +262,7 @@ void BM_HiddenObjectLevel(benchmark::State& state) { playLevel(state, snapshots(
 // folder, the scene built, frames until the home screen shows.
 void BM_StartToHome(benchmark::State& state) {
     long frames = 0, syncs = 0;
+    double lookNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto copy = std::make_unique<Copy>(snapshots().beforeDuel);
@@ -262,6 +276,7 @@ void BM_StartToHome(benchmark::State& state) {
             break;
         }
         frames += run->frames;
+        lookNs += static_cast<double>(run->lookTime.count());
         syncs += g_syncs.load() - syncs0;
         run.reset();
         copy.reset();
@@ -270,6 +285,7 @@ void BM_StartToHome(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     if (n > 0) {
         state.counters["frames"] = static_cast<double>(frames) / n;
+        state.counters["look_ms"] = lookNs / 1e6 / n;
         state.counters["syncs"] = static_cast<double>(syncs) / n;
     }
 }

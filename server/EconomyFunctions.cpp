@@ -886,10 +886,21 @@ void registerEnergyFunctions(Server& server) {
         return FunctionResult::json(*table);
     });
     // Seconds until the server adds the next energy point; never below 1.
+    // The seconds until the next energy point. A full balance gains its next
+    // point no sooner than a whole period after a spend, and a balance that
+    // does not recharge gains none: the device is told to ask again then (an
+    // hour for no recharge), not every second, which would make it send two
+    // requests a second for as long as it runs.
     server.registerFunction("GetEnergyUpdateTime", [](FunctionContext& ctx, const Json&) {
-        auto times = ctx.store.rechargeTimes(ctx.playerId);
-        auto it = times.find("EN");
-        const int seconds = it == times.end() ? 1 : std::max(1, it->second.secondsToRecharge);
+        constexpr int kNoRechargeSeconds = 3600;
+        int seconds = kNoRechargeSeconds;
+        for (const auto& c : ctx.store.currencies())
+            if (c.code == "EN" && c.rechargeSeconds > 0) {
+                auto times = ctx.store.rechargeTimes(ctx.playerId);
+                auto it = times.find("EN");
+                const int toNext = it == times.end() ? 0 : it->second.secondsToRecharge;
+                seconds = toNext > 0 ? toNext : c.rechargeSeconds;
+            }
         return FunctionResult::json(Json(seconds));
     });
     // Takes the consumption of the caller's member level (its own record) when the balance covers it.

@@ -104,6 +104,15 @@ TEST_F(OfferFunctionsTest, OfferProductsCarryTheirPercentOffAndTheSeasonsTimerFo
     }
 }
 
+// A full energy balance (the title's 10, a point each 600 s) is asked about
+// again a whole period later, not every second.
+TEST_F(OfferFunctionsTest, AFullEnergyBalanceIsAskedAboutAgainAPeriodLater) {
+    ASSERT_EQ(srv().withStore([&](server::Store& s) { return s.balance(playerId, "EN"); }), 10);
+    auto next = call("GetEnergyUpdateTime");
+    ASSERT_TRUE(next.hasResult());
+    EXPECT_EQ(next.functionResult->get<int>(), 600);
+}
+
 TEST_F(OfferFunctionsTest, EnergyTakesTheConsumptionOfTheCallersLevelWhenTheBalanceCoversIt) {
     srv().withStore([&](server::Store& s) {
         s.setData(playerId, server::DataSpace::ReadOnly, "PlayerData", R"({"Level":2})");
