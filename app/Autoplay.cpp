@@ -1,8 +1,8 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <functional>
 #include <cstdint>
 #include <ostream>
 
@@ -23,20 +23,28 @@ namespace autoplay {
 
 // The active objects of each of the names, in the order of a depth-first walk
 // of the scene (the order a search by each name meets them), found in one
-// walk. The bot looks every frame, so the walk stays cheap: a name is compared
-// only with the wanted names of its length.
+// walk. A name is compared only with the wanted names of its length.
 class Named {
 public:
     Named(engine::Scene& s, std::vector<std::string> names) : names_(std::move(names)), found_(names_.size()) {
-        for (const auto& n : names_) lengths_ |= bit(n.size());
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            const std::string& n = names_[i];
+            if (n.empty() || n.size() >= kLongest) continue;
+            lengths_ |= std::uint64_t(1) << n.size();
+            byLength_[n.size()].push_back(i);
+        }
         std::vector<engine::GameObject*> stack(s.roots().rbegin(), s.roots().rend());
         while (!stack.empty()) {
             engine::GameObject* g = stack.back();
             stack.pop_back();
             if (!g->activeInHierarchy()) continue;
-            if (lengths_ & bit(g->name.size()))
-                for (std::size_t i = 0; i < names_.size(); ++i)
-                    if (names_[i] == g->name) found_[i].push_back(g);
+            const std::string& name = g->name;
+            if (name.size() < kLongest && (lengths_ >> name.size() & 1))
+                for (std::size_t i : byLength_[name.size()]) {
+                    const std::string& wanted = names_[i];
+                    if (wanted.front() == name.front() && wanted.back() == name.back() && wanted == name)
+                        found_[i].push_back(g);
+                }
             const auto& kids = g->children();
             stack.insert(stack.end(), kids.rbegin(), kids.rend());
         }
@@ -49,10 +57,11 @@ public:
     }
 
 private:
-    static std::uint64_t bit(std::size_t length) { return std::uint64_t(1) << (length < 63 ? length : 63); }
+    static constexpr std::size_t kLongest = 64;  // names this long or longer are never looked for
     std::vector<std::string> names_;
     std::vector<std::vector<engine::GameObject*>> found_;
     std::uint64_t lengths_ = 0;
+    std::array<std::vector<std::size_t>, kLongest> byLength_;
 };
 
 }  // namespace autoplay
@@ -67,21 +76,6 @@ engine::Button* pressable(engine::GameObject* g) {
     return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
 }
 
-engine::Button* visibleButton(engine::Scene& s, const std::string& name) {
-    engine::Button* found = nullptr;
-    std::function<void(engine::GameObject*)> walk = [&](engine::GameObject* g) {
-        if (found || !g->activeInHierarchy()) return;
-        if (g->name == name)
-            if (auto* b = pressable(g)) {
-                found = b;
-                return;
-            }
-        for (auto* c : g->children()) walk(c);
-    };
-    for (auto* r : s.roots()) walk(r);
-    return found;
-}
-
 // The first of the objects of a name, in walk order, that a player can press.
 engine::Button* firstPressable(const Named& named, const std::string& name) {
     for (engine::GameObject* g : named[name])
@@ -93,6 +87,16 @@ const char* const kNameField = "UserNameInputField";
 const char* const kLifeRefill = "PurchessByAountLife";
 const char* const kLifeClose = "Close";
 const char* const kLifeVideo = "watchAdBtn";
+const char* const kPinchHand = "PinchHand";
+const char* const kHintIntro = "InfoHint";
+const char* const kHintButton = "HintBtn";
+
+// Whether an object of the name is in the scene, active and not on its way out.
+bool shown(const Named& named, const std::string& name) {
+    for (engine::GameObject* g : named[name])
+        if (!g->pendingDestroy()) return true;
+    return false;
+}
 const char* const kChests[] = {"StarChest", "LvlChest"};
 
 engine::InputField* visibleField(const Named& named) {
@@ -149,9 +153,9 @@ void Autoplay::report(const std::string& result) {
 
 // The first level's tutorial asks for a pinch on the picture under its hand,
 // and for the hint button while the hint introduction shows.
-bool Autoplay::followTutorial() {
+bool Autoplay::followTutorial(const Named& named) {
     auto* cam = engine::Camera::main();
-    if (cam && engine_.scene().Find("PinchHand")) {
+    if (cam && shown(named, kPinchHand)) {
         // A zoom on the first picture in view answers the prompt.
         for (auto* view : engine_.scene().FindObjectsOfType<Brisolde>()) {
             if (!view->isActiveAndEnabled()) continue;
@@ -171,8 +175,8 @@ bool Autoplay::followTutorial() {
             return true;
         }
     }
-    if (engine_.scene().Find("InfoHint"))
-        if (auto* b = visibleButton(engine_.scene(), "HintBtn")) return b->click();
+    if (shown(named, kHintIntro))
+        if (auto* b = firstPressable(named, kHintButton)) return b->click();
     return false;
 }
 
@@ -227,7 +231,7 @@ std::vector<std::string> Autoplay::lookedForNames() const {
         names.push_back(chest);
         names.push_back(std::string(chest) + "Ready");
     }
-    for (const char* name : {kLifeRefill, kLifeClose, kLifeVideo}) names.push_back(name);
+    for (const char* name : {kLifeRefill, kLifeClose, kLifeVideo, kPinchHand, kHintIntro, kHintButton}) names.push_back(name);
     return names;
 }
 
@@ -291,9 +295,16 @@ void Autoplay::tick() {
         if (!lost) lossReported_ = false;
     }
     // A look that finds nothing to do is not repeated on the very next
-    // frame: the scene is walked a few times a second, as a player glances.
+    // frame: the scene is walked a few times a second, as a player glances,
+    // and once for all the bot looks for.
+    if (now < nextTap_ && now < nextPress_) {
+        checkStall(now);
+        return;
+    }
+    const std::vector<std::string> names = lookedForNames();
+    Named named(engine_.scene(), names);
     if (now >= nextTap_) {
-        if (followTutorial() || tapNextHitArea()) {
+        if (followTutorial(named) || tapNextHitArea()) {
             nextTap_ = now + tapInterval;
             return;
         }
@@ -301,8 +312,6 @@ void Autoplay::tick() {
     }
     if (now >= nextPress_) {
         bool waitingForLife = false;
-        const std::vector<std::string> names = lookedForNames();
-        Named named(engine_.scene(), names);
         if (answerNoLives(named, waitingForLife)) {
             nextPress_ = now + pressInterval;
             return;
@@ -314,6 +323,10 @@ void Autoplay::tick() {
         }
         nextPress_ = now + lookInterval;
     }
+    checkStall(now);
+}
+
+void Autoplay::checkStall(double now) {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;

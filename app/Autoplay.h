@@ -35,12 +35,13 @@ public:
     std::string playerName = "Autoplayer";  // typed where the game asks for a name
 
 private:
-    bool followTutorial();
+    bool followTutorial(const autoplay::Named& named);
     bool tapNextHitArea();
     std::vector<std::string> lookedForNames() const;
     bool pressLeadingButton(autoplay::Named& named, const std::vector<std::string>& names);
     bool answerNoLives(const autoplay::Named& named, bool& waiting);
     void noteProgress();
+    void checkStall(double now);
     void report(const std::string& result);
 
     engine::Engine& engine_;
