@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/Engine.h"
@@ -131,37 +132,50 @@ enum class Kind : std::uint8_t {
     PunchScale, PunchPosition, ShakeScale, Jump, Path, Sequence,
 };
 
+enum class Steady : std::uint8_t { No, Value, Other };
+
 struct Child {
     float at;
     std::uint32_t slot;
 };
 
-// The fields a running tween reads every frame come first: the state in the
-// first cache line, what it animates in the second (a value tween's callback
-// in the third), the rest after them.
-struct alignas(64) Slot {
+// The fields a running tween reads every frame come first, in the first two
+// cache lines (one 128-byte block): the state and the target's guard in the
+// first, what it animates and how a value tween's callback is called in the
+// second; the rest after them.
+struct alignas(128) Slot {
     std::uint32_t gen = 1;
     bool live = false;
     Kind kind = Kind::Value;
     bool paused = false, unscaled = false, bornInFrame = false;
     bool captured = false, started = false, completed = false, killed = false, guarded = false;
     bool hasOnUpdate = false;  // onUpdate is set
+    // Running inside its loops with nothing else to watch (see steadyFor):
+    // the walk steps it by stepSteady. Whatever may change that clears it.
+    Steady steady = Steady::No;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     int loops = 1;
-    int flashes = 3;
     float duration = 0, delay = 0;
-    std::int64_t parent = -1;
-    double elapsed = 0;  // seconds since the tween began, delay included
-    std::uint64_t bornFrame = 0;
+    std::int32_t parent = -1;  // the sequence's slot
+    std::int32_t loopAt = 0;   // the loop at the last steady step (checked against the time on each)
+    double elapsed = 0;        // seconds since the tween began, delay included
+    std::weak_ptr<char> token;  // guards what is animated
 
-    // What is animated: an object or a component, guarded by its token.
+    // What is animated: an object or a component.
     void* obj = nullptr;
     Vector3 from, to;
-    std::weak_ptr<char> token;
+    // A value tween calls valueCall(valueContext, v) (null: no callback);
+    // the context holds the callable itself or a pointer to it in onValue.
+    ValueCall valueCall = nullptr;
+    alignas(8) unsigned char valueContext[kValueInPlace];
+    double inverseDuration = 0;  // 1 / duration, for the steady step
 
     std::function<void(float)> onValue;
+
     std::function<void()> onUpdate;
+    int flashes = 3;
+    std::uint64_t bornFrame = 0;
 
     Vector3 last;
     const void* killTarget = nullptr;
@@ -212,7 +226,13 @@ struct TweenPool {
     }
     Engine* engine;
     SlotStore slots;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> active;  // top-level slot, generation
+    // Top-level tweens in the order made: where the slot is (slots stay in
+    // place), its index and generation.
+    struct Entry {
+        Slot* s;
+        std::uint32_t slot, gen;
+    };
+    std::vector<Entry> active;
     std::vector<std::uint32_t> freeList, pendingFree;
     bool updating = false;
 
@@ -257,8 +277,10 @@ struct TweenPool {
         if (!s.live) return;
         for (auto& c : s.children) release(c.slot);
         s.live = false;
+        s.steady = Steady::No;
         ++s.gen;
         s.onValue = nullptr;
+        s.valueCall = nullptr;
         s.onComplete = nullptr;
         s.onUpdate = nullptr;
         s.hasOnUpdate = false;
@@ -291,6 +313,12 @@ struct TweenPool {
     void apply(Slot& s, float eased, float fraction, int loopIndex);
     // Moves the tween to local time t (delay included); returns whether it has finished.
     bool goTo(Slot& s, double t, bool forceEnd);
+    // Whether a top-level tween may be stepped by stepSteady from now on.
+    static Steady steadyFor(const Slot& s);
+    // goTo for a steady tween at time t inside its loops; returns false,
+    // having done nothing, at the end of its loops or once its target is
+    // gone (goTo then ends it).
+    bool stepSteady(Slot& s, double t);
     void finish(Slot& s);
     void update();
     int killWhere(const void* target, bool complete);
@@ -438,7 +466,8 @@ inline void TweenPool::apply(Slot& s, float e, float fraction, int loopIndex) {
         case Kind::ColorGraphic: static_cast<Graphic*>(s.obj)->color = lerpColor(s.colFrom, s.colTo, e); break;
         case Kind::Fill: static_cast<Image*>(s.obj)->fillAmount(Lerp(s.from.x, s.to.x, e)); break;
         case Kind::Value:
-            if (s.onValue) s.onValue(Lerp(s.from.x + (s.to.x - s.from.x) * inc, s.to.x + (s.to.x - s.from.x) * inc, e));
+            if (s.valueCall)
+                s.valueCall(s.valueContext, Lerp(s.from.x + (s.to.x - s.from.x) * inc, s.to.x + (s.to.x - s.from.x) * inc, e));
             break;
         case Kind::PunchScale:
             objOf(s)->transform.localScale = s.from + s.to * punchCurve(e, s.vibrato, s.elasticity);
@@ -492,6 +521,7 @@ inline void TweenPool::apply(Slot& s, float e, float fraction, int loopIndex) {
 
 void TweenPool::finish(Slot& s) {
     s.completed = true;
+    s.steady = Steady::No;
     if (s.onComplete) {
         auto cb = std::move(s.onComplete);
         s.onComplete = nullptr;
@@ -504,6 +534,7 @@ bool TweenPool::goTo(Slot& s, double t, bool forceEnd) {
     if (s.killed) return true;
     if (!targetAlive(s)) {
         s.killed = true;
+        s.steady = Steady::No;
         return true;
     }
     if (forceEnd) t = std::max(t, double(fullLength(s)));
@@ -572,6 +603,63 @@ bool TweenPool::goTo(Slot& s, double t, bool forceEnd) {
     return done;
 }
 
+namespace {
+// The eases whose curve here is the same arithmetic as evaluateEase's inside
+// 0..1 (and gives exactly 0 and 1 at the ends) are worked out in place.
+inline float easeInLoop(Ease e, float t, const Slot& s) {
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        default: return evaluateEase(e, t, s.flashes);
+    }
+}
+}  // namespace
+
+Steady TweenPool::steadyFor(const Slot& s) {
+    // started implies captured; a sequence steps its children in goTo; a
+    // delay or loop count set later, pause and onUpdate clear it again.
+    if (!s.live || !s.started || s.completed || s.killed || s.paused || s.parent >= 0 || s.hasOnUpdate)
+        return Steady::No;
+    if (s.kind == Kind::Sequence || !(s.inverseDuration > 0) || s.elapsed < s.delay) return Steady::No;
+    return s.kind == Kind::Value ? Steady::Value : Steady::Other;
+}
+
+inline bool TweenPool::stepSteady(Slot& s, double t) {
+    const float len = s.duration;
+    const double play = t - s.delay;
+    if (s.loops >= 0 && play >= double(len) * s.loops) return false;
+    if (s.steady == Steady::Other && s.guarded && s.token.expired()) return false;
+    // The loop seldom changes from one step to the next: loopAt is kept and
+    // only worked out again when the time has left it. Loop boundaries are
+    // exact (a float duration times a loop count is exact in double), and so
+    // is the time into the loop.
+    double start = double(s.loopAt) * len;
+    if (play < start || play >= start + len) [[unlikely]] {
+        int k = static_cast<int>(play / len);
+        if (double(k) * len > play) --k;
+        else if (double(k + 1) * len <= play) ++k;
+        s.loopAt = k;
+        start = double(k) * len;
+    }
+    const int loopIndex = s.loopAt;
+    float fraction = float((play - start) * s.inverseDuration);
+    if (s.loopType == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1 - fraction;
+    const float eased = easeInLoop(s.ease, fraction, s);
+    if (s.steady == Steady::Value) {
+        if (s.valueCall) {
+            const float inc = s.loopType == LoopType::Incremental ? float(loopIndex) : 0.0f;
+            const float from = s.from.x, to = s.to.x;
+            s.valueCall(s.valueContext, Lerp(from + (to - from) * inc, to + (to - from) * inc, eased));
+        }
+    } else {
+        apply(s, eased, fraction, s.loopType == LoopType::Incremental ? loopIndex : 0);
+    }
+    return true;
+}
+
+constexpr std::size_t kPrefetchAhead = 8;
+
 void TweenPool::update() {
     const float dt = engine->deltaTime(), udt = engine->unscaledDeltaTime();
     const std::uint64_t frame = engine->frameCount();
@@ -583,20 +671,36 @@ void TweenPool::update() {
     const std::size_t n = active.size();
     std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const auto entry = active[k];
-        const auto [slot, gen] = entry;
-        Slot* s = get(slot, gen);
-        if (!s || s->parent >= 0) continue;
-        if (!(s->bornInFrame && s->bornFrame == frame) && !s->paused) {
-            s->elapsed += s->unscaled ? udt : dt;
-            goTo(*s, s->elapsed, false);
-            // Callbacks may have killed it (slots stay in place; a freed one is not reused during the walk).
-            if (!s->live || s->gen != gen) continue;
-            if (s->completed || s->killed) {
-                release(slot);
+        // Slots are far apart: ask for the hot block of one a few ahead.
+        if (k + kPrefetchAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(active[k + kPrefetchAhead].s);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        const Entry entry = active[k];
+        Slot& s = *entry.s;
+        const bool steady = s.steady != Steady::No && s.gen == entry.gen;
+        if (!steady) {
+            if (!s.live || s.gen != entry.gen || s.parent >= 0) continue;
+            if (s.paused || (s.bornInFrame && s.bornFrame == frame)) {
+                active[kept++] = entry;
                 continue;
             }
-            if (s->parent >= 0) continue;
+        }
+        s.elapsed += s.unscaled ? udt : dt;
+        if (!steady || !stepSteady(s, s.elapsed)) {
+            s.steady = Steady::No;
+            goTo(s, s.elapsed, false);
+        }
+        // Callbacks may have killed it (slots stay in place; a freed one is not reused during the walk).
+        if (!s.live || s.gen != entry.gen) continue;
+        if (s.steady == Steady::No) {
+            if (s.completed || s.killed) {
+                release(entry.slot);
+                continue;
+            }
+            if (s.parent >= 0) continue;
+            s.steady = steadyFor(s);
         }
         active[kept++] = entry;
     }
@@ -623,6 +727,7 @@ int TweenPool::killWhere(const void* target, bool complete) {
         s = get(i, gen);
         if (!s) continue;
         s->killed = true;
+        s->steady = Steady::No;
         if (s->parent < 0) release(i);
     }
     return count;
@@ -651,6 +756,7 @@ std::shared_ptr<detail::TweenPool>& currentPool() { return Engine::current().sys
 
 using detail::Kind;
 using detail::Slot;
+using detail::Steady;
 
 }  // namespace
 
@@ -667,6 +773,7 @@ Made makeTween(Kind kind, const Object* obj, void* raw, float duration) {
     s.kind = kind;
     s.duration = std::max(0.0f, duration);
     if (std::isnan(s.duration)) s.duration = 0;
+    if (s.duration > 0) s.inverseDuration = 1.0 / double(s.duration);
     s.obj = raw;
     if (obj) {
         s.token = obj->token();
@@ -674,12 +781,38 @@ Made makeTween(Kind kind, const Object* obj, void* raw, float duration) {
     }
     s.killTarget = raw;
     if (kind == Kind::PunchScale || kind == Kind::PunchPosition || kind == Kind::ShakeScale) s.ease = Ease::Linear;
-    pool->active.push_back({i, s.gen});
+    pool->active.push_back({&s, i, s.gen});
     return {&s, pool->handle(i, pool)};
 }
 }  // namespace detail
 
 using detail::makeTween;
+
+Tween detail::makeValueInPlace(float from, float to, float duration, ValueCall call, const void* callable,
+                               std::size_t size) {
+    auto m = makeTween(Kind::Value, nullptr, nullptr, duration);
+    m.s->from = {from, 0, 0};
+    m.s->to = {to, 0, 0};
+    if (size <= kValueInPlace) {
+        std::memcpy(m.s->valueContext, callable, size);
+        m.s->valueCall = call;
+    }
+    return m.t;
+}
+
+Tween detail::makeValueKept(float from, float to, float duration, std::function<void(float)> kept, ValueCall call,
+                            ValueFind find) {
+    auto m = makeTween(Kind::Value, nullptr, nullptr, duration);
+    m.s->from = {from, 0, 0};
+    m.s->to = {to, 0, 0};
+    m.s->onValue = std::move(kept);
+    if (m.s->onValue) {
+        void* target = find(m.s->onValue);
+        std::memcpy(m.s->valueContext, &target, sizeof target);
+        m.s->valueCall = call;
+    }
+    return m.t;
+}
 
 detail::TweenPool* Tween::lock() const {
     auto p = pool_.lock();
@@ -702,11 +835,13 @@ Tween& Tween::ease(Ease e, int flashes) {
 Tween& Tween::delay(float seconds) {
     TWEEN_SLOT(*this)
     s.delay = std::max(0.0f, seconds);
+    s.steady = Steady::No;
     return *this;
 }
 Tween& Tween::loops(int count, LoopType type) {
     TWEEN_SLOT(*this)
     s.loops = count < 0 ? -1 : std::max(1, count);
+    s.steady = Steady::No;
     s.loopType = type;
     return *this;
 }
@@ -729,6 +864,7 @@ Tween& Tween::onUpdate(std::function<void()> fn) {
     TWEEN_SLOT(*this)
     s.onUpdate = std::move(fn);
     s.hasOnUpdate = static_cast<bool>(s.onUpdate);
+    s.steady = Steady::No;
     return *this;
 }
 Tween& Tween::onStart(std::function<void()> fn) {
@@ -748,6 +884,7 @@ bool Tween::playing() const {
 void Tween::pause() {
     TWEEN_SLOT()
     s.paused = true;
+    s.steady = Steady::No;
 }
 void Tween::play() {
     TWEEN_SLOT()
@@ -761,6 +898,7 @@ void Tween::kill(bool complete) {
     Slot* again = p->get(slot, gen);
     if (!again) return;
     again->killed = true;
+    again->steady = Steady::No;
     if (again->parent < 0) p->release(slot);
 }
 float Tween::duration(bool includeLoops) const {
@@ -790,10 +928,11 @@ Sequence& Sequence::insert(float at, Tween t) {
     Slot* c = p->get(t.slot_, t.gen_);
     if (!c || c->parent >= 0 || c->completed || c->killed) return *this;
     // A sequence may not hold one of its own ancestors.
-    for (std::int64_t a = s.parent; a >= 0; a = p->slots[static_cast<std::size_t>(a)].parent)
+    for (std::int32_t a = s.parent; a >= 0; a = p->slots[static_cast<std::size_t>(a)].parent)
         if (static_cast<std::uint32_t>(a) == t.slot_) return *this;
     at = std::max(0.0f, at);
-    c->parent = slot_;
+    c->parent = static_cast<std::int32_t>(slot_);
+    c->steady = Steady::No;
     if (!s.children.empty() && at < s.children.back().at) s.childrenSorted = false;
     s.children.push_back({at, t.slot_});
     s.seqLength = std::max(s.seqLength, at + detail::TweenPool::fullLength(*c));
@@ -909,11 +1048,10 @@ Tween fill(Image* img, float to, float d) {
 }
 
 Tween value(float from, float to, float d, std::function<void(float)> onValue) {
-    auto m = makeTween(Kind::Value, nullptr, nullptr, d);
-    m.s->from = {from, 0, 0};
-    m.s->to = {to, 0, 0};
-    m.s->onValue = std::move(onValue);
-    return m.t;
+    using Kept = std::function<void(float)>;
+    return detail::makeValueKept(
+        from, to, d, std::move(onValue), [](void* context, float v) { (**static_cast<Kept**>(context))(v); },
+        [](Kept& kept) -> void* { return &kept; });
 }
 
 Tween delayedCall(float delay, std::function<void()> fn) {
@@ -998,8 +1136,8 @@ bool isTweening(const void* target) {
 int activeCount() {
     auto& p = *currentPool();
     int n = 0;
-    for (auto [slot, gen] : p.active)
-        if (Slot* s = p.get(slot, gen); s && s->parent < 0 && !s->completed && !s->killed) ++n;
+    for (const auto& entry : p.active)
+        if (Slot* s = p.get(entry.slot, entry.gen); s && s->parent < 0 && !s->completed && !s->killed) ++n;
     return n;
 }
 

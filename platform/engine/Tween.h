@@ -20,11 +20,14 @@
 // - A tween whose object or component is destroyed ends silently.
 // - Default ease OutQuad (punch and shake: Linear).
 // - Running tweens allocate nothing per frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -37,7 +40,7 @@ class Graphic;
 class Image;
 class Object;
 
-enum class Ease {
+enum class Ease : std::uint8_t {
     Linear,
     InSine, OutSine, InOutSine,
     InQuad, OutQuad, InOutQuad,
@@ -58,12 +61,21 @@ float evaluateEase(Ease e, float t, int flashes = 3);
 std::optional<Ease> easeFromName(const std::string& name);
 const char* easeName(Ease e);
 
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
 // Fast: the shortest turn; FastBeyond360: to the exact angle; Add: by the amount.
 enum class RotateMode { Fast, FastBeyond360, WorldAxisAdd, LocalAxisAdd };
 
 namespace detail {
 struct TweenPool;
+// How a value tween calls its callback: call(context, v). The context is
+// kept beside the tween: a small trivially copyable callable copied there, or
+// a pointer to the callable held in a std::function.
+using ValueCall = void (*)(void* context, float v);
+using ValueFind = void* (*)(std::function<void(float)>& kept);
+inline constexpr std::size_t kValueInPlace = 16;
+template <class Fn>
+inline constexpr bool kValueFitsInPlace = std::is_trivially_copyable_v<Fn> && sizeof(Fn) <= kValueInPlace &&
+                                          alignof(Fn) <= 8;
 }
 
 // A handle to a tween (or sequence). Copyable; reads inactive once the tween
@@ -126,6 +138,12 @@ private:
     friend struct detail::TweenPool;
 };
 
+namespace detail {
+Tween makeValueInPlace(float from, float to, float duration, ValueCall call, const void* callable, std::size_t size);
+Tween makeValueKept(float from, float to, float duration, std::function<void(float)> kept, ValueCall call,
+                    ValueFind find);
+}
+
 namespace tween {
 
 // Positions (world, local, anchored) and an additive world move that adds to
@@ -156,6 +174,23 @@ Tween fill(Image* image, float toAmount, float duration);
 
 // A float from `from` to `to`; onValue receives each new value.
 Tween value(float from, float to, float duration, std::function<void(float)> onValue);
+// The same for a lambda or function, called each frame by its own type.
+template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, std::function<void(float)>> &&
+             std::is_invocable_v<std::decay_t<F>&, float>)
+Tween value(float from, float to, float duration, F&& onValue) {
+    using Fn = std::decay_t<F>;
+    if constexpr (detail::kValueFitsInPlace<Fn>) {
+        const Fn fn(std::forward<F>(onValue));
+        return detail::makeValueInPlace(
+            from, to, duration, [](void* context, float v) { (*static_cast<Fn*>(context))(v); }, &fn, sizeof fn);
+    } else {
+        return detail::makeValueKept(
+            from, to, duration, std::function<void(float)>(std::forward<F>(onValue)),
+            [](void* context, float v) { (**static_cast<Fn**>(context))(v); },
+            [](std::function<void(float)>& kept) -> void* { return kept.target<Fn>(); });
+    }
+}
 // Waits, then calls fn (a tween of nothing).
 Tween delayedCall(float delay, std::function<void()> fn);
 
