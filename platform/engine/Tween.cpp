@@ -808,6 +808,10 @@ Tween detail::makeValueKept(float from, float to, float duration, std::function<
     m.s->onValue = std::move(kept);
     if (m.s->onValue) {
         void* target = find(m.s->onValue);
+        if (!target) {  // not found by its type: call the std::function itself
+            target = &m.s->onValue;
+            call = [](void* context, float v) { (**static_cast<std::function<void(float)>**>(context))(v); };
+        }
         std::memcpy(m.s->valueContext, &target, sizeof target);
         m.s->valueCall = call;
     }

@@ -139,7 +139,9 @@ private:
 };
 
 namespace detail {
+// A value tween whose callable (`size` bytes at `callable`) is copied beside it.
 Tween makeValueInPlace(float from, float to, float duration, ValueCall call, const void* callable, std::size_t size);
+// A value tween whose callable is kept in a std::function; find gives its target.
 Tween makeValueKept(float from, float to, float duration, std::function<void(float)> kept, ValueCall call,
                     ValueFind find);
 }
@@ -182,8 +184,10 @@ Tween value(float from, float to, float duration, F&& onValue) {
     using Fn = std::decay_t<F>;
     if constexpr (detail::kValueFitsInPlace<Fn>) {
         const Fn fn(std::forward<F>(onValue));
-        return detail::makeValueInPlace(
-            from, to, duration, [](void* context, float v) { (*static_cast<Fn*>(context))(v); }, &fn, sizeof fn);
+        detail::ValueCall call = [](void* context, float v) { (*static_cast<Fn*>(context))(v); };
+        if constexpr (std::is_pointer_v<Fn>)
+            if (!fn) call = nullptr;  // a null function: no callback
+        return detail::makeValueInPlace(from, to, duration, call, &fn, sizeof fn);
     } else {
         return detail::makeValueKept(
             from, to, duration, std::function<void(float)>(std::forward<F>(onValue)),

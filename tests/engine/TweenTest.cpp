@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,134 @@ TEST_F(TweenTest, OnCompleteMayStartAndKillTweens) {
     EXPECT_FLOAT_EQ(x(), 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(tween::activeCount(), 0);
+}
+
+// A value tween from 0 to 100 over 1 s (Linear) looping, sampled after each
+// frame: loop boundaries, yoyo turns, incremental steps and frames longer
+// than a loop.
+struct LoopCase {
+    const char* name;
+    LoopType type;
+    int loops;
+    float dt;
+    std::vector<float> expected;  // after each frame
+    bool endsAfter;               // inactive after the last frame
+};
+
+TEST_F(TweenTest, ValueLoopsFrameByFrame) {
+    const LoopCase cases[] = {
+        {"restart for ever", LoopType::Restart, -1, 0.25f, {25, 50, 75, 0, 25, 50, 75, 0, 25}, false},
+        {"yoyo for ever", LoopType::Yoyo, -1, 0.25f, {25, 50, 75, 100, 75, 50, 25, 0, 25}, false},
+        {"incremental", LoopType::Incremental, -1, 0.25f, {25, 50, 75, 100, 125, 150, 175, 200, 225}, false},
+        {"restart twice, long frames", LoopType::Restart, 2, 0.75f, {75, 50, 100}, true},
+        {"yoyo three times", LoopType::Yoyo, 3, 0.6f, {60, 80, 20, 40, 100}, true},
+        {"frames longer than a loop", LoopType::Restart, -1, 2.5f, {50, 0, 50}, false},
+        {"yoyo frames longer than a loop", LoopType::Yoyo, -1, 1.5f, {50, 100, 50, 0}, false},
+    };
+    for (const LoopCase& c : cases) {
+        float seen = -1;
+        Tween t = tween::value(0, 100, 1, [&seen](float v) { seen = v; }).ease(Ease::Linear).loops(c.loops, c.type);
+        for (std::size_t f = 0; f < c.expected.size(); ++f) {
+            e.step(c.dt);
+            EXPECT_NEAR(seen, c.expected[f], 1e-3f) << c.name << " frame " << f + 1;
+        }
+        EXPECT_EQ(t.active(), !c.endsAfter) << c.name;
+        t.kill();
+    }
+}
+
+// Changes made to a tween while it runs take effect on the next frame. The
+// tween moves x from 0 to 100 over 1 s (Linear) for ever; two frames of
+// 0.25 s run before the change, then `after` frames.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Tween&)> change;
+    int after;
+    float expectedX;
+    bool activeAfter;
+    int updates;  // onUpdate calls seen
+};
+
+TEST_F(TweenTest, ChangesToARunningTweenTakeEffectAtOnce) {
+    int updates = 0;
+    const ChangeCase cases[] = {
+        {"paused stands still", [](Tween& t) { t.pause(); }, 2, 50, true, 0},
+        {"played again goes on", [](Tween& t) { t.pause(); t.play(); }, 1, 75, true, 0},
+        {"a longer delay holds it", [](Tween& t) { t.delay(5); }, 2, 50, true, 0},
+        {"one loop left ends it", [](Tween& t) { t.loops(1); }, 3, 100, false, 0},
+        {"a new ease", [](Tween& t) { t.ease(Ease::InQuad); }, 1, 56.25f, true, 0},
+        {"onUpdate runs from then on", [&updates](Tween& t) { t.onUpdate([&updates] { ++updates; }); }, 2, 0, true, 2},
+        {"killed", [](Tween& t) { t.kill(); }, 2, 50, false, 0},
+        {"completed", [](Tween& t) { t.complete(); }, 2, 100, false, 0},
+    };
+    for (const ChangeCase& c : cases) {
+        obj->transform.localPosition = {};
+        updates = 0;
+        Tween t = tween::localMoveX(obj, 100, 1).ease(Ease::Linear).loops(-1);
+        frames(2);
+        c.change(t);
+        frames(c.after);
+        EXPECT_FLOAT_EQ(x(), c.expectedX) << c.name;
+        EXPECT_EQ(t.active(), c.activeAfter) << c.name;
+        EXPECT_EQ(updates, c.updates) << c.name;
+        t.kill();
+    }
+}
+
+TEST_F(TweenTest, UnscaledSwitchedOnWhileRunning) {
+    Tween t = tween::localMoveX(obj, 100, 1).ease(Ease::Linear);
+    frames(1);
+    e.setTimeScale(0);
+    frames(1);
+    EXPECT_FLOAT_EQ(x(), 25);
+    t.unscaled();
+    frames(1);
+    EXPECT_FLOAT_EQ(x(), 50);
+}
+
+TEST_F(TweenTest, ARunningTweenMovedIntoASequenceFollowsIt) {
+    Tween t = tween::localMoveX(obj, 100, 1).ease(Ease::Linear);
+    frames(2);
+    Sequence s = tween::sequence();
+    s.appendInterval(0.5f).append(t);
+    frames(1);
+    EXPECT_FLOAT_EQ(x(), 50) << "held by the sequence's interval";
+    EXPECT_EQ(tween::activeCount(), 1);
+}
+
+// Every kind of callable a value tween may be given receives the values;
+// a null or empty one is no callback, and what the callable holds is let go
+// when the tween ends.
+float g_seen = -1;
+void seeValue(float v) { g_seen = v; }
+
+TEST_F(TweenTest, ValueCallbacksOfEveryKind) {
+    float small = -1, big = -1, wrapped = -1;
+    auto held = std::make_shared<int>(0);
+    std::function<void(float)> fn = [&wrapped](float v) { wrapped = v; };
+    void (*none)(float) = nullptr;
+    tween::value(0, 10, 1, [&small](float v) { small = v; }).ease(Ease::Linear);
+    tween::value(0, 10, 1, [&big, held, label = std::string("a label too long to be kept in place")](float v) {
+        big = v + float(*held) + float(label.size() - label.size());
+    }).ease(Ease::Linear);
+    tween::value(0, 10, 1, fn).ease(Ease::Linear);
+    tween::value(0, 10, 1, &seeValue).ease(Ease::Linear);
+    Tween nullFn = tween::value(0, 10, 1, none).ease(Ease::Linear);
+    Tween emptyFn = tween::value(0, 10, 1, std::function<void(float)>()).ease(Ease::Linear);
+    EXPECT_EQ(held.use_count(), 2);
+    frames(2);
+    EXPECT_FLOAT_EQ(small, 5);
+    EXPECT_FLOAT_EQ(big, 5);
+    EXPECT_FLOAT_EQ(wrapped, 5);
+    EXPECT_FLOAT_EQ(g_seen, 5);
+    EXPECT_TRUE(nullFn.active());
+    EXPECT_TRUE(emptyFn.active());
+    frames(3);
+    EXPECT_FLOAT_EQ(small, 10);
+    EXPECT_FLOAT_EQ(big, 10);
+    EXPECT_FALSE(nullFn.active());
+    EXPECT_FALSE(emptyFn.active());
+    EXPECT_EQ(held.use_count(), 1) << "the ended tween let its callable go";
 }
 
 }  // namespace
