@@ -642,18 +642,23 @@ inline bool TweenPool::stepSteady(Slot& s, double t) {
         s.loopAt = k;
         start = double(k) * len;
     }
-    const int loopIndex = s.loopAt;
+    const int loopIndex = s.loopAt;  // >= 0
     float fraction = float((play - start) * s.inverseDuration);
-    if (s.loopType == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1 - fraction;
+    if (s.loopType == LoopType::Yoyo && (loopIndex & 1)) fraction = 1 - fraction;
     const float eased = easeInLoop(s.ease, fraction, s);
+    const bool incremental = s.loopType == LoopType::Incremental;
     if (s.steady == Steady::Value) {
         if (s.valueCall) {
-            const float inc = s.loopType == LoopType::Incremental ? float(loopIndex) : 0.0f;
             const float from = s.from.x, to = s.to.x;
-            s.valueCall(s.valueContext, Lerp(from + (to - from) * inc, to + (to - from) * inc, eased));
+            if (incremental) {
+                const float inc = float(loopIndex);
+                s.valueCall(s.valueContext, Lerp(from + (to - from) * inc, to + (to - from) * inc, eased));
+            } else {
+                s.valueCall(s.valueContext, Lerp(from, to, eased));
+            }
         }
     } else {
-        apply(s, eased, fraction, s.loopType == LoopType::Incremental ? loopIndex : 0);
+        apply(s, eased, fraction, incremental ? loopIndex : 0);
     }
     return true;
 }
@@ -661,7 +666,7 @@ inline bool TweenPool::stepSteady(Slot& s, double t) {
 constexpr std::size_t kPrefetchAhead = 8;
 
 void TweenPool::update() {
-    const float dt = engine->deltaTime(), udt = engine->unscaledDeltaTime();
+    const double dt = engine->deltaTime(), udt = engine->unscaledDeltaTime();
     const std::uint64_t frame = engine->frameCount();
     updating = true;
     // The list is compacted as it is walked: a tween that has ended or joined
