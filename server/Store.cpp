@@ -304,7 +304,10 @@ Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) 
                     "WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key='statistic_counts') GROUP BY name, value "
                     "ON CONFLICT(name, value) DO UPDATE SET n = excluded.n;"
                     "INSERT OR IGNORE INTO meta(key, value) VALUES('statistic_counts', '1');");
-        impl_->exec((std::string("PRAGMA user_version=") + std::to_string(kSchemaVersion)).c_str());
+        // Written only when it changes: an open that writes nothing commits
+        // nothing, so it costs no disk sync.
+        if (version != kSchemaVersion)
+            impl_->exec((std::string("PRAGMA user_version=") + std::to_string(kSchemaVersion)).c_str());
         impl_->exec("COMMIT");
     } catch (...) {
         impl_.reset();

@@ -34,6 +34,13 @@ std::string ResultText(const backend::FunctionReply& reply);
 // reply has no result or the result is not that record.
 template <class T>
 std::optional<T> Parse(const backend::FunctionReply& reply, const std::string& what) {
+    // A result that is already an object is read as it stands (the same as
+    // reading its text back); a text result is JSON text.
+    if (reply.functionResult && reply.functionResult->is_object()) {
+        T value{};
+        from_json(*reply.functionResult, value);
+        return value;
+    }
     auto text = reply.resultText();
     if (!text) return std::nullopt;
     auto value = engine::fromJsonText<T>(*text);

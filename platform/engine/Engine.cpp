@@ -328,7 +328,7 @@ void Engine::compactBehaviours() {
 void Engine::wakeObject(GameObject* g) {
     if (!g->activeInHierarchy_ || g->pendingDestroy_) return;
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        auto* b = detail::componentCast<Behaviour>(g->components_[i].get());
         if (!b || b->pendingDestroy_) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
@@ -347,7 +347,7 @@ void Engine::wakeObject(GameObject* g) {
 
 void Engine::deactivateObject(GameObject* g) {
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        auto* b = detail::componentCast<Behaviour>(g->components_[i].get());
         if (!b) continue;
         stopRoutinesOf(b);
         if (b->onEnableCalled_) {

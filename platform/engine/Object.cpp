@@ -1,15 +1,38 @@
 #include "platform/engine/Object.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Pool.h"
 
 namespace engine {
 
+std::uint16_t detail::componentTypeId(const Component& c) {
+    // Keyed by the address of the type's record: two records of one type (one
+    // per shared library) give two numbers, each with the right answers.
+    static std::mutex mutex;
+    static std::unordered_map<const std::type_info*, std::uint16_t> ids;
+    const std::type_info* type = &typeid(c);
+    std::uint16_t id;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto [it, added] = ids.try_emplace(type, static_cast<std::uint16_t>(std::min<std::size_t>(ids.size() + 1, UINT16_MAX)));
+        id = it->second;
+    }
+    const_cast<Component&>(c).typeId_ = id;
+    return id;
+}
+
 void* Component::operator new(std::size_t size) { return detail::takeBlock(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { detail::giveBlock(p, size); }
 
 // ---------------------------------------------------------------- Component
+
+Component::~Component() {
+    if (indexSlot_ != UINT32_MAX && gameObject_) gameObject_->scene().unindexComponent(this);
+}
 
 Transform& Component::transform() const { return gameObject_->transform; }
 Engine& Component::engine() const { return gameObject_->engine(); }
@@ -213,7 +236,8 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    scene_->indexComponent(raw);
+    if (auto* b = detail::componentCast<Behaviour>(raw)) {
         b->objectActive_ = activeInHierarchy_;
         engine().registerBehaviour(b);
         if (activeInHierarchy_ && !engine().building()) {

@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects, components and safe handles.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -19,6 +21,17 @@ namespace engine {
 class Engine;
 class Scene;
 class GameObject;
+class Component;
+
+namespace detail {
+template <class T, class C>
+T* componentCast(C* c);
+// The dense number of a component's concrete type (1, 2, ... in the order
+// first seen in this process), kept in the component once looked up.
+std::uint16_t componentTypeId(const Component& c);
+// Casts are remembered for the first kCastTypes numbers.
+inline constexpr std::uint16_t kCastTypes = 512;
+}  // namespace detail
 
 // Base of everything a handle can point at. The token dies with the object, so
 // a handle reads null once the object is gone (destroy is deferred to the end of
@@ -92,8 +105,9 @@ struct Transform {
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& o) = default;
-    ~Component() override = default;
+    // A copy joins no scene list until it is attached.
+    Component(const Component& o) : Object(o), typeId_(o.typeId_), gameObject_(o.gameObject_) {}
+    ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
@@ -116,6 +130,13 @@ protected:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    template <class T, class C>
+    friend T* detail::componentCast(C* c);
+    friend std::uint16_t detail::componentTypeId(const Component& c);
+    // The dense number of its concrete type (0: not yet looked up), and its
+    // place in the scene's list of the components of that type.
+    std::uint16_t typeId_ = 0;
+    std::uint32_t indexSlot_ = UINT32_MAX;
     GameObject* gameObject_ = nullptr;
 };
 
@@ -124,28 +145,31 @@ namespace detail {
 // object of one type has one layout, so the cast of every component of that
 // type moves the pointer by the same amount (or fails). Scene searches cast
 // every component they pass, and most casts fail, which is the slow case of
-// dynamic_cast. A small direct-mapped table per T and thread keeps the answers.
+// dynamic_cast. A table per T, indexed by the dense number of the concrete
+// type, keeps the answers: 0 not asked yet, 1 not a T, else 4 * offset + 2.
+// The answer is the same on every thread, so one table serves them all.
 template <class T, class C>
 T* componentCast(C* c) {
     if constexpr (std::is_base_of_v<T, C>) {
         return c;
+    } else if constexpr (!std::is_base_of_v<Component, C>) {
+        return dynamic_cast<T*>(c);
     } else {
-        struct Entry {
-            const std::type_info* type = nullptr;
-            std::ptrdiff_t offset = 0;
-        };
-        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-        thread_local Entry table[64];
-        const std::type_info* type = &typeid(*c);
-        Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
-        if (e.type != type) {
+        static std::atomic<std::int32_t> table[kCastTypes];
+        const Component* base = c;
+        std::uint16_t id = base->typeId_;
+        if (id == 0) id = componentTypeId(*base);
+        if (id >= kCastTypes) return dynamic_cast<T*>(c);
+        std::int32_t e = table[id].load(std::memory_order_relaxed);
+        if (e == 0) {
             T* p = dynamic_cast<T*>(c);
-            e.type = type;
-            e.offset = p ? reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c) : kNotA;
+            e = p ? static_cast<std::int32_t>(4 * (reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(c)) + 2)
+                  : 1;
+            table[id].store(e, std::memory_order_relaxed);
             return p;
         }
-        if (e.offset == kNotA) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<C>*>(c)) + e.offset);
+        if (e == 1) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<C>*>(c)) + (e - 2) / 4);
     }
 }
 }  // namespace detail

@@ -107,7 +107,7 @@ void Scene::flushDestroys() {
             auto it = std::find_if(g->components_.begin(), g->components_.end(),
                                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             if (it == g->components_.end()) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = detail::componentCast<Behaviour>(c)) {
                 if (b->onEnableCalled_) {
                     b->onEnableCalled_ = false;
                     b->OnDisable();
@@ -144,7 +144,7 @@ void Scene::destroyNow(GameObject* obj) {
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             c->pendingDestroy_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = detail::componentCast<Behaviour>(c)) {
                 if (b->onEnableCalled_) {
                     b->onEnableCalled_ = false;
                     b->OnDisable();
@@ -171,6 +171,71 @@ void Scene::unloadAllButKept() {
     for (auto* r : roots_)
         if (!r->dontDestroyOnLoad_) gone.push_back(r);
     for (auto* r : gone) destroyNow(r);
+}
+
+void Scene::indexComponent(Component* c) {
+    std::uint16_t id = c->typeId_ ? c->typeId_ : detail::componentTypeId(*c);
+    if (byType_.size() <= id) byType_.resize(id + 1u);
+    auto& list = byType_[id];
+    c->indexSlot_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(c);
+}
+
+void Scene::unindexComponent(Component* c) {
+    auto& list = byType_[c->typeId_];
+    Component* last = list.back();
+    list[c->indexSlot_] = last;
+    last->indexSlot_ = c->indexSlot_;
+    list.pop_back();
+    c->indexSlot_ = UINT32_MAX;
+}
+
+bool Scene::findable(const Component* c, bool includeInactive) const {
+    if (c->pendingDestroy()) return false;
+    const GameObject* top = nullptr;
+    for (const GameObject* g = c->gameObject_; g; g = g->parent_) {
+        if (!includeInactive && !g->activeInHierarchy_) return false;
+        top = g;
+    }
+    return top && std::find(roots_.begin(), roots_.end(), top) != roots_.end();
+}
+
+namespace {
+std::size_t depthOf(const GameObject* g) {
+    std::size_t d = 0;
+    for (; g->parent(); g = g->parent()) ++d;
+    return d;
+}
+template <class List, class T>
+std::size_t indexIn(const List& list, const T* item) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (&*list[i] == item) return i;
+    return list.size();
+}
+}  // namespace
+
+bool Scene::walksBefore(const Component* a, const Component* b) const {
+    const GameObject* ga = a->gameObject_;
+    const GameObject* gb = b->gameObject_;
+    if (ga == gb) return indexIn(ga->components_, a) < indexIn(ga->components_, b);
+    std::size_t da = depthOf(ga), db = depthOf(gb);
+    // An object comes before everything below it.
+    while (da > db) {
+        ga = ga->parent_;
+        --da;
+        if (ga == gb) return false;
+    }
+    while (db > da) {
+        gb = gb->parent_;
+        --db;
+        if (gb == ga) return true;
+    }
+    while (ga->parent_ != gb->parent_) {
+        ga = ga->parent_;
+        gb = gb->parent_;
+    }
+    const auto& siblings = ga->parent_ ? ga->parent_->children_ : roots_;
+    return indexIn(siblings, ga) < indexIn(siblings, gb);
 }
 
 void Scene::addRoot(GameObject* g) { roots_.push_back(g); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,25 +46,64 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     std::size_t objectCount() const { return objects_.size(); }
 
+    // The first component castable to T in a depth-first walk from the roots
+    // (an object's own components before its children's), skipping inactive
+    // objects unless includeInactive.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* r : roots_)
-            if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
-        return nullptr;
+        // The scene's lists by concrete type give the few candidates; a type
+        // with many (a widget) is looked for by the walk itself.
+        if (candidatesOf<T>() > kListedSearchLimit) {
+            for (auto* r : roots_)
+                if (auto p = r->GetComponentInChildren<T>(includeInactive)) return p;
+            return nullptr;
+        }
+        const Component* best = nullptr;
+        for (const auto& list : byType_)
+            if (!list.empty() && detail::componentCast<T>(list.front()))
+                for (const Component* c : list)
+                    if (findable(c, includeInactive) && (!best || walksBefore(c, best))) best = c;
+        return best ? detail::componentCast<T>(const_cast<Component*>(best)) : nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* r : roots_) {
-            auto v = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), v.begin(), v.end());
+        if (candidatesOf<T>() > kListedSearchLimit) {
+            for (auto* r : roots_) {
+                auto v = r->GetComponentsInChildren<T>(includeInactive);
+                out.insert(out.end(), v.begin(), v.end());
+            }
+            return out;
         }
+        std::vector<Component*> found;
+        for (const auto& list : byType_)
+            if (!list.empty() && detail::componentCast<T>(list.front()))
+                for (Component* c : list)
+                    if (findable(c, includeInactive)) found.push_back(c);
+        std::sort(found.begin(), found.end(), [this](const Component* a, const Component* b) { return walksBefore(a, b); });
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(detail::componentCast<T>(c));
         return out;
     }
 
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Component;
+    static constexpr std::size_t kListedSearchLimit = 16;
+    template <class T>
+    std::size_t candidatesOf() const {
+        std::size_t n = 0;
+        for (const auto& list : byType_)
+            if (!list.empty() && detail::componentCast<T>(list.front())) n += list.size();
+        return n;
+    }
+    // Whether the walk from the roots reaches c (through active objects only,
+    // unless includeInactive), and whether it reaches a before b.
+    bool findable(const Component* c, bool includeInactive) const;
+    bool walksBefore(const Component* a, const Component* b) const;
+    void indexComponent(Component* c);
+    void unindexComponent(Component* c);
     void flushDestroys();
     void destroyNow(GameObject* obj);
     void unloadAllButKept();
@@ -77,6 +117,8 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
+    // The live components of each concrete type, by its dense number.
+    std::vector<std::vector<Component*>> byType_;
 };
 
 }  // namespace engine

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/wire/Errors.h"
+#include "platform/wire/Json.h"
 #include "platform/wire/Messages.h"
 #include "server/Server.h"
 
@@ -73,6 +76,67 @@ TEST(WireTest, TextThatIsNotAMessageIsAClearFailure) {
     auto answer = wire::parseReply(srv.handleText("{broken"));
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.errorName, "InvalidParams");
+}
+
+// parseJson reads the common texts itself and hands the rest to the library:
+// either way the value (kinds of number included, key order) and the error
+// text are the library's own.
+bool sameValue(const wire::Json& a, const wire::Json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        auto ib = b.begin();
+        for (auto ia = a.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !sameValue(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+TEST(WireTest, JsonTextReadsAsTheLibraryReadsIt) {
+    const std::string deep = std::string(300, '[') + "1" + std::string(300, ']');
+    const std::string texts[] = {
+        // Read by the quick path.
+        "{}", "[]", " \t\r\n{ \"a\" : [ ] , \"b\":{ } } \n", "5", "-0", "0", "\"text\"", "null", "true", "false",
+        R"({"a":1,"b":[1,2,{"c":null}],"d":"x\n\"y\"\\\/\b\f\r\t","e":-12,"f":1.5e3,"g":1E-2,"h":0.1,"i":-2.5})",
+        R"({"z":1,"a":2,"m":{"y":[true,false],"b":"B"}})", "123456789012345678", "-123456789012345678",
+        R"([1.0,2e0,-0.0,3.14159265358979,1e308])",
+        // Handed to the library: long numbers, escapes, UTF-8, repeated keys, depth.
+        "1234567890123456789", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+        "-9223372036854775809", "1e-400", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"", R"({"a":1,"b":2,"a":3})",
+        "\xef\xbb\xbf{}", deep,
+        // Errors.
+        "", " ", "{", "[", "{\"a\":}", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "-", "+1", "tru", "nul", "\"abc",
+        "\"a\x01b\"", R"("\q")", "{\"a\" 1}", "[1 2]", "1 2", "//c\n1", "1e400", "{\"a\":1}x", "\"\xff\"", "[-]",
+        "1e", "1e+", "{1:2}", "[\"a\",]"};
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    // And the files the game reads at its start.
+    for (const char* file : {"assets/settings.json", "assets/levels/catalogue.json", "assets/story/story.json",
+                             "server/data/title_seed.json"}) {
+        std::ifstream in(fs::path(MIREVALE_SOURCE_DIR) / file, std::ios::binary);
+        all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(all.back().empty()) << file;
+    }
+    for (const std::string& text : all) {
+        std::string error;
+        auto ours = wire::parseJson(text, &error);
+        std::optional<wire::Json> theirs;
+        std::string theirError;
+        try {
+            theirs = wire::Json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            theirError = e.what();
+        }
+        ASSERT_EQ(ours.has_value(), theirs.has_value()) << text;
+        if (ours) EXPECT_TRUE(sameValue(*ours, *theirs)) << text << " reads as " << ours->dump();
+        else EXPECT_EQ(error, theirError) << text;
+    }
 }
 
 }  // namespace

@@ -274,4 +274,74 @@ TEST_F(LifecycleTest, ComponentSearchesFindEachComponentThroughItsBasesAtTheRigh
     }
 }
 
+// The scene's searches by type answer as the depth-first walk from the roots
+// does (an object's own components before its children's, inactive branches
+// skipped unless asked), through re-parenting, sibling moves, deactivation and
+// destruction.
+template <class T>
+std::vector<T*> walkFromRoots(const Scene& s, bool includeInactive) {
+    std::vector<T*> out;
+    for (auto* r : s.roots()) {
+        auto v = r->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), v.begin(), v.end());
+    }
+    return out;
+}
+
+template <class T>
+void expectSearchesAsTheWalk(const Scene& s, const std::string& step) {
+    for (bool inactive : {false, true}) {
+        SCOPED_TRACE(step + (inactive ? " (inactive too)" : ""));
+        const auto all = walkFromRoots<T>(s, inactive);
+        EXPECT_EQ(s.FindObjectsOfType<T>(inactive), all);
+        EXPECT_EQ(s.FindObjectOfType<T>(inactive), all.empty() ? nullptr : all.front());
+    }
+}
+
+struct ListeningBehaviour : Behaviour, Listens {};
+
+TEST_F(LifecycleTest, SceneSearchesByTypeAnswerAsTheWalkFromTheRoots) {
+    Engine e;
+    Scene& s = e.scene();
+    GameObject* a = s.CreateObject("a");
+    GameObject* b = s.CreateObject("b");
+    GameObject* a1 = s.CreateObject("a1", a);
+    GameObject* a2 = s.CreateObject("a2", a);
+    GameObject* a11 = s.CreateObject("a11", a1);
+    b->AddComponent<Many<0>>();
+    a11->AddComponent<Many<0>>();
+    a2->AddComponent<ListeningWidget>();
+    a2->AddComponent<Many<0>>();
+    auto* late = a->AddComponent<Many<0>>();  // on the first root, added last
+    a1->AddComponent<Widget>();
+    b->AddComponent<ListeningBehaviour>();
+    auto check = [&](const std::string& step) {
+        expectSearchesAsTheWalk<Many<0>>(s, step);
+        expectSearchesAsTheWalk<Widget>(s, step);
+        expectSearchesAsTheWalk<Listens>(s, step);
+        expectSearchesAsTheWalk<Many<1>>(s, step);
+    };
+    check("built");
+    ASSERT_EQ(s.FindObjectOfType<Many<0>>(), late);
+    a2->SetSiblingIndex(0);
+    check("a2 before a1");
+    a->SetActive(false);
+    check("a inactive");
+    a->SetActive(true);
+    a11->SetParent(b);
+    check("a11 moved under b");
+    b->SetSiblingIndex(0);
+    check("b the first root");
+    a1->SetActive(false);
+    check("a1 inactive");
+    s.Destroy(late);
+    check("a component destroyed (pending)");
+    e.step(0.01f);
+    check("after the frame");
+    s.DestroyImmediate(b);
+    check("b gone");
+    for (int i = 0; i < 20; ++i) s.CreateObject("w" + std::to_string(i), a2)->AddComponent<Widget>();
+    check("many widgets");
+}
+
 }  // namespace
