@@ -269,7 +269,9 @@ TitleSeed TitleSeed::load(const std::vector<std::string>& files) {
                 namespace fs = std::filesystem;
                 p["avatarUrl"] = "file://" + fs::absolute(fs::path(path).parent_path() / url).lexically_normal().string();
             }
-        seed.merge(*j);
+        // The first file is the seed as it stands; later ones merge into it.
+        if (&path == &files.front()) seed.json = std::move(*j);
+        else seed.merge(*j);
     }
     return seed;
 }

@@ -46,7 +46,9 @@ int RegisterChapterPictures(const std::string& folder) {
             engine::Log::warning("chapter picture does not read: " + it->path().string());
             continue;
         }
-        std::string path = fs::relative(it->path(), root, ec).replace_extension().generic_string();
+        // The walk's paths start with root itself, so the part below it is
+        // read off the path (no look at the disk for each picture).
+        std::string path = it->path().lexically_relative(root).replace_extension().generic_string();
         tex->name = path;
         auto sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, float(tex->width()), float(tex->height())});
         if (!sprite) continue;

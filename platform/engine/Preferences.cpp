@@ -84,6 +84,8 @@ Preferences::~Preferences() {
     depth_ = 0;
     if (inTransaction_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     Sync();
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(delete_);
     sqlite3_close(db_);
 }
 
@@ -152,9 +154,8 @@ void Preferences::write(const std::string& key, const Value& v) {
     if (held != cache_.end()) held->second = v;
     else cache_.emplace(key, v);
     if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)", -1, &st,
-                           nullptr) != SQLITE_OK) {
+    sqlite3_stmt* st = statement(insert_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)");
+    if (!st) {
         Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
         unstored_.insert(key);
         return;
@@ -175,7 +176,16 @@ void Preferences::write(const std::string& key, const Value& v) {
         if (inTransaction_) transactionKeys_.push_back(key);
         noteWritten();
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
+sqlite3_stmt* Preferences::statement(sqlite3_stmt*& slot, const char* sql) {
+    if (!slot && sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(slot);
+        slot = nullptr;
+    }
+    return slot;
 }
 
 namespace {
@@ -265,11 +275,12 @@ void Preferences::DeleteKey(const std::string& key) {
     cache_.erase(key);
     unstored_.erase(key);
     if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) return;
+    sqlite3_stmt* st = statement(delete_, "DELETE FROM prefs WHERE key = ?");
+    if (!st) return;
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db_) > 0) noteWritten();
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
 }
 
 void Preferences::DeleteAll() {

@@ -82,8 +82,12 @@ private:
     void begin();
     void commit();
     void noteWritten();
+    // The write and delete statements, prepared at their first use and kept.
+    sqlite3_stmt* statement(sqlite3_stmt*& slot, const char* sql);
     std::string path_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
     std::map<std::string, Value> cache_;
     bool recovered_ = false;
     mutable std::set<std::string> mismatchLogged_;
