@@ -78,9 +78,9 @@ TEST(WireTest, TextThatIsNotAMessageIsAClearFailure) {
     EXPECT_EQ(answer.errorName, "InvalidParams");
 }
 
-// parseJson reads the common texts itself and hands the rest to the library:
-// either way the value (kinds of number included, key order) and the error
-// text are the library's own.
+// parseJson reads texts with a fast reader and hands what it refuses to the
+// library: either way the value (kinds of number included, key order) and the
+// error text are the library's own.
 bool sameValue(const wire::Json& a, const wire::Json& b) {
     if (a.type() != b.type()) return false;
     if (a.is_object()) {
@@ -102,19 +102,20 @@ bool sameValue(const wire::Json& a, const wire::Json& b) {
 TEST(WireTest, JsonTextReadsAsTheLibraryReadsIt) {
     const std::string deep = std::string(300, '[') + "1" + std::string(300, ']');
     const std::string texts[] = {
-        // Read by the quick path.
+        // Read by the fast reader.
         "{}", "[]", " \t\r\n{ \"a\" : [ ] , \"b\":{ } } \n", "5", "-0", "0", "\"text\"", "null", "true", "false",
         R"({"a":1,"b":[1,2,{"c":null}],"d":"x\n\"y\"\\\/\b\f\r\t","e":-12,"f":1.5e3,"g":1E-2,"h":0.1,"i":-2.5})",
         R"({"z":1,"a":2,"m":{"y":[true,false],"b":"B"}})", "123456789012345678", "-123456789012345678",
         R"([1.0,2e0,-0.0,3.14159265358979,1e308])",
-        // Handed to the library: long numbers, escapes, UTF-8, repeated keys, depth.
+        // Long numbers, escapes, UTF-8, repeated keys (left to the library), depth.
         "1234567890123456789", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
         "-9223372036854775809", "1e-400", R"("\u00e9\ud83d\ude00")", "\"\xc3\xa9\"", R"({"a":1,"b":2,"a":3})",
         "\xef\xbb\xbf{}", deep,
         // Errors.
         "", " ", "{", "[", "{\"a\":}", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "-", "+1", "tru", "nul", "\"abc",
         "\"a\x01b\"", R"("\q")", "{\"a\" 1}", "[1 2]", "1 2", "//c\n1", "1e400", "{\"a\":1}x", "\"\xff\"", "[-]",
-        "1e", "1e+", "{1:2}", "[\"a\",]"};
+        "1e", "1e+", "{1:2}", "[\"a\",]", std::string("{\"a\":1}\0x", 9), std::string("[\"a\0b\"]", 8),
+        std::string("1\0", 2)};
     std::vector<std::string> all(std::begin(texts), std::end(texts));
     // And the files the game reads at its start.
     for (const char* file : {"assets/settings.json", "assets/levels/catalogue.json", "assets/story/story.json",
