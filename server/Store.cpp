@@ -278,6 +278,24 @@ TitleSeed TitleSeed::load(const std::vector<std::string>& files) {
 
 // ---- open -------------------------------------------------------------------
 
+namespace {
+// One text of a query's first row ("" when the query fails or finds none).
+std::string firstText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (auto p = sqlite3_column_text(st, 0)) value = reinterpret_cast<const char*>(p);
+    sqlite3_finalize(st);
+    return value;
+}
+// What the set-up statements leave: their digest and the number of tables,
+// indexes and triggers there are after them (so a store that lost one runs
+// them again).
+std::string setupMark(sqlite3* db, const std::string& digest) {
+    return digest + ":" + firstText(db, "SELECT COUNT(*) FROM sqlite_master");
+}
+}  // namespace
+
 Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -298,14 +316,23 @@ Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) 
         }
         if (version > kSchemaVersion)
             throw std::runtime_error("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
-        impl_->exec("BEGIN");
-        impl_->exec(kSchema);
         // The count of players per statistic value, kept by triggers; filled
         // once for a database made before it existed.
-        impl_->exec("INSERT INTO statistic_counts(name, value, n) SELECT name, value, COUNT(*) FROM statistics "
-                    "WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key='statistic_counts') GROUP BY name, value "
-                    "ON CONFLICT(name, value) DO UPDATE SET n = excluded.n;"
-                    "INSERT OR IGNORE INTO meta(key, value) VALUES('statistic_counts', '1');");
+        static const char* kCountsFill =
+            "INSERT INTO statistic_counts(name, value, n) SELECT name, value, COUNT(*) FROM statistics "
+            "WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key='statistic_counts') GROUP BY name, value "
+            "ON CONFLICT(name, value) DO UPDATE SET n = excluded.n;"
+            "INSERT OR IGNORE INTO meta(key, value) VALUES('statistic_counts', '1');";
+        // A store last brought up by these very statements has nothing to
+        // gain from them: they run only when the recorded digest differs.
+        const std::string setupDigest = crypto::sha256Hex(std::string(kSchema) + kCountsFill);
+        impl_->exec("BEGIN");
+        if (version != kSchemaVersion ||
+            firstText(db_, "SELECT value FROM meta WHERE key='setup'") != setupMark(db_, setupDigest)) {
+            impl_->exec(kSchema);
+            impl_->exec(kCountsFill);
+            Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES('setup', ?)").bind(1, setupMark(db_, setupDigest)).run();
+        }
         // Written only when it changes: an open that writes nothing commits
         // nothing, so it costs no disk sync.
         if (version != kSchemaVersion)

@@ -17,6 +17,33 @@ std::string joinFaults(const std::string& source, const std::vector<std::string>
     return msg;
 }
 
+// The path of a field, spelled out only when a fault names it: a root text,
+// or a parent path and what this step adds (a text such as ".x" or an index
+// "[i]"). A path refers to its parent, so it lives no longer than the call
+// it is made for.
+class Where {
+public:
+    Where(const std::string& root) : root_(&root) {}
+    Where(const char* root) : rootText_(root) {}
+    Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index), indexed_(true) {}
+    Where operator+(const char* step) const { return Where(*this, step); }
+    std::string text() const {
+        std::string s = parent_ ? parent_->text() : root_ ? *root_ : std::string(rootText_);
+        if (step_) s += step_;
+        if (indexed_) s += "[" + std::to_string(index_) + "]";
+        return s;
+    }
+
+private:
+    Where(const Where& parent, const char* step) : parent_(&parent), step_(step) {}
+    const Where* parent_ = nullptr;
+    const std::string* root_ = nullptr;
+    const char* rootText_ = "";
+    const char* step_ = nullptr;
+    std::size_t index_ = 0;
+    bool indexed_ = false;
+};
+
 // A strict reader: every expected field must be present with its type; each
 // fault is recorded with the path of the field, and reading goes on so that
 // one pass reports everything.
@@ -24,9 +51,9 @@ class Reader {
 public:
     explicit Reader(std::vector<std::string>& faults) : faults_(faults) {}
 
-    void fault(const std::string& where, const std::string& what) { faults_.push_back(where + ": " + what); }
+    void fault(const Where& where, const std::string& what) { faults_.push_back(where.text() + ": " + what); }
 
-    const Json* member(const Json& obj, const char* key, const std::string& where, bool required) {
+    const Json* member(const Json& obj, const char* key, const Where& where, bool required) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) {
             if (required) fault(where, "missing");
@@ -35,7 +62,7 @@ public:
         return &*it;
     }
 
-    void readInt(const Json& obj, const char* key, const std::string& where, int& out, bool required = true) {
+    void readInt(const Json& obj, const char* key, const Where& where, int& out, bool required = true) {
         if (auto v = member(obj, key, where, required)) {
             if (!v->is_number_integer()) return fault(where, "not a whole number");
             auto n = v->get<long long>();
@@ -43,36 +70,36 @@ public:
             out = static_cast<int>(n);
         }
     }
-    void readFloat(const Json& obj, const char* key, const std::string& where, float& out, bool required = true) {
+    void readFloat(const Json& obj, const char* key, const Where& where, float& out, bool required = true) {
         if (auto v = member(obj, key, where, required)) {
             if (!v->is_number()) return fault(where, "not a number");
             out = v->get<float>();
         }
     }
-    void readBool(const Json& obj, const char* key, const std::string& where, bool& out, bool required = true) {
+    void readBool(const Json& obj, const char* key, const Where& where, bool& out, bool required = true) {
         if (auto v = member(obj, key, where, required)) {
             if (!v->is_boolean()) return fault(where, "not true or false");
             out = v->get<bool>();
         }
     }
-    void readString(const Json& obj, const char* key, const std::string& where, std::string& out,
+    void readString(const Json& obj, const char* key, const Where& where, std::string& out,
                     bool required = true) {
         if (auto v = member(obj, key, where, required)) {
             if (!v->is_string()) return fault(where, "not a text");
             out = v->get<std::string>();
         }
     }
-    void readStrings(const Json& obj, const char* key, const std::string& where, std::vector<std::string>& out,
+    void readStrings(const Json& obj, const char* key, const Where& where, std::vector<std::string>& out,
                      bool required = true) {
-        forEach(obj, key, where, required, [&](const Json& e, const std::string& at) {
+        forEach(obj, key, where, required, [&](const Json& e, const Where& at) {
             if (!e.is_string()) return fault(at, "not a text");
             out.push_back(e.get<std::string>());
         });
     }
-    void readPoint(const Json& obj, const char* key, const std::string& where, engine::Vector2& out) {
+    void readPoint(const Json& obj, const char* key, const Where& where, engine::Vector2& out) {
         if (auto v = member(obj, key, where, true)) readPointValue(*v, where, out);
     }
-    void readPointValue(const Json& v, const std::string& where, engine::Vector2& out) {
+    void readPointValue(const Json& v, const Where& where, engine::Vector2& out) {
         if (!v.is_object()) return fault(where, "not a point {x, y}");
         readFloat(v, "x", where + ".x", out.x);
         readFloat(v, "y", where + ".y", out.y);
@@ -80,14 +107,14 @@ public:
 
     // Calls fn for each element of an array field, with the element's path.
     template <class Fn>
-    void forEach(const Json& obj, const char* key, const std::string& where, bool required, Fn fn) {
+    void forEach(const Json& obj, const char* key, const Where& where, bool required, Fn fn) {
         auto v = member(obj, key, where, required);
         if (!v) return;
         if (!v->is_array()) return fault(where, "not a list");
-        for (std::size_t i = 0; i < v->size(); ++i) fn((*v)[i], where + "[" + std::to_string(i) + "]");
+        for (std::size_t i = 0; i < v->size(); ++i) fn((*v)[i], Where(where, i));
     }
     // The object field `key`, or nullptr (with a fault when required).
-    const Json* object(const Json& obj, const char* key, const std::string& where, bool required = true) {
+    const Json* object(const Json& obj, const char* key, const Where& where, bool required = true) {
         auto v = member(obj, key, where, required);
         if (!v) return nullptr;
         if (!v->is_object()) {
@@ -101,26 +128,26 @@ private:
     std::vector<std::string>& faults_;
 };
 
-void readObjectPosition(Reader& r, const Json& j, const std::string& at, ObjectPosition& p) {
+void readObjectPosition(Reader& r, const Json& j, const Where& at, ObjectPosition& p) {
     if (!j.is_object()) return r.fault(at, "not an object");
     r.readBool(j, "IsPolygonCollider", at + ".IsPolygonCollider", p.IsPolygonCollider);
     r.readPoint(j, "Position", at + ".Position", p.Position);
     r.readFloat(j, "Width", at + ".Width", p.Width);
     r.readFloat(j, "Height", at + ".Height", p.Height);
     r.forEach(j, "polygonColliderPoints", at + ".polygonColliderPoints", false,
-              [&](const Json& e, const std::string& pat) {
+              [&](const Json& e, const Where& pat) {
                   engine::Vector2 pt;
                   r.readPointValue(e, pat, pt);
                   p.polygonColliderPoints.push_back(pt);
               });
 }
 
-void readSet(Reader& r, const Json& j, const std::string& at, AIModeData& s) {
+void readSet(Reader& r, const Json& j, const Where& at, AIModeData& s) {
     if (!j.is_object()) return r.fault(at, "not an object");
     r.readInt(j, "ImgUpModeTyp", at + ".ImgUpModeTyp", s.ImgUpModeTyp);
     r.readInt(j, "ImgDownModeTyp", at + ".ImgDownModeTyp", s.ImgDownModeTyp);
     r.readStrings(j, "MainImg", at + ".MainImg", s.MainImg);
-    r.forEach(j, "ObjectPosition", at + ".ObjectPosition", true, [&](const Json& e, const std::string& pat) {
+    r.forEach(j, "ObjectPosition", at + ".ObjectPosition", true, [&](const Json& e, const Where& pat) {
         ObjectPosition p;
         readObjectPosition(r, e, pat, p);
         s.ObjectPosition.push_back(p);
@@ -128,7 +155,7 @@ void readSet(Reader& r, const Json& j, const std::string& at, AIModeData& s) {
     r.readStrings(j, "ImgName", at + ".ImgName", s.ImgName, false);
 }
 
-void readLevel(Reader& r, const Json& j, const std::string& at, LvlCreator& l) {
+void readLevel(Reader& r, const Json& j, const Where& at, LvlCreator& l) {
     if (!j.is_object()) return r.fault(at, "not an object");
     r.readInt(j, "ModeID", at + ": ModeID", l.ModeID);
     r.readBool(j, "IsHidden", at + ": IsHidden", l.IsHidden);
@@ -136,7 +163,7 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LvlCreator& l) {
     if (auto ai = r.object(j, "ModeAI", at + ": ModeAI")) {
         r.readString(*ai, "YourName", at + ": ModeAI.YourName", l.ModeAI.YourName, false);
         r.readInt(*ai, "variantId", at + ": ModeAI.variantId", l.ModeAI.variantId);
-        r.forEach(*ai, "subAi", at + ": ModeAI.subAi", true, [&](const Json& e, const std::string& pat) {
+        r.forEach(*ai, "subAi", at + ": ModeAI.subAi", true, [&](const Json& e, const Where& pat) {
             AIModeData s;
             readSet(r, e, pat, s);
             l.ModeAI.subAi.push_back(std::move(s));
@@ -148,14 +175,15 @@ void readLevel(Reader& r, const Json& j, const std::string& at, LvlCreator& l) {
 }
 
 void readProfiles(Reader& r, const Json& tables, const char* key, std::vector<DifficultyId>& out) {
-    const std::string at = std::string("VariantsOfAiTime.") + key;
-    r.forEach(tables, key, at, false, [&](const Json& e, const std::string& dat) {
+    const std::string text = std::string("VariantsOfAiTime.") + key;
+    const Where at(text);
+    r.forEach(tables, key, at, false, [&](const Json& e, const Where& dat) {
         DifficultyId d;
         if (!e.is_object()) return r.fault(dat, "not an object");
-        r.forEach(e, "noOfVariants", dat + ".noOfVariants", true, [&](const Json& v, const std::string& vat) {
+        r.forEach(e, "noOfVariants", dat + ".noOfVariants", true, [&](const Json& v, const Where& vat) {
             NoOfVariants nv;
             if (!v.is_object()) return r.fault(vat, "not an object");
-            r.forEach(v, "noOfImage", vat + ".noOfImage", true, [&](const Json& row, const std::string& rat) {
+            r.forEach(v, "noOfImage", vat + ".noOfImage", true, [&](const Json& row, const Where& rat) {
                 NoOfImage n;
                 if (!row.is_object()) return r.fault(rat, "not an object");
                 r.readInt(row, "time1Min", rat + ".time1Min", n.time1Min, false);
@@ -174,8 +202,8 @@ void readProfiles(Reader& r, const Json& tables, const char* key, std::vector<Di
 
 void readPicture(Reader& r, const Json& j, const char* key, PictureSize& out) {
     if (auto p = r.object(j, key, key, false)) {
-        r.readInt(*p, "width", std::string(key) + ".width", out.width);
-        r.readInt(*p, "height", std::string(key) + ".height", out.height);
+        r.readInt(*p, "width", Where(key) + ".width", out.width);
+        r.readInt(*p, "height", Where(key) + ".height", out.height);
     }
 }
 
@@ -198,9 +226,12 @@ bool inside(engine::Vector2 p, const PictureSize& pic) {
     return p.x >= -hw && p.x <= hw && p.y >= -hh && p.y <= hh;
 }
 
-void checkArea(const ObjectPosition& p, const PictureSize& pic, const std::string& at,
+// The hit area k of a picture set at `set`, named in full only in a fault.
+void checkArea(const ObjectPosition& p, const PictureSize& pic, const std::string& set, std::size_t k,
                std::vector<std::string>& faults) {
-    auto fault = [&](const std::string& what) { faults.push_back(at + ": " + what); };
+    auto fault = [&](const std::string& what) {
+        faults.push_back(set + ".ObjectPosition[" + std::to_string(k) + "]: " + what);
+    };
     if (p.IsPolygonCollider) {
         if (p.polygonColliderPoints.size() < 3) return fault("a polygon needs at least 3 points");
         for (auto pt : p.polygonColliderPoints)
@@ -267,7 +298,7 @@ std::vector<std::string> ValidateLevelCatalogue(const LevelCatalogue& c) {
                         fault(sat + ".ImgName[" + std::to_string(k) + "]", "must be a plain file name");
             }
             for (std::size_t k = 0; k < set.ObjectPosition.size(); ++k)
-                checkArea(set.ObjectPosition[k], pic, sat + ".ObjectPosition[" + std::to_string(k) + "]", faults);
+                checkArea(set.ObjectPosition[k], pic, sat, k, faults);
         }
     }
 
@@ -336,7 +367,7 @@ LevelCatalogue ParseLevelCatalogue(const std::string& text, const std::string& s
     LevelCatalogue c;
     readPicture(r, *j, "differencesPicture", c.differencesPicture);
     readPicture(r, *j, "hiddenPicture", c.hiddenPicture);
-    r.forEach(*j, "levels", "levels", true, [&](const Json& e, const std::string&) {
+    r.forEach(*j, "levels", "levels", true, [&](const Json& e, const Where&) {
         LvlCreator l;
         readLevel(r, e, "level " + std::to_string(c.levels.size() + 1), l);
         c.levels.push_back(std::move(l));
@@ -344,12 +375,12 @@ LevelCatalogue ParseLevelCatalogue(const std::string& text, const std::string& s
     if (auto t = r.object(*j, "VariantsOfAiTime", "VariantsOfAiTime")) {
         readProfiles(r, *t, "difficultyId", c.difficultyId);
         r.forEach(*t, "aiProbabilities", "VariantsOfAiTime.aiProbabilities", false,
-                  [&](const Json& e, const std::string&) {
+                  [&](const Json& e, const Where&) {
                       AiProbability p;
                       from_json(e, p);
                       c.aiProbabilities.push_back(std::move(p));
                   });
-        r.forEach(*t, "aiSpeeds", "VariantsOfAiTime.aiSpeeds", true, [&](const Json& e, const std::string& at) {
+        r.forEach(*t, "aiSpeeds", "VariantsOfAiTime.aiSpeeds", true, [&](const Json& e, const Where& at) {
             AiSpeed s;
             if (!e.is_object()) return r.fault(at, "not an object");
             r.readInt(e, "levelOfSpeedAi", at + ".levelOfSpeedAi", s.levelOfSpeedAi);
@@ -358,7 +389,7 @@ LevelCatalogue ParseLevelCatalogue(const std::string& text, const std::string& s
         });
         readProfiles(r, *t, "variantId", c.variantId);
     }
-    r.forEach(*j, "placeholderOpponents", "placeholderOpponents", true, [&](const Json& e, const std::string& at) {
+    r.forEach(*j, "placeholderOpponents", "placeholderOpponents", true, [&](const Json& e, const Where& at) {
         PlaceholderOpponent o;
         if (!e.is_object()) return r.fault(at, "not an object");
         r.readString(e, "name", at + ".name", o.name);

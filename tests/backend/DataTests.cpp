@@ -348,6 +348,35 @@ TEST_F(DataTest, StateSurvivesClosingAndReopeningTheDatabase) {
     EXPECT_TRUE(user.value);
 }
 
+// An open skips the set-up statements the store has already run, but not
+// when a table, index or trigger has gone since.
+TEST_F(DataTest, AStoreThatLostATableGetsItBackWhenItOpens) {
+    backend_.reset();
+    const std::string path = (dir_ / "backend.sqlite").string();
+    server::ServerClock clock;
+    auto objects = [](sqlite3* db, const char* name) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    int made = 0;
+    {
+        server::Store s(path, clock);
+        made = objects(s.db(), "identities");
+        ASSERT_GT(made, 0);
+    }
+    {
+        server::Store s(path, clock);  // nothing to do
+        EXPECT_EQ(objects(s.db(), "identities"), made);
+        ASSERT_EQ(sqlite3_exec(s.db(), "DROP TABLE identities", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    server::Store s(path, clock);
+    EXPECT_EQ(objects(s.db(), "identities"), made);
+}
+
 TEST_F(DataTest, ANewerSchemaOrUnreadableSeedRefusesToOpen) {
     backend_.reset();
     {
