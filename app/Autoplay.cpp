@@ -23,7 +23,8 @@ namespace autoplay {
 
 // The active objects of each of the names, in the order of a depth-first walk
 // of the scene (the order a search by each name meets them), found in one
-// walk. A name is compared only with the wanted names of its length.
+// walk. A name is compared only with the wanted names of its length and its
+// first and last letters.
 class Named {
 public:
     Named(engine::Scene& s, std::vector<std::string> names) : names_(std::move(names)), found_(names_.size()) {

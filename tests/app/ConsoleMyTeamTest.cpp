@@ -38,11 +38,7 @@ TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
     ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
     run("press TeamTab");
     run("type groupName Owls");
-    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
-    if (shows("askUserNameTitle")) {
-        run("type askUserNameText Ann");
-        run("press ContinueCreateTeamButton");
-    }
+    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
     ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
     EXPECT_TRUE(shows("myTeamGroupName: Owls")) << look();
     EXPECT_TRUE(shows("rankText: 1")) << look();
@@ -86,11 +82,7 @@ TEST_F(ConsoleMyTeam, TheLeaderEditsTheTeamFromItsInformationPopupThenLeaves) {
     ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
     run("press TeamTab");
     run("type groupName Owls");
-    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
-    if (shows("askUserNameTitle")) {
-        run("type askUserNameText Ann");
-        run("press ContinueCreateTeamButton");
-    }
+    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
     ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
 
     ASSERT_EQ(run("press MyTeamInfoButton"), "pressed MyTeamInfoButton\n");

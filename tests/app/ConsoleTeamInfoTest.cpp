@@ -77,11 +77,7 @@ TEST_F(ConsoleTeamInfo, TheLeaderOfAClosedTeamAcceptsAnApplicationInTheChatFeed)
     run("type groupName Owls");
     ASSERT_EQ(run("press TeamTypeNext"), "pressed TeamTypeNext\n");
     EXPECT_TRUE(shows("OpenCloseTeamTypeText: Closed")) << look();
-    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
-    if (shows("askUserNameTitle")) {
-        run("type askUserNameText Ann");
-        ASSERT_EQ(run("press ContinueCreateTeamButton"), "pressed ContinueCreateTeamButton\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
     ASSERT_TRUE(until([&] { return inTeam("Owls"); }, 20)) << look();
     apptest::fastFrames(*game, 3);  // the new team's data objects are all written
 

@@ -35,11 +35,7 @@ TEST_F(ConsoleTeam, APlayerListsTheTeamsCreatesOneAndLandsOnTheMemberScreens) {
     run("press Badge2");
     const int coins = GameManager::TotalCoin();
     ASSERT_GE(coins, 100);
-    ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
-    if (shows("askUserNameTitle")) {  // a player without a team user name names itself first
-        run("type askUserNameText Ann");
-        ASSERT_EQ(run("press ContinueCreateTeamButton"), "pressed ContinueCreateTeamButton\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
     EXPECT_EQ(GameManager::TotalCoin(), coins - 100);
     EXPECT_TRUE(shows("teamCommanLoaderText")) << look();
 

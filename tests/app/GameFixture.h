@@ -125,6 +125,15 @@ struct ConsoleTest : ::testing::Test {
         fastFrames(*game, 1.0 / 60);
         return out;
     }
+    // Presses the create-team button; a player without a team user name is
+    // asked for one first and answers "Ann".
+    void pressCreateTeam() {
+        ASSERT_EQ(run("press CreateTeamButton"), "pressed CreateTeamButton\n");
+        if (shows("askUserNameTitle")) {
+            run("type askUserNameText Ann");
+            ASSERT_EQ(run("press ContinueCreateTeamButton"), "pressed ContinueCreateTeamButton\n");
+        }
+    }
 };
 
 }  // namespace apptest
