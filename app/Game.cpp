@@ -59,6 +59,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
     RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
+    if (options_.fast) {
+        // The server's times (a round's length, the day of a daily task) pass
+        // as the game's do, and never go back across restarts.
+        backend_->server().useGameClock();
+        engine_->addFrameHook(engine::FramePhase::BeforeUpdate,
+                              [this] { backend_->server().clock().advance(engine_->unscaledDeltaTime()); });
+    }
     useSocialStandIn();
     chatBroker_ = std::make_unique<server::ChatBroker>(backend_->server());
     chat::ChatClient::useTransport(std::make_shared<chat::InProcessTransport>(*chatBroker_));

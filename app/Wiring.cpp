@@ -69,6 +69,7 @@
 #include "server/EconomyFunctions.h"
 #include "server/ArenaFunctions.h"
 #include "server/RankingsFunctions.h"
+#include "server/RoundClaims.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
 #include "server/TeamFunctions.h"
@@ -978,5 +979,6 @@ void RegisterServerFunctions(server::Server& server, const std::string& storePub
     server::registerTournamentFunctions(server);
     server::registerTeamFunctions(server);
     server::registerArenaFunctions(server);
+    server::registerRoundClaims(server);
     server::seedRivalTeams(server);  // after the title seed's players
 }

@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dataFolder.empty()) options.dataFolder = defaultDataFolder();
-    // Game time drives the device clock when it runs faster than real time.
-    if (fast) engine::DeviceClock::set(engine::DeviceClock::nowUtc(), static_cast<int>(engine::DeviceClock::nowLocal().seconds - engine::DeviceClock::nowUtc().seconds));
+    options.fast = fast;
 
     try {
         // The game's diagnostics go to a file in the data folder, so they do not
@@ -103,6 +102,11 @@ int main(int argc, char** argv) {
             ~SinkReset() { engine::Log::setSink(nullptr); }
         } sinkReset;
         Game game(options);
+        // Game time drives the device clock when it runs faster than real time,
+        // from the back-end's time, so both keep one time line.
+        if (fast)
+            engine::DeviceClock::set(game.backend().server().clock().now(),
+                                     static_cast<int>(engine::DeviceClock::nowLocal().seconds - engine::DeviceClock::nowUtc().seconds));
         if (verbose) engine::Log::setEnabled(true);
         game.start();
         engine::Engine& eng = game.engine();

@@ -356,6 +356,17 @@ int Store::schemaVersion() const {
     return q.step() ? q.i(0) : 0;
 }
 
+std::optional<std::int64_t> Store::meta(const std::string& key) {
+    Q q(*impl_, "SELECT CAST(value AS INTEGER) FROM meta WHERE key=?");
+    q.bind(1, key);
+    if (!q.step()) return std::nullopt;
+    return q.i64(0);
+}
+
+void Store::setMeta(const std::string& key, std::int64_t value) {
+    Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)").bind(1, key).bind(2, std::to_string(value)).run();
+}
+
 static std::string savepointSql(const char* verb, int depth) {
     std::string sql(verb);
     sql += std::to_string(depth);

@@ -165,6 +165,10 @@ public:
     DateTime now() const { return clock_.now(); }
     int schemaVersion() const;
 
+    // A whole number the server keeps about itself (not a player's or the title's).
+    std::optional<std::int64_t> meta(const std::string& key);
+    void setMeta(const std::string& key, std::int64_t value);
+
     // Accounts and identities.
     Player createPlayer();  // with the seed's starting balances
     std::optional<Player> findPlayer(const std::string& playerId);

@@ -6,6 +6,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/device/SecureStorage.h"
 #include "platform/engine/Log.h"
+#include "tests/backend/PlayedRound.h"
 
 using namespace sessiontest;
 using namespace progresstest;
@@ -379,17 +380,24 @@ TEST_F(ProgressTest, ChatSwitchUploadsOnlyWhatThePlayerMaySet) {
 
 TEST_F(ProgressTest, WinRoundAndIncreaseStarsTakeTheServersRecord) {
     auto d = loggedIn();
-    for (int i = 0; i < 4; ++i) d->session->WinRound();  // 4 x 16 = 64: the next level
+    const std::string id = d->session->PlayFabUserId;
+    for (int i = 0; i < 4; ++i) {  // 4 x 16 = 64: the next level; each a round the server knows of
+        roundtest::playedRound(*srv, id);
+        d->session->WinRound();
+        d->transport->waitIdle();
+    }
     ASSERT_TRUE(d->settle([&] { return d->session->currentMember.GetLevelInt() == 2; }));
     EXPECT_EQ(d->session->currentMember.MemberPersonalData->Experience, 0);
     EXPECT_EQ(d->session->currentMember.MemberPersonalData->RequiredExperience, 96);
     EXPECT_EQ(d->ui->LevelText->text, "Level: 2");
     EXPECT_TRUE(rec.has("energyLevel 2"));
 
+    roundtest::playedRound(*srv, id);
     d->session->IncreaseStars(3);
     ASSERT_TRUE(d->settle([&] { return d->session->currentMember.getStars() == 3; }));
 
     engine::LogCapture log;
+    roundtest::playedRound(*srv, id);
     d->session->IncreaseStars(50);  // refused by the server: no result
     d->settle([] { return false; }, 5);
     EXPECT_TRUE(log.contains("Unexpected Output"));

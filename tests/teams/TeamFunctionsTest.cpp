@@ -372,7 +372,11 @@ TEST_F(TeamFunctionsTest, TheTeamsRecordsFollowItsMembers) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ((*list.functionResult)["Members"][0]["Members"][0]["Key"]["Id"], "title");
 
-    // A help counts once for each gift the server recorded.
+    // A help counts once for each gift the server recorded; the row shows the
+    // member's level, which follows its saved progress at level 7.
+    srv().withStore([&](server::Store& s) {
+        s.setData(master("M"), server::DataSpace::User, "GameData", R"({"LevelReached":6})");
+    });
     ok("M", "SetPlayerLevel", {{"level", 7}});
     srv().withStore([&](server::Store& s) {
         auto p = s.findPlayer(master("M"));
