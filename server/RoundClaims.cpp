@@ -110,7 +110,7 @@ int storedLevel(FunctionContext& ctx) {
     auto progress = ctx.store.getData(ctx.playerId, DataSpace::User, {kProgressKey});
     if (auto it = progress.find(kProgressKey); it != progress.end())
         if (auto j = parsedObject(it->second.value))
-            level = std::max(level, wholeField(*j, "LevelReached").value_or(0) + 1);
+            level = std::max(level, std::min<std::int64_t>(wholeField(*j, "LevelReached").value_or(0), kMostLevels) + 1);
     return clampToInt(level);
 }
 
@@ -163,7 +163,7 @@ void registerRoundClaims(Server& server) {
         const auto reached = wholeField(*record, "LevelReached");
         if (!reached || *reached < 0) throw ApiError(ErrorCode::InvalidParams, "GameData's LevelReached must be a whole number from 0");
         // The index may stand one past the last level: the catalogue is done.
-        const int asked = clampToInt(*reached + 1);
+        const int asked = static_cast<int>(std::min<std::int64_t>(*reached, kMostLevels) + 1);
         int granted;
         try {
             granted = claimLevel(ctx, asked, catalogueLevels(ctx) + 1);

@@ -240,6 +240,7 @@ TEST_F(ClaimsTest, TheProgressRecordsLevelFollowsTheRoundsBehindIt) {
         {"a level ahead, no round", 0, R"({"LevelReached":5,"Coin":7})", false, 1},
         {"one level ahead, a round", 1, R"({"LevelReached":2,"Coin":7})", false, 2},
         {"five levels ahead, a round", 1, R"({"LevelReached":6,"Coin":7})", false, 2},
+        {"the largest number, a round", 1, R"({"LevelReached":18446744073709551615,"Coin":7})", false, 2},
         {"no level in it", 0, R"({"Coin":7})", false, std::nullopt},
         {"a negative level", 1, R"({"LevelReached":-1,"Coin":7})", true, std::nullopt},
         {"a level with a fraction", 1, R"({"LevelReached":2.5,"Coin":7})", true, std::nullopt},
