@@ -240,6 +240,27 @@ TEST(KeyRecordTest, JsonKeepsTheFieldOrder) {
     EXPECT_EQ(back->MemberRole->RoleId, "leader");
 }
 
+// Read from text, a member record takes no constructor defaults: a key the
+// text lacks stays 0, false or empty, alone or inside a Key.
+TEST(KeyRecordTest, AMemberRecordReadFromTextLeavesMissingKeysAtZero) {
+    const std::string partial = R"({"ID":"x"})";
+    auto alone = engine::fromJsonText<MemberData>(partial);
+    auto key = engine::fromJsonText<Key>(R"({"Id":"E9","MemberPersonalData":)" + partial + "}");
+    ASSERT_TRUE(alone && key && key->MemberPersonalData);
+    for (const MemberData* m : {&*alone, &*key->MemberPersonalData}) {
+        EXPECT_EQ(m->ID, "x");
+        EXPECT_EQ(m->Level, 0);
+        EXPECT_EQ(m->RequiredExperience, 0);
+        EXPECT_FALSE(m->ChatEnabled);
+        EXPECT_EQ(m->GroupUsername, "");
+    }
+    auto full = engine::fromJsonText<MemberData>(
+        R"({"ID":"y","Level":4,"RequiredExperience":80,"GroupUsername":"Bo","ChatEnabled":true})");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->RequiredExperience, 80);
+    EXPECT_TRUE(full->ChatEnabled);
+}
+
 // ---- the online screens' controller: team tabs and name checks ----
 
 #include "game/backend/PlayPabUiController.h"
