@@ -204,8 +204,12 @@ public:
     void setGoupIcon(const std::string& groupIcon, const engine::SpritePtr& sprite = nullptr);
     void FalseNotifiactionObj();
     void WaitToFalseNotificationObj();
-    // Shows the letter notice at the height of `field` (x 0, the field's y as y and z).
-    void ShowNameNotice(const engine::GameObject* field);
+    // Shows the letter notice at a world position, sets its first child's
+    // "IsGo" and restarts its hide timer. The notices stand on the screen's
+    // middle line (the world's x 0 where the canvas is centred on it; here the
+    // world is in screen pixels).
+    void ShowNameNotice(engine::Vector3 world);
+    static float NoticeMiddleX();
     void sendCreateGroup(const std::string& name);
     // The three switches between the screen sets.
     void TeamInfoChangeTabAndScreen();            // member set: my team
