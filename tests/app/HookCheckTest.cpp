@@ -179,7 +179,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, rankings.LastWinStars),
     HOOK(PlayPabUiController, rankings.SaveUserData),
     HOOK(PlayPabUiController, rankings.LoadVirtualCurrency),
-    HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teamInfo.FillOwnTeamInformation),
     HOOK(PlayPabUiController, teamInfo.UpdateMyTeamBadgeAndType),
