@@ -71,7 +71,7 @@ static_assert(sizeof(EditProfileScript::Neighbours) == 2 * sizeof(Fn), "EditProf
 static_assert(sizeof(FacebookManager::Neighbours) == 9 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
 static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
-static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(GameManager::Neighbours) == 14 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(IronSourceAdManager::Neighbours) == 2 * sizeof(Fn), "IronSourceAdManager::Neighbours changed: list its hooks below");
@@ -295,7 +295,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(GameManager, neighbours.ReloadScene),
     HOOK(GameManager, neighbours.PermissionGranted),
     HOOK(GameManager, neighbours.RequestPermission),
-    HOOK(GameManager, neighbours.DeleteKeyDown),
     HOOK(GameManager, neighbours.GetBoardingData),
     HOOK(GameManager, neighbours.SetBoardingData),
     HOOK(GameManager, neighbours.EncodeBoardingData),
