@@ -10,8 +10,6 @@ constexpr PendingHook kPending[] = {
     // ---- teams ----
     // ---- rankings ----
     // ---- level map, rewards and effects ----
-    {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
-    {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
 };
 
 }  // namespace

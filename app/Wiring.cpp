@@ -62,6 +62,7 @@
 #include "game/teams/MyTeamScreenManager.h"
 #include "game/teams/TeamInfoManager.h"
 #include "platform/device/Connectivity.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -229,6 +230,9 @@ void wirePlay(engine::Scene& scene) {
             if (auto* pf = PlayFabManager::Instance) pf->SendGameData();
         });
         fill(n.ReloadScene, [] { engine::Engine::current().loadScene("HiddenObj"); });
+        // The device's prompt; its answer is kept by the device and read at the next start.
+        fill(n.PermissionGranted, [](const std::string& p) { return device::Permissions::HasUserAuthorizedPermission(p); });
+        fill(n.RequestPermission, [](const std::string& p) { device::Permissions::RequestUserPermission(p); });
     }
     for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
         // The free clue's jump lands on the item to find.
