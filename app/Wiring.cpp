@@ -231,7 +231,8 @@ void wirePlay(engine::Scene& scene) {
         });
         fill(n.ReloadScene, [] { engine::Engine::current().loadScene("HiddenObj"); });
         // The device's prompt; its answer is kept by the device and read at the next start.
-        fill(n.PermissionGranted, [](const std::string& p) { return device::Permissions::HasUserAuthorizedPermission(p); });
+        fill(n.PermissionGranted,
+             [](const std::string& p) { return device::Permissions::HasUserAuthorizedPermission(p); });
         fill(n.RequestPermission, [](const std::string& p) { device::Permissions::RequestUserPermission(p); });
     }
     for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {

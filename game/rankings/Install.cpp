@@ -178,7 +178,8 @@ std::function<void()> onController(void (PlayPabUiController::*fn)()) {
 // text, name and stars; a tournament row also carries the reward of its rank
 // (icon and amount, hidden until a rank has one). Copies bind their parts by
 // these names (teamrow::k...).
-TeamItemManager* rankRowTemplate(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool tournament) {
+TeamItemManager* rankRowTemplate(engine::Scene& s, engine::GameObject* parent, const std::string& name,
+                                 bool tournament) {
     const float x = 540, y = 960;
     engine::GameObject* g = node(s, parent, name, false, {x, y}, {960, kRowHeight - 10});
     auto* row = g->AddComponent<TeamItemManager>();

@@ -31,7 +31,8 @@ struct State {
     void keep() const {
         std::string text;
         for (const auto& [name, s] : answers) text += name + "=" + permissionStateName(s) + "\n";
-        if (!engine::Files::writeFile(file, text)) engine::Log::warning("permissions could not be kept in the data folder");
+        if (!engine::Files::writeFile(file, text))
+            engine::Log::warning("permissions could not be kept in the data folder");
     }
     std::filesystem::path file;
     std::map<std::string, PermissionState> answers;
@@ -72,7 +73,8 @@ void Permissions::RequestUserPermission(const std::string& name, std::function<v
         s.answers[name] = answer;
         s.keep();  // kept before anyone hears of it
     }
-    if (answered) engine::Engine::current().mainQueue().post([answered = std::move(answered), answer] { answered(answer); });
+    if (answered)
+        engine::Engine::current().mainQueue().post([answered = std::move(answered), answer] { answered(answer); });
 }
 
 void Permissions::setPromptAllows(bool allow) { st().promptAllows = allow; }
