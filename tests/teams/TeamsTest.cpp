@@ -144,6 +144,7 @@ TEST_F(TeamsTest, ChatConnectsToTheTeamChannel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        chatManager->chatClient.reset();  // each case connects afresh
         chat::ChatClient::resetRecord();
         backend->transport->clearSentRequests();
         Key player = me;
