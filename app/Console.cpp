@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -115,7 +116,7 @@ ScreenRect screenRectOf(const engine::GameObject* g) {
     return {pos.x - w * g->transform.pivot.x, pos.y - h * g->transform.pivot.y, w, h};
 }
 
-Console::Console(engine::Engine& engine) : engine_(engine) {
+Console::Console(engine::Engine& engine, bool developer) : engine_(engine), developer_(developer) {
     hook_ = engine_.addFrameHook(engine::FramePhase::BeforeUpdate, [this] { observe(); });
 }
 
@@ -184,7 +185,8 @@ void Console::observe() {
     }
 }
 
-std::string Console::help() {
+std::string Console::help(bool developer) {
+    const std::string keys = developer ? "  key NAME          press a debug key: PageUp, PageDown, Delete or L\n" : "";
     return "commands:\n"
            "  look              the panels shown, their texts, the buttons you can press and what changed\n"
            "  press NAME        press the button NAME\n"
@@ -193,7 +195,8 @@ std::string Console::help() {
            "  type NAME TEXT    type TEXT into the input field NAME\n"
            "  type keyboard TEXT  finish the open touch keyboard with TEXT\n"
            "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
-           "  shot FILE.png     write what is shown to a picture\n"
+           "  shot FILE.png     write what is shown to a picture\n" +
+           keys +
            "  help              this list\n"
            "  quit              leave the game\n";
 }
@@ -298,7 +301,7 @@ Console::Result Console::execute(const std::string& rawLine) {
     std::string cmd;
     in >> cmd;
     if (cmd == "help") {
-        r.output = help();
+        r.output = help(developer_);
     } else if (cmd == "quit" || cmd == "exit") {
         r.quit = true;
     } else if (cmd == "look") {
@@ -374,6 +377,17 @@ Console::Result Console::execute(const std::string& rawLine) {
         if (path.empty()) r.output = "usage: shot FILE.png\n";
         else if (!screenshot(path, &err)) r.output = "could not write " + path + ": " + err + "\n";
         else r.output = "wrote " + path + "\n";
+    } else if (cmd == "key" && developer_) {
+        // Down for one frame, as a key press on a keyboard.
+        std::string name;
+        in >> name;
+        static const std::set<std::string> debugKeys{"PageUp", "PageDown", "Delete", "L"};
+        if (!debugKeys.count(name)) {
+            r.output = "usage: key NAME (PageUp, PageDown, Delete or L)\n";
+        } else {
+            engine::Input::pressKey(engine::keyFromName(name));
+            r.output = "pressed key " + name + "\n";
+        }
     } else {
         r.output = "unknown command \"" + cmd + "\"; type help\n";
     }

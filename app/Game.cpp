@@ -27,6 +27,7 @@
 #include "platform/backend/Embedded.h"
 #include "platform/chat/Chat.h"
 #include "platform/chat/InProcessTransport.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -55,6 +56,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.seeded) engine::Random::seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options_.dataFolder});
     engine::Screen::apply(settings_.section("Screen"));
+    // How the player answers the device's permission prompts.
+    device::Permissions::setPromptAllows(settings_.section("Device").getBool("allowPermissions", true));
     server::ServerConfig backendConfig = server::ServerConfig::inDataFolder(engine_->dataPath());
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);

@@ -31,7 +31,7 @@ void usage() {
                  "  --offline      the device reports no network\n"
                  "  --autoplay N   a bot plays N levels, printing a line per level\n"
                  "  --verbose      print the game's log\n"
-                 "  --developer    show the developer panels (the back-end test panel)\n"
+                 "  --developer    show the developer panels (the back-end test panel) and act on the debug keys\n"
                  "Without --autoplay, commands are read from the terminal; type help.\n";
 }
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
             return bot.exitCode();
         }
 
-        Console console(eng);
+        Console console(eng, options.developer);
         std::cout << "Mirevale. Type help for the commands.\n" << std::flush;
         double waitLeft = 0;
         bool eof = false;

@@ -62,7 +62,6 @@ public:
         std::function<void()> ClanClearData;        // ClanSystemController.ClearData
         std::function<void()> TradeClearData;       // TradeSystemController.clearData
         std::function<void()> InboxSignOut;         // InboxSystemController.SignOut
-        std::function<void()> afterLogin;           // the loads started after every successful login
 
         // ---- the loads after a login, in the order the fan-outs start them ----
         std::function<void(const std::string&)> GetCurrentPlayerDataForGroup;  // ClanSystemController

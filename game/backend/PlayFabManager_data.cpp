@@ -101,7 +101,7 @@ void PlayFabManager::UpdateUserReadOnlyData(const std::string& playerData) {
 }
 
 void PlayFabManager::SendPlayerData() {
-    UpdateUserReadOnlyData(engine::toJsonText(currentMember.MemberPersonalData.value_or(MemberData())));
+    UpdateUserReadOnlyData(engine::toJsonText(currentMember.MemberPersonalData.value_or(MemberData::Blank())));
 }
 
 void PlayFabManager::EnableChat() {
@@ -120,7 +120,7 @@ void PlayFabManager::CloudScriptSuccess(const backend::FunctionReply& result) {
     Log::info("CloudScriptSuccess " + result.resultText().value_or("") + " " + result.functionName);
     if (result.functionName != "GetUserReadOnlyData" && result.functionName != "UpdateUserReadOnlyData") return;
     if (auto* ui = controller()) {
-        MemberData m = currentMember.MemberPersonalData.value_or(MemberData());
+        MemberData m = currentMember.MemberPersonalData.value_or(MemberData::Blank());
         ui->UpdateLevelSystemUI(currentMember.GetLevel(), m.Experience, m.RequiredExperience);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/common/DebugKeys.h"
 #include "game/common/ServerFunction.h"
 #include "game/economy/EconomyRecords.h"
 #include "game/economy/LimitedOfferProductU.h"
@@ -76,6 +77,12 @@ void DiscountedProductsManagerU::GetLimitedOfferItems() { send("getLimitedOfferI
 void DiscountedProductsManagerU::GetDiscountedProducts() {
     CancelInvoke("AllProductsTimer");
     send("GetLimitedTimeOfferProductsForPlayers", std::nullopt);
+}
+
+void DiscountedProductsManagerU::Update() {
+    if (!debugkeys::down(engine::KeyCode::L)) return;
+    Log::info("MakePlayerEligibleForThisDiscountedProduct");
+    MakePlayerEligibleForThisDiscountedProduct(1);
 }
 
 void DiscountedProductsManagerU::MakePlayerEligibleForThisDiscountedProduct(int currentLevel) {

@@ -14,6 +14,7 @@
 #include "game/play/GameManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SplashManager.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Http.h"
@@ -34,6 +35,7 @@ LevelDownloadManager* LevelDownloadManager::Instance = nullptr;
 namespace {
 
 const char* const kFirstPackSign = "Level/1/10";
+const char* const kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 const char* const kPackDirToken = "${MIREVALE_PACK_DIR}";
 
 bool isDirectory(const std::string& p) {
@@ -113,8 +115,14 @@ void LevelDownloadManager::Awake() {
     }
     Instance = this;
     gameObject()->scene().DontDestroyOnLoad(gameObject());
-    // Writing to the data folder needs no permission on this platform; the answer is only logged.
-    Log::info("We have permission to access external storage!");
+    device::Display::KeepAwake(true);  // the screen never dims or sleeps while the app runs
+    // The packs go to the data folder whatever the answer: it is only logged.
+    device::Permissions::RequestUserPermission(kStoragePermission, [](device::PermissionState state) {
+        if (state == device::PermissionState::Granted)
+            Log::info("We have permission to access external storage!");
+        else
+            Log::info(std::string("Permission state: ") + device::permissionStateName(state));
+    });
     // A pack interrupted by a crash left its work folder beside the level root.
     PackExtractor::RemoveStaleWorkFolders(AllLevelImagePath());
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "game/common/DebugKeys.h"
 #include "game/common/LevelText.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/InfiniteLivesController.h"
@@ -132,9 +133,7 @@ void GameManager::OnDestroy() {
 void GameManager::Update() {
     if (IsGamplay && !IsPanelShow && neighbours.AddTimeToClearThisLevel)
         neighbours.AddTimeToClearThisLevel(engine::Time::deltaTime());
-#ifdef MIREVALE_DEVELOPER
-    if (neighbours.DeleteKeyDown && neighbours.DeleteKeyDown()) ResetMyData();
-#endif
+    if (debugkeys::down(engine::KeyCode::Delete)) ResetMyData();
 }
 
 void GameManager::OnApplicationPause(bool paused) { savePauseData(paused); }

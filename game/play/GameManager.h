@@ -142,7 +142,7 @@ public:
     // ---- operations ----
     void SetUserData();
     void SaveUserData();
-    void ResetMyData();  // the developer reset; only the developer build binds it to the Delete key
+    void ResetMyData();  // the developer reset, on the Delete key with the developer shortcuts on
     void ShowIntrestitialAd();
     void CloseAdAfterCallForTryAgain();
     void StartInvokeAfterLogin();
@@ -168,8 +168,7 @@ public:
         std::function<void()> SendGameData;                   // PlayFabManager.SendGameData
         std::function<void()> ReloadScene;                    // reload of the active scene
         std::function<bool(const std::string&)> PermissionGranted;  // platform permission check
-        std::function<void(const std::string&)> RequestPermission;
-        std::function<bool()> DeleteKeyDown;                  // the Delete key went down this frame
+        std::function<void(const std::string&)> RequestPermission;  // the platform's prompt
         std::function<BoardingData()> GetBoardingData;        // BoardingSystem.Instance._boardingData
         std::function<void(const BoardingData&)> SetBoardingData;
         std::function<void()> EncodeBoardingData;             // BoardingSystem.EncodeData

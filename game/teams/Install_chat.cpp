@@ -72,7 +72,8 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
     textLabel(s, notDone, "notCompletedText", "Your request is not completed yet", {540, 450}, {800, 60});
     chat.notCompletedObj = notDone;
     engine::GameObject* off = node(s, screen, "disableTextObj", false, {540, 450}, {800, 80});
-    textLabel(s, off, "disableText", "Chat is off", {540, 450}, {800, 60});
+    engine::Text* offText = textLabel(s, off, "disableText", "Chat is off", {540, 450}, {800, 60});
+    offText->gameObject()->AddComponent<engine::Animator>();  // its "IsGo" plays the notice
     chat.disableTextObj = off;
 
     // The unseen-rows badge sits on the team tab's row.

@@ -71,7 +71,7 @@ static_assert(sizeof(EditProfileScript::Neighbours) == 2 * sizeof(Fn), "EditProf
 static_assert(sizeof(FacebookManager::Neighbours) == 9 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
 static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
-static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(GameManager::Neighbours) == 14 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(IronSourceAdManager::Neighbours) == 2 * sizeof(Fn), "IronSourceAdManager::Neighbours changed: list its hooks below");
@@ -84,7 +84,7 @@ static_assert(sizeof(VFXManager::Neighbours) == 5 * sizeof(Fn), "VFXManager::Nei
 static_assert(sizeof(LifeManager::Neighbours) == 8 * sizeof(Fn), "LifeManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreatorManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
-static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(PlayFabManager::Neighbours) == 44 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 8 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
@@ -136,7 +136,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.ClanClearData),
     HOOK(PlayFabManager, neighbours.TradeClearData),
     HOOK(PlayFabManager, neighbours.InboxSignOut),
-    HOOK(PlayFabManager, neighbours.afterLogin),
     HOOK(PlayFabManager, neighbours.GetCurrentPlayerDataForGroup),
     HOOK(PlayFabManager, neighbours.GetPersonalTournamentEndTime),
     HOOK(PlayFabManager, neighbours.LoadVirtualCurrency),
@@ -179,7 +178,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, rankings.LastWinStars),
     HOOK(PlayPabUiController, rankings.SaveUserData),
     HOOK(PlayPabUiController, rankings.LoadVirtualCurrency),
-    HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teamInfo.FillOwnTeamInformation),
     HOOK(PlayPabUiController, teamInfo.UpdateMyTeamBadgeAndType),
@@ -296,7 +294,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(GameManager, neighbours.ReloadScene),
     HOOK(GameManager, neighbours.PermissionGranted),
     HOOK(GameManager, neighbours.RequestPermission),
-    HOOK(GameManager, neighbours.DeleteKeyDown),
     HOOK(GameManager, neighbours.GetBoardingData),
     HOOK(GameManager, neighbours.SetBoardingData),
     HOOK(GameManager, neighbours.EncodeBoardingData),
