@@ -175,6 +175,7 @@ private:
     void purchase(const std::string& productId, const std::string& function,
                   std::function<void(const appstore::Receipt&)> grant);
     void sendVipGrant(const appstore::Receipt& receipt);
+    void grantCallFailed(const std::string& transactionId, const backend::Error& error);
     // Sends an unfinished receipt by the grant it was bought with; false when
     // that grant cannot go yet (its catalogue is not in) or none sells it.
     bool sendAgain(const appstore::Receipt& receipt);

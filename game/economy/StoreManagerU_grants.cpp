@@ -168,13 +168,8 @@ void StoreManagerU::sendProductGrant(const std::string& function, const appstore
         [self, function, receipt](const backend::FunctionReply& r) {
             if (auto* s = self.get()) s->onProductGrant(function, receipt, r);
         },
-        [self, function, receipt](const backend::Error& e) {
-            auto* s = self.get();
-            if (!s) return;
-            s->grantsInFlight_.erase(receipt.transactionId);
-            s->OnFailedResponse(e);
-            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-            if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
+        [self, receipt](const backend::Error& e) {
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
         });
 }
 
@@ -187,6 +182,14 @@ const StoreSystem::StoreResponse* StoreManagerU::catalogueOf(const std::string& 
     if (listed(storeResponse, productId)) return &storeResponse;
     const StoreSystem::StoreResponse* seasonal = neighbours.SeasonalCatalogue ? neighbours.SeasonalCatalogue() : nullptr;
     return seasonal && listed(*seasonal, productId) ? seasonal : nullptr;
+}
+
+// A grant's call that did not get through: the receipt stays for the retry.
+void StoreManagerU::grantCallFailed(const std::string& transactionId, const backend::Error& error) {
+    grantsInFlight_.erase(transactionId);
+    OnFailedResponse(error);
+    if (neighbours.ShowLoadingScreen) neighbours.ShowLoadingScreen(false);
+    if (neighbours.ShowNotification) neighbours.ShowNotification(kNotGranted);
 }
 
 void StoreManagerU::onProductGrant(const std::string& function, const appstore::Receipt& receipt,
@@ -301,12 +304,7 @@ void StoreManagerU::sendFixedGrant(const FixedGrant& grant, const appstore::Rece
             if (auto* s = self.get()) s->onFixedGrant(*g, receipt, r);
         },
         [self, receipt](const backend::Error& e) {
-            auto* s = self.get();
-            if (!s) return;
-            s->grantsInFlight_.erase(receipt.transactionId);
-            s->OnFailedResponse(e);
-            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-            if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
         });
 }
 
@@ -373,11 +371,7 @@ void StoreManagerU::sendVipGrant(const appstore::Receipt& receipt) {
             s->getVipTime();
         },
         [self, receipt](const backend::Error& e) {
-            auto* s = self.get();
-            if (!s) return;
-            s->grantsInFlight_.erase(receipt.transactionId);
-            s->OnFailedResponse(e);
-            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
         });
 }
 
