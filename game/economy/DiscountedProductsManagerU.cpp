@@ -124,6 +124,8 @@ void DiscountedProductsManagerU::onList(const backend::FunctionReply& reply) {
             if (std::find(levelsToStartOffer.begin(), levelsToStartOffer.end(), level) == levelsToStartOffer.end())
                 levelsToStartOffer.push_back(level);
     AllProductsTimerInit();
+    // The list says which purchases are offers: a receipt of one may be waiting for it.
+    if (auto* store = StoreManagerU::Instance) store->GrantUnfinishedPurchases();
 }
 
 void DiscountedProductsManagerU::AllProductsTimerInit() {

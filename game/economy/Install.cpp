@@ -344,6 +344,9 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     scene.CreateObject("EnergySystem")->AddComponent<EnergySystem>();
     InstallInbox(scene);
     InstallOffers(scene, settings);
+    // A grant's popup answers the offer card that bought it: it lies over the cards.
+    if (auto* granted = storeManager->purchaseSuccessPopup.get())
+        granted->SetParent(scene.CreateObject("GrantPopupLayer"), true);
     // The store reaches the offers, which live beside it in this subsystem.
     auto& n = storeManager->neighbours;
     n.LoadLimitedOfferItems = [] {
