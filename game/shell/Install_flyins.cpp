@@ -39,6 +39,23 @@ void sprites(engine::Scene& s, engine::GameObject* fx, const std::string& name, 
     endVFX = b;
 }
 
+// A fly-in of `count` sprites into `target`, on an object of its own (hidden
+// until a spawn): its emitter, its start and end sounds and its sprites.
+template <class Attractor>
+Attractor* flyIn(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::GameObject* target,
+                 int count, float radius, engine::Color colour, SoundList start, SoundList end) {
+    engine::GameObject* flyObj = node(s, parent, name, false, {540, 960}, {100, 100});
+    emitter(flyObj, count, 0.4f, radius);
+    auto* sound = flyObj->AddComponent<SFX_Transmitter>();
+    sound->StartSFX = start;
+    sound->EndSFX = end;
+    auto* fly = flyObj->AddComponent<Attractor>();
+    fly->MaxParticles = count;
+    fly->endTarget = target;
+    sprites(s, flyObj, name, colour, fly->endVFX);
+    return fly;
+}
+
 // A spawner's start burst: one short burst where the fly-in starts.
 engine::ParticleSystem* startBurst(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
     auto* burst = emitter(node(s, parent, name, true, {540, 960}, {200, 200}), 12, 0.3f, 80);
@@ -55,17 +72,10 @@ void counterSpawner(engine::Scene& s, engine::GameObject* parent, const std::str
     engine::GameObject* root = node(s, parent, name, true, {540, 960}, {100, 100});
     auto* spawner = root->AddComponent<Spawner>();
     spawner->startVFX = startBurst(s, root, name + "Start");
-    // Shown only by a spawn (the energy spawner does not hide them when it wakes).
-    engine::GameObject* flyObj = node(s, root, name + "FlyIn", false, {540, 960}, {100, 100});
-    emitter(flyObj, count, 0.4f, 120);
-    auto* transmitter = flyObj->AddComponent<SFX_Transmitter>();
-    transmitter->StartSFX = sound;
-    transmitter->EndSFX = sound;
-    auto* fly = flyObj->AddComponent<VFX_RewardsAttractorCurved>();
-    fly->MaxParticles = count;
-    fly->endTarget = counter;
-    sprites(s, flyObj, name + "FlyIn", colour, fly->endVFX);
-    spawner->RewardVFX = fly;
+    // The fly-in and the label show only by a spawn (the energy spawner does
+    // not hide them when it wakes).
+    spawner->RewardVFX =
+        flyIn<VFX_RewardsAttractorCurved>(s, root, name + "FlyIn", counter, count, 120, colour, sound, sound);
     engine::GameObject* holder = node(s, root, name + "Value", false, {540, 960}, {300, 80});
     holder->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     holder->AddComponent<Scale>();
@@ -103,17 +113,9 @@ void InstallRewardFlyIns(engine::Scene& scene, VFXManager& vfx, UiManager& ui) {
     if (engine::GameObject* fx = vfx.starParticle.get()) {
         engine::GameObject* box = node(scene, fx, "starBox", true, {540, 1500}, {160, 160});
         box->AddComponent<engine::Image>()->sprite = scenekit::solidSprite("starBox", {0.6f, 0.4f, 0.2f, 1}, 4);
-        engine::GameObject* flyObj = node(scene, fx, "starFlyIn", false, {540, 960}, {100, 100});
-        emitter(flyObj, 3, 0.4f, 2);
-        auto* sound = flyObj->AddComponent<SFX_Transmitter>();
-        sound->StartSFX = SoundList::star_Gain;
-        sound->EndSFX = SoundList::star_Gain;
-        auto* fly = flyObj->AddComponent<VFX_RewardsAttractor>();
-        fly->MaxParticles = 3;
-        fly->endTarget = box;
-        sprites(scene, flyObj, "starFlyIn", {1, 0.9f, 0.3f, 1}, fly->endVFX);
         auto* spawner = fx->AddComponent<VFX_StarBoxSpawner>();
-        spawner->RewardVFX = fly;
+        spawner->RewardVFX = flyIn<VFX_RewardsAttractor>(scene, fx, "starFlyIn", box, 3, 2, {1, 0.9f, 0.3f, 1},
+                                                         SoundList::star_Gain, SoundList::star_Gain);
         spawner->starBoxAnimator = "StarBox";
     }
 }
@@ -137,15 +139,7 @@ void InstallFlyInSpawners(engine::Scene& scene) {
     fx->SetActive(true);  // the spawner wakes and listens for its key; it shows nothing by itself
     auto* spawner = fx->AddComponent<VFX_CollectionSpawner>();
     spawner->startVFX = startBurst(scene, fx, "collectionStart");
-    engine::GameObject* flyObj = node(scene, fx, "collectionFlyIn", false, {540, 960}, {100, 100});
-    emitter(flyObj, 3, 0.4f, 60);
-    auto* transmitter = flyObj->AddComponent<SFX_Transmitter>();
-    transmitter->StartSFX = SoundList::Clue_Collect;
-    transmitter->EndSFX = SoundList::ChapterCleared;
-    auto* fly = flyObj->AddComponent<VFX_CollectionAttractor>();
-    fly->MaxParticles = 3;
-    fly->endTarget = story;
-    sprites(scene, flyObj, "collectionFlyIn", {0.6f, 0.8f, 1.0f, 1}, fly->endVFX);
-    spawner->RewardVFX = fly;
+    spawner->RewardVFX = flyIn<VFX_CollectionAttractor>(scene, fx, "collectionFlyIn", story, 3, 60, {0.6f, 0.8f, 1.0f, 1},
+                                                        SoundList::Clue_Collect, SoundList::ChapterCleared);
     spawner->RewardItem = node(scene, fx, "collectionItem", true, {540, 960}, {120, 120})->AddComponent<engine::SpriteRenderer>();
 }
