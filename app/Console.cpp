@@ -203,6 +203,19 @@ std::string Console::help(bool developer) {
 
 namespace {
 
+// A point of the screen, origin bottom-left: x in [0, width), y in [0, height).
+bool insideScreen(float x, float y) {
+    return x >= 0 && y >= 0 && x < static_cast<float>(engine::Screen::width()) &&
+           y < static_cast<float>(engine::Screen::height());
+}
+
+std::string offScreen(float x, float y) {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    return std::to_string(static_cast<int>(std::floor(x))) + " " + std::to_string(static_cast<int>(std::floor(y))) +
+           " is outside the " + std::to_string(w) + " x " + std::to_string(h) + " screen (x 0 to " + std::to_string(w - 1) +
+           ", y 0 to " + std::to_string(h - 1) + ")\n";
+}
+
 bool onScreen(const engine::GameObject* g) {
     ScreenRect r = screenRectOf(g);
     return r.x < engine::Screen::width() && r.y < engine::Screen::height() && r.x + r.w > 0 && r.y + r.h > 0;
@@ -254,7 +267,9 @@ std::string Console::look() const {
         if (g->name == "TapFinger" || g->name == "PinchHand" || hintMark) {
             auto* cam = engine::Camera::main();
             engine::Vector3 at = cam ? cam->WorldToScreenPoint(g->position()) : g->position();
-            pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
+            // A pointer is seen only on the screen and inside the view that clips it.
+            if (insideScreen(at.x, at.y) && engine::RectMask2D::Shows(*g, g->position().xy()))
+                pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
                                std::to_string(static_cast<int>(std::lround(at.y))));
         }
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled()) {
@@ -321,6 +336,8 @@ Console::Result Console::execute(const std::string& rawLine) {
         float x = 0, y = 0;
         if (!(in >> x >> y)) {
             r.output = "usage: tap X Y\n";
+        } else if (!insideScreen(x, y)) {
+            r.output = offScreen(x, y);
         } else {
             engine::Input::tap({x, y});
             r.output = "tapped " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
@@ -329,6 +346,8 @@ Console::Result Console::execute(const std::string& rawLine) {
         float x = 0, y = 0, factor = 0;
         if (!(in >> x >> y >> factor) || !(factor > 0) || factor > 100) {
             r.output = "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n";
+        } else if (!insideScreen(x, y)) {
+            r.output = offScreen(x, y);
         } else {
             const Brisolde* view = nullptr;
             for (auto* v : engine_.scene().FindObjectsOfType<Brisolde>())
@@ -394,6 +413,28 @@ Console::Result Console::execute(const std::string& rawLine) {
     return r;
 }
 
+namespace {
+
+// The pixels of an object's screen rectangle that a shot draws: those on the
+// screen and inside every clipping view above it (as a phone's masked view
+// shows a zoomed picture only within its frame).
+struct PixelBox {
+    int x0, y0, x1, y1;  // x0 <= x < x1, y0 <= y < y1
+};
+
+PixelBox drawnPixels(const engine::GameObject* g, const ScreenRect& r, int W, int H) {
+    float x0 = std::max(0.0f, r.x), y0 = std::max(0.0f, r.y);
+    float x1 = std::min(static_cast<float>(W), r.x + r.w), y1 = std::min(static_cast<float>(H), r.y + r.h);
+    if (engine::Rect clip; engine::RectMask2D::ClipOf(*g, clip)) {
+        x0 = std::max(x0, clip.x), y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.width), y1 = std::min(y1, clip.y + clip.height);
+    }
+    return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+            static_cast<int>(std::ceil(y1))};
+}
+
+}  // namespace
+
 bool Console::screenshot(const std::string& path, std::string* error, bool withText) const {
     // Written only into a folder that is there: a shot never creates folders.
     if (!folderExists(path)) {
@@ -415,6 +456,7 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
     auto label = [&](const engine::GameObject* g) {
         if (!withText) return;
         ScreenRect r = screenRectOf(g);
+        if (!engine::RectMask2D::Shows(*g, {r.x + r.w / 2, r.y + r.h / 2})) return;  // clipped away by its view
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty()) {
             engine::Color c = t->color;
             c.a *= t->visibleAlpha();
@@ -450,10 +492,9 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
         if (!graphic || !graphic->isActiveAndEnabled()) return;
         ScreenRect r = screenRectOf(g);
         float alpha = graphic->visibleAlpha();
-        int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-        int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
-        for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(W, x1); ++x) {
+        const PixelBox box = drawnPixels(g, r, W, H);
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
                 engine::Color c = graphic->color;
                 if (tex && !tex->destroyed() && src.width > 0 && src.height > 0) {
                     float u = (x - r.x) / std::max(1.0f, r.w), v = (y - r.y) / std::max(1.0f, r.h);

@@ -19,9 +19,11 @@
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_flyins.h"
 #include "game/shell/Install_loaders.h"
 #include "game/shell/Install_settings.h"
 #include "game/shell/Install_tabbar.h"
+#include "game/shell/Install_widgets.h"
 #include "game/teams/Install.h"
 #include "platform/appstore/AppStore.h"
 #include "platform/backend/Embedded.h"
@@ -136,5 +138,8 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallTeamChatAndLives(scene, settings);
     InstallMyTeam(scene);
     InstallTeamInfo(scene, settings);
+    // Last, on the objects of the screens above.
+    InstallFlyInSpawners(scene);
+    InstallSmallWidgets(scene);
     WireSubsystems(scene, settings, options);
 }

@@ -23,6 +23,8 @@
 #include "game/economy/TradeSystemController.h"
 #include "game/economy/WheelController.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/widgets/SpecialButton.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Texture.h"
@@ -238,7 +240,9 @@ void InstallInbox(engine::Scene& scene) {
     // The row template (kept outside the list, which each poll empties).
     engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
     row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};
-    row->AddComponent<engine::Button>();
+    // A gift row sounds as it is pressed and as the pointer comes over it.
+    auto* sounds = scene.FindObjectOfType<SoundManager>(true);
+    SpecialButton::AddTo(row, sounds ? sounds->BtnSound : nullptr, sounds ? sounds->Clue_Collect : nullptr);
     auto* rowScript = row->AddComponent<InboxItemScript>();
     rowScript->msgText = scenekit::label(scene, row, "MailTitle", {480, 1300}, {700, 80});
     rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {160, 80});

@@ -240,13 +240,14 @@ struct PictureSlots {
     engine::RawImage* image = nullptr;
 };
 
-// frame > view (zoom view, named for the tap band) > scroll > content > picture, hit areas, hint markers
+// frame > view (zoom view, named for the tap band) > scroll (clips) > content > picture, hit areas, hint markers
 PictureSlots pictureFrame(engine::Scene& s, GameObject* board, const std::string& frameName, const std::string& viewName,
                           Vector2 home, Vector2 size, const engine::Settings& zoom) {
     PictureSlots p;
     p.frame = node(s, board, frameName, home, size);
     p.view = node(s, p.frame, viewName, {0, 0}, size);
     GameObject* scroll = node(s, p.view, "Scroll", {0, 0}, size);
+    scroll->AddComponent<engine::RectMask2D>();  // a zoomed picture shows only inside its frame
     p.content = node(s, scroll, "Content", {0, 0}, size);
     p.image = node(s, p.content, "Picture", {0, 0}, size)->AddComponent<engine::RawImage>();
     p.areas = node(s, p.content, "HitAreas", {0, 0}, size);
