@@ -4,6 +4,7 @@
 
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/MemberData.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/GameDataManager.h"
@@ -192,7 +193,14 @@ RankRow* rankRow(engine::Scene& s, engine::GameObject* list, const std::string& 
 }
 
 engine::GameObject* list(engine::Scene& s, engine::GameObject* parent, const std::string& name, float top) {
-    return node(s, parent, name, true, {540, top - 500}, {1000, 1000});
+    return scenekit::listView(s, parent, name, {540, top - 500}, {1000, 1000}, 0);
+}
+
+// A list whose parent is the page it shows on (the tournament screen's tabs
+// show and hide the lists' parents).
+engine::GameObject* pageList(engine::Scene& s, engine::GameObject* page, const std::string& name, float top) {
+    engine::GameObject* viewport = node(s, page, name + "View", true, {540, top - 500}, {1000, 1000});
+    return scenekit::listOn(s, page, viewport, name, 0);
 }
 
 engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
@@ -300,9 +308,9 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
         scenekit::button(scene, tabs, "TournamentPersonalTab", {810, 1600},
                          onController(&PlayPabUiController::TournnametMyTeamButtonClick), {500, 100});
         engine::GameObject* personal = node(scene, events, "TournamentPersonalPage", true, {540, 900}, {1080, 1200});
-        ui->tournamentmyTeamContainer = list(scene, personal, "tournamentmyTeamContainer", 1500);
+        ui->tournamentmyTeamContainer = pageList(scene, personal, "tournamentmyTeamContainer", 1500);
         engine::GameObject* team = node(scene, events, "TournamentTeamPage", false, {540, 900}, {1080, 1200});
-        ui->tournametContainer = list(scene, team, "tournametContainer", 1500);
+        ui->tournametContainer = pageList(scene, team, "tournametContainer", 1500);
         ui->claimButton = scenekit::button(scene, team, "TeamEventClaimBtn", {540, 350}, [] {
                               if (auto* t = TournamentSystem::Instace) t->ClaimTeamEventChest();
                           },

@@ -22,6 +22,7 @@
 #include "server/Server.h"
 #include "platform/engine/UI.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -205,8 +206,8 @@ TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
     std::ifstream readmeFile(std::string(MIREVALE_SOURCE_DIR) + "/README.md");
     std::stringstream readme;
     readme << readmeFile.rdbuf();
-    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT", "wait SECONDS",
-                                "shot FILE.png", "help", "quit"}) {
+    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT",
+                                "scroll NAME ROWS", "wait SECONDS", "shot FILE.png", "help", "quit"}) {
         SCOPED_TRACE(command);
         std::size_t at = help.find("\n  " + std::string(command) + " ");
         ASSERT_NE(at, std::string::npos) << help;
@@ -813,6 +814,7 @@ TEST_F(TeamMember, ChatsAndAsksForLivesFromTheConsole) {
     run(console, "wait 3");
     screen = run(console, "look");
     EXPECT_NE(screen.find("scoreText: 0/5"), std::string::npos) << screen;
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
     EXPECT_TRUE(screen.find("askLifeTimerText: 4h 0mins") != std::string::npos ||
                 screen.find("askLifeTimerText: 3h 59mins") != std::string::npos)
         << screen;

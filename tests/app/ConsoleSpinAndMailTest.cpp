@@ -10,6 +10,7 @@
 #include "game/play/GameManager.h"
 #include "platform/engine/Preferences.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(ConsoleSpinAndMail, TheWheelPaysItsDrawnPrizeAndTheWelcomeGiftIsClaimedOn
         << look();
     ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
     EXPECT_NE(look().find("MailTitle: Welcome to Mirevale!"), std::string::npos) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "InboxPanelParent"));
     ASSERT_EQ(press("MailRow1"), "pressed MailRow1\n");
     const std::string detail = look();
     EXPECT_NE(detail.find("+100"), std::string::npos) << detail;
