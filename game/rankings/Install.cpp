@@ -192,15 +192,19 @@ RankRow* rankRow(engine::Scene& s, engine::GameObject* list, const std::string& 
     return row;
 }
 
+// A table of rows 10 apart in a view as wide as its rows.
+constexpr engine::Vector2 kTableView{960, 1000};
+constexpr float kRowGap = 10;
+
 engine::GameObject* list(engine::Scene& s, engine::GameObject* parent, const std::string& name, float top) {
-    return scenekit::listView(s, parent, name, {540, top - 500}, {1000, 1000}, 0);
+    return scenekit::listView(s, parent, name, {540, top - kTableView.y / 2}, kTableView, kRowGap);
 }
 
-// A list whose parent is the page it shows on (the tournament screen's tabs
-// show and hide the lists' parents).
+// A table whose parent is the page it shows on (the tournament screen's tabs
+// show and hide the tables' parents).
 engine::GameObject* pageList(engine::Scene& s, engine::GameObject* page, const std::string& name, float top) {
-    engine::GameObject* viewport = node(s, page, name + "View", true, {540, top - 500}, {1000, 1000});
-    return scenekit::listOn(s, page, viewport, name, 0);
+    engine::GameObject* viewport = node(s, page, name + "View", true, {540, top - kTableView.y / 2}, kTableView);
+    return scenekit::listOn(s, page, viewport, name, kRowGap);
 }
 
 engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
@@ -277,9 +281,14 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     engine::GameObject* timer = node(scene, listPanel, "starTournamentTimerObj", false, {540, 1590}, {300, 60});
     ui->starTournamentTimerText = label(scene, timer, "starTournamentTimerText", {540, 1590}, {300, 60});
     ui->starTournamentMainRankText = label(scene, listPanel, "starTournamentMainRankText", {540, 1510}, {300, 60});
-    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {1000, 1100});
+    // The popup places its list view by the view's bottom edge (367.5 below
+    // the panel's middle while it lists); from there the view reaches up to
+    // the rank text, above the player's own row.
+    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {kTableView.x, 880});
+    view->transform.pivot = {0.5f, 0.0f};
+    view->transform.localPosition.y = -367.5f;
     ui->starTournamnetScrollViewObj = view;
-    ui->starPersonalTournamentContainer = list(scene, view, "starPersonalTournamentContainer", 1440);
+    ui->starPersonalTournamentContainer = scenekit::listOn(scene, view, view, "starPersonalTournamentContainer", kRowGap);
     ui->starTournamentEmptyTextObj =
         textLabel(scene, listPanel, "starTournamentEmptyTextObj", "No players yet", {540, 1000}, {600, 80})->gameObject();
     ui->starTournamentEmptyTextObj->SetActive(false);

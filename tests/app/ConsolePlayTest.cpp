@@ -447,8 +447,11 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
     ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
     run("wait 0.5");
     const std::string map = look();
-    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
+    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:"})
         EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
+    EXPECT_EQ(map.find("Lvl 11-20"), std::string::npos) << "below the view\n" << map;
+    EXPECT_EQ(run("scroll ChapterList 1"), "scrolled ChapterList shows rows 2-3 of 3\n");
+    EXPECT_NE(look().find("Lvl 11-20"), std::string::npos) << look();
     EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
     EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
     run("wait 0.2");
