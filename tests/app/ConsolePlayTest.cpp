@@ -385,6 +385,7 @@ TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
         EXPECT_GE(r.x, 0) << item->name;
         EXPECT_LE(r.x + r.w, 1080) << item->name;
     }
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "HiddenParentObj"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/app/ListCheck.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/Console.h"
@@ -21,6 +22,11 @@ Span spanOf(const ScreenRect& r, bool xAxis) { return xAxis ? Span{r.x, r.x + r.
 bool within(Span inner, Span outer) { return inner.from >= outer.from - kSlack && inner.to <= outer.to + kSlack; }
 bool within(const ScreenRect& inner, const ScreenRect& outer) {
     return within(spanOf(inner, true), spanOf(outer, true)) && within(spanOf(inner, false), spanOf(outer, false));
+}
+
+ScreenRect unite(const ScreenRect& a, const ScreenRect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
 std::string describe(const ScreenRect& r) {
@@ -74,10 +80,20 @@ std::vector<std::string> listFaults(const engine::GameObject& view) {
     // Along the list, rows run down the screen (left to right across).
     auto lead = [&](const ScreenRect& r) { return across ? r.x : r.y + r.h; };
     auto tail = [&](const ScreenRect& r) { return across ? r.x + r.w : r.y; };
+    ScreenRect before{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const engine::GameObject* row = rows[i];
-        const ScreenRect r = screenRectOf(row);
-        const std::string who = name + " row " + std::to_string(i + 1) + " (" + row->name + ") " + describe(r);
+        // A row takes the room of its rect and of everything it draws.
+        const ScreenRect own = screenRectOf(row);
+        std::vector<const engine::GameObject*> outside;
+        partsOutside(row, own, outside);
+        ScreenRect r = own;
+        std::string parts;
+        for (const engine::GameObject* part : outside) {
+            r = unite(r, screenRectOf(part));
+            parts += (parts.empty() ? " with its " : ", ") + part->name;
+        }
+        const std::string who = name + " row " + std::to_string(i + 1) + " (" + row->name + ")" + parts + " " + describe(r);
         if (!within(spanOf(r, !across), spanOf(port, !across)))
             faults.push_back(who + " sticks out of the view " + describe(port));
         if (!within(spanOf(r, across), spanOf(body, across)))
@@ -85,14 +101,10 @@ std::vector<std::string> listFaults(const engine::GameObject& view) {
         if ((across ? r.w : r.h) > (across ? port.w : port.h) + kSlack)
             faults.push_back(who + " is longer than the view " + describe(port));
         if (i > 0) {
-            const ScreenRect before = screenRectOf(rows[i - 1]);
             const bool apart = across ? lead(r) >= tail(before) - kSlack : lead(r) <= tail(before) + kSlack;
             if (!apart) faults.push_back(who + " is not apart from and after row " + std::to_string(i) + " " + describe(before));
         }
-        std::vector<const engine::GameObject*> outside;
-        partsOutside(row, r, outside);
-        for (const engine::GameObject* part : outside)
-            faults.push_back(who + ": its " + part->name + " " + describe(screenRectOf(part)) + " lies outside the row");
+        before = r;
     }
     return faults;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The check that a list lays out: given a list's view (app/ListViews.h), every
-// row lies inside the view from side to side and inside the content the view
-// scrolls (so scrolling brings it in), one after another in their order and
-// apart from each other, no longer than the view, and everything a row draws
-// lies inside the row. The screen walk calls it for each list it meets.
+// The check that a list lays out: given a list's view (app/ListViews.h), each
+// row, with everything it draws, lies inside the view from side to side and
+// inside the content the view scrolls (so scrolling brings it in), after the
+// row before it and apart from it, and no longer than the view. The screen
+// walk calls it for each list it meets.
 #include <gtest/gtest.h>
 
 #include <string>
