@@ -37,6 +37,11 @@ Extent along(const engine::GameObject* g, bool across) {
     return across ? Extent{r.x, r.w} : Extent{r.y + r.h, r.h};
 }
 
+// The row `rows` after `first` (before it when negative) among `count`, kept among them.
+int rowAfter(int first, int rows, int count) {
+    return static_cast<int>(std::clamp(static_cast<long long>(first) + rows, 0LL, static_cast<long long>(count) - 1));
+}
+
 }  // namespace
 
 ScreenRect viewClipOf(const engine::GameObject* g) {
@@ -115,7 +120,7 @@ bool scrollList(engine::GameObject& view, int rows) {
         int first = 0;
         while (first + 1 < n && list->GetScrollPositionForDataIndex(first + 1) <= list->ScrollPosition() + 0.5f) ++first;
         const float before = list->ScrollPosition();
-        list->JumpToDataIndex(std::clamp(first + rows, 0, n - 1));
+        list->JumpToDataIndex(rowAfter(first, rows, n));
         return list->ScrollPosition() != before;
     }
     const engine::ScrollRect* found = laidOutScroll(view);
@@ -135,7 +140,7 @@ bool scrollList(engine::GameObject& view, int rows) {
             first = static_cast<int>(i);
             break;
         }
-    const int target = std::clamp(first + rows, 0, static_cast<int>(all.size()) - 1);
+    const int target = rowAfter(first, rows, static_cast<int>(all.size()));
     // How far the content moves (in the list's direction) to bring the target
     // row's leading edge to the view's, kept so the content covers the view.
     float shift = sign * (along(all[static_cast<std::size_t>(target)], across).start - port.start);

@@ -160,9 +160,9 @@ TEST_F(ConsoleList, ScrollMovesTheListByRowsAsFarAsItsRowsReach) {
     } steps[] = {
         {"scroll Rows 3", "scrolled Rows shows rows 4-7 of 10\n"},
         {"scroll Rows -1", "scrolled Rows shows rows 3-6 of 10\n"},
-        {"scroll Rows 99", "scrolled Rows shows rows 7-10 of 10\n"},
+        {"scroll Rows 2147483647", "scrolled Rows shows rows 7-10 of 10\n"},
         {"scroll Rows 1", "Rows shows rows 7-10 of 10; it goes no further\n"},
-        {"scroll RowsView -99", "scrolled RowsView shows rows 1-4 of 10\n"},
+        {"scroll RowsView -2147483648", "scrolled RowsView shows rows 1-4 of 10\n"},
         {"scroll Rows -1", "Rows shows rows 1-4 of 10; it goes no further\n"},
         {"scroll Rows 0", "Rows shows rows 1-4 of 10\n"},
         {"scroll Nothing 2", "no list named \"Nothing\" is shown; try look\n"},
