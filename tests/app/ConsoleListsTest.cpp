@@ -86,6 +86,12 @@ TEST_F(ConsoleLists, TheChatShowsItsNewestLinesAndScrollsBackToTheFirst) {
     EXPECT_EQ(newest.find(seen("line 1")), std::string::npos) << "the first lines are out of view\n" << newest;
     EXPECT_NE(newest.find("lists: chatPanelContentPanrent rows "), std::string::npos) << newest;
     EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
+
+    // The player's ask for lives joins the feed at its end, which stays in view.
+    ASSERT_EQ(run("press AskLifeButton"), "pressed AskLifeButton\n");
+    ASSERT_TRUE(until([&] { return shows("scoreText: 0/5"); }, 10)) << look();
+    EXPECT_TRUE(shows(seen("line 30"))) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
     shot("chat-newest-lines");
 
     const std::string top = run("scroll chatPanelContentPanrent -99");
