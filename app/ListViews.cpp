@@ -48,8 +48,9 @@ ScreenRect viewClipOf(const engine::GameObject* g) {
     ScreenRect clip{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
     if (!g) return clip;
     // The object and what holds it: a scroll view above whose content is among
-    // them shows it only inside its viewport.
-    std::vector<const engine::GameObject*> chain;
+    // them shows it only inside its viewport. (look asks this of every object.)
+    thread_local std::vector<const engine::GameObject*> chain;
+    chain.clear();
     for (const engine::GameObject* p = g; p; p = p->parent()) chain.push_back(p);
     for (std::size_t i = 1; i < chain.size(); ++i) {
         const engine::GameObject* a = chain[i];
