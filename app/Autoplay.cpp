@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/Console.h"
+#include "app/ListViews.h"
 #include "game/economy/LifeManager.h"
 #include "game/play/AiModeManager.h"
 #include "game/play/Brisolde.h"
@@ -71,10 +72,11 @@ namespace {
 
 using autoplay::Named;
 
-// The button of an object a player can press: shown, interactable, under no full-screen panel.
+// The button of an object a player can press: shown, interactable, under no
+// full-screen panel, inside its list's view.
 engine::Button* pressable(engine::GameObject* g) {
     auto* b = g->GetComponent<engine::Button>();
-    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
+    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) && inView(g) ? b : nullptr;
 }
 
 // The first of the objects of a name, in walk order, that a player can press.

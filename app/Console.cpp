@@ -1,6 +1,7 @@
 #include "app/Console.h"
 
 #include "app/ConsoleText.h"
+#include "app/ListViews.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ std::string trim(const std::string& s) {
 engine::Button* findButton(const engine::Scene& s, const std::string& name) {
     engine::Button* found = nullptr;
     walkScene(s, [&](const engine::GameObject* g) {
-        if (found || g->name != name) return;
+        if (found || g->name != name || !inView(g)) return;
         if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
             const ScreenRect r = screenRectOf(g);
             if (engine::RaycastAccepts(*g, {r.x + r.w / 2, r.y + r.h / 2})) found = b;
@@ -194,6 +195,7 @@ std::string Console::help(bool developer) {
            "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
            "  type NAME TEXT    type TEXT into the input field NAME\n"
            "  type keyboard TEXT  finish the open touch keyboard with TEXT\n"
+           "  scroll NAME ROWS  scroll the list NAME by ROWS rows (below 0 back up)\n"
            "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
            "  shot FILE.png     write what is shown to a picture\n" +
            keys +
@@ -242,6 +244,57 @@ bool showsAnything(const engine::GameObject* g) {
     return false;
 }
 
+// What an object draws (its picture and its label) kept inside the views
+// above it: the pixels its drawing may reach outside the clip are put back
+// as they were when the clip is destroyed.
+class ViewClip {
+public:
+    ViewClip(std::vector<std::uint8_t>& px, int width, int height, const engine::GameObject* g)
+        : px_(px), width_(width) {
+        clip_ = viewClipOf(g);
+        const ScreenRect r = screenRectOf(g);
+        // A label may reach a little past its rect (a line taller than the rect).
+        const float margin = 48;
+        x0_ = std::max(0, static_cast<int>(std::floor(r.x - margin)));
+        y0_ = std::max(0, static_cast<int>(std::floor(r.y - margin)));
+        x1_ = std::min(width, static_cast<int>(std::ceil(r.x + r.w + margin)));
+        y1_ = std::min(height, static_cast<int>(std::ceil(r.y + r.h + margin)));
+        hidden_ = clip_.w <= 0 || clip_.h <= 0 || r.x >= clip_.x + clip_.w || r.x + r.w <= clip_.x ||
+                  r.y >= clip_.y + clip_.h || r.y + r.h <= clip_.y;
+        const bool inside = x0_ >= clip_.x && y0_ >= clip_.y && x1_ <= clip_.x + clip_.w && y1_ <= clip_.y + clip_.h;
+        if (hidden_ || inside || x0_ >= x1_ || y0_ >= y1_) return;
+        saved_.reserve(static_cast<std::size_t>(x1_ - x0_) * (y1_ - y0_) * 4);
+        for (int y = y0_; y < y1_; ++y) {
+            const std::size_t row = (static_cast<std::size_t>(height - 1 - y) * width + x0_) * 4;
+            saved_.insert(saved_.end(), px_.begin() + row, px_.begin() + row + static_cast<std::size_t>(x1_ - x0_) * 4);
+        }
+        height_ = height;
+    }
+    ~ViewClip() {
+        if (saved_.empty()) return;
+        std::size_t at = 0;
+        for (int y = y0_; y < y1_; ++y)
+            for (int x = x0_; x < x1_; ++x, at += 4) {
+                if (x + 0.5f >= clip_.x && x + 0.5f < clip_.x + clip_.w && y + 0.5f >= clip_.y && y + 0.5f < clip_.y + clip_.h)
+                    continue;
+                const std::size_t i = (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
+                std::copy_n(saved_.begin() + static_cast<std::ptrdiff_t>(at), 4, px_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    }
+    ViewClip(const ViewClip&) = delete;
+    ViewClip& operator=(const ViewClip&) = delete;
+    // Nothing of the object shows inside its views.
+    bool hidden() const { return hidden_; }
+
+private:
+    std::vector<std::uint8_t>& px_;
+    int width_, height_ = 0;
+    ScreenRect clip_{};
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    bool hidden_ = false;
+    std::vector<std::uint8_t> saved_;
+};
+
 }  // namespace
 
 std::string Console::look() const {
@@ -250,7 +303,7 @@ std::string Console::look() const {
     // Texts that share a name (a list of captions) are told apart by their place in the list.
     std::map<std::string, int> textNames, textSeen;
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
-        if (!isVisible(g) || coveredBy(g)) return;
+        if (!isVisible(g) || coveredBy(g) || !inView(g)) return;
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty())
             ++textNames[g->name];
     });
@@ -272,6 +325,8 @@ std::string Console::look() const {
                 pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
                                std::to_string(static_cast<int>(std::lround(at.y))));
         }
+        // A list's view shows only what lies inside it.
+        if (!inView(g)) return;
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled()) {
             std::string shown = t->visibleText();
             if (!shown.empty()) {
@@ -294,6 +349,21 @@ std::string Console::look() const {
         head << "pointers:";
         for (auto& p : pointers) head << " " << p << ";";
         head.seekp(-1, std::ios_base::cur);
+        head << "\n";
+    }
+    // The lists shown, with the rows their views show, for `scroll`.
+    std::vector<std::string> lists;
+    for (const engine::GameObject* v : listViews(engine_.scene())) {
+        if (!isVisible(v) || coveredBy(v)) continue;
+        const std::size_t rows = listRows(*v).size();
+        if (rows == 0) continue;
+        const RowSpan span = rowsInView(*v);
+        lists.push_back(listName(*v) + " rows " + std::to_string(span.first) + "-" + std::to_string(span.last) + " of " +
+                        std::to_string(rows));
+    }
+    if (!lists.empty()) {
+        head << "lists:";
+        for (std::size_t i = 0; i < lists.size(); ++i) head << (i ? "; " : " ") << lists[i];
         head << "\n";
     }
     head << "buttons:";
@@ -386,6 +456,25 @@ Console::Result Console::execute(const std::string& rawLine) {
             f->DeactivateInputField();
             r.output = name + " now reads \"" + f->text() + "\"\n";
         }
+    } else if (cmd == "scroll") {
+        std::string name;
+        int rows = 0;
+        if (!(in >> name >> rows)) {
+            r.output = "usage: scroll NAME ROWS (ROWS above 0 scrolls down the list, below 0 back up)\n";
+        } else {
+            engine::GameObject* view = nullptr;
+            for (engine::GameObject* v : listViews(engine_.scene()))
+                if (!view && (listName(*v) == name || v->name == name) && isVisible(v) && !coveredBy(v)) view = v;
+            if (!view) {
+                r.output = "no list named \"" + name + "\" is shown; try look\n";
+            } else {
+                const bool moved = scrollList(*view, rows);
+                const RowSpan span = rowsInView(*view);
+                r.output = std::string(moved ? "scrolled " : "") + name + " shows rows " + std::to_string(span.first) + "-" +
+                           std::to_string(span.last) + " of " + std::to_string(listRows(*view).size()) +
+                           (moved || rows == 0 ? "" : "; it goes no further") + "\n";
+            }
+        }
     } else if (cmd == "wait") {
         double s = 0;
         if (!(in >> s) || s < 0 || s > 3600) r.output = "usage: wait SECONDS (0 to 3600)\n";
@@ -473,6 +562,9 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
     const std::function<void(const engine::GameObject*)> labelFn = label;
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
         if (!isVisible(g)) return;
+        // Drawn only inside the views above it (destroyed after the label).
+        const ViewClip clipped(px, W, H, g);
+        if (clipped.hidden()) return;
         struct Labelled {
             const std::function<void(const engine::GameObject*)>& fn;
             const engine::GameObject* g;

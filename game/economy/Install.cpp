@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
@@ -233,10 +234,7 @@ void InstallInbox(engine::Scene& scene) {
     ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
     ui->InboxNotificationOnSettingOnInboxIconText =
         scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
-    engine::GameObject* rows = scenekit::node(scene, list, "InboxPanelParent", true, {540, 1000}, {900, 900});
-    auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = 20;
-    ui->InboxPanelParent = rows;
+    ui->InboxPanelParent = scenekit::listView(scene, list, "InboxPanelParent", {540, 1000}, {900, 900}, 20);
     // The row template (kept outside the list, which each poll empties).
     engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
     row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};

@@ -548,11 +548,12 @@ void installTemplates(engine::Scene& s, GameManager& gm) {
     gm.HiddenObject = area;
 
     // A check box and find-list item: 0 box outline, 1 icon, 2 frame, 3 caption, 4 fill.
+    // On a find-list item (100 x 100) the frame, raised by 22, stays inside the item.
     GameObject* box = node(s, root, "CheckMarkObject", {0, 0}, {80, 80}, false);
     box->AddComponent<engine::Image>();
     picture(s, box, "Box", {0, 0}, {80, 80}, false);
     picture(s, box, "Icon", {0, 0}, {80, 80}, false);
-    picture(s, box, "Frame", {0, 0}, {80, 80}, false);
+    picture(s, box, "Frame", {0, 0}, {80, 56}, false);
     node(s, box, "Caption", {0, -45}, {120, 30}, false)->AddComponent<engine::Text>()->fontSize = 20;
     picture(s, box, "Fill", {0, 0}, {70, 70}, false);
     gm.CheckMarkObject = box;

@@ -4,6 +4,7 @@
 
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/MemberData.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/GameDataManager.h"
@@ -201,8 +202,19 @@ TeamItemManager* rankRowTemplate(engine::Scene& s, engine::GameObject* parent, c
     return row;
 }
 
+// A table of rows 10 apart in a view as wide as its rows.
+constexpr engine::Vector2 kTableView{960, 1000};
+constexpr float kRowGap = 10;
+
 engine::GameObject* list(engine::Scene& s, engine::GameObject* parent, const std::string& name, float top) {
-    return node(s, parent, name, true, {540, top - 500}, {1000, 1000});
+    return scenekit::listView(s, parent, name, {540, top - kTableView.y / 2}, kTableView, kRowGap);
+}
+
+// A table whose parent is the page it shows on (the tournament screen's tabs
+// show and hide the tables' parents).
+engine::GameObject* pageList(engine::Scene& s, engine::GameObject* page, const std::string& name, float top) {
+    engine::GameObject* viewport = node(s, page, name + "View", true, {540, top - kTableView.y / 2}, kTableView);
+    return scenekit::listOn(s, page, viewport, name, kRowGap);
 }
 
 engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
@@ -275,9 +287,14 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     engine::GameObject* timer = node(scene, listPanel, "starTournamentTimerObj", false, {540, 1590}, {300, 60});
     ui->starTournamentTimerText = label(scene, timer, "starTournamentTimerText", {540, 1590}, {300, 60});
     ui->starTournamentMainRankText = label(scene, listPanel, "starTournamentMainRankText", {540, 1510}, {300, 60});
-    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {1000, 1100});
+    // The popup places its list view by the view's bottom edge (367.5 below
+    // the panel's middle while it lists); from there the view reaches up to
+    // the rank text, above the player's own row.
+    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {kTableView.x, 880});
+    view->transform.pivot = {0.5f, 0.0f};
+    view->transform.localPosition.y = -367.5f;
     ui->starTournamnetScrollViewObj = view;
-    ui->starPersonalTournamentContainer = list(scene, view, "starPersonalTournamentContainer", 1440);
+    ui->starPersonalTournamentContainer = scenekit::listOn(scene, view, view, "starPersonalTournamentContainer", kRowGap);
     ui->starTournamentEmptyTextObj =
         textLabel(scene, listPanel, "starTournamentEmptyTextObj", "No players yet", {540, 1000}, {600, 80})->gameObject();
     ui->starTournamentEmptyTextObj->SetActive(false);
@@ -311,9 +328,9 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
         scenekit::button(scene, tabs, "TournamentPersonalTab", {810, 1600},
                          onController(&PlayPabUiController::TournnametMyTeamButtonClick), {500, 100});
         engine::GameObject* personal = node(scene, events, "TournamentPersonalPage", true, {540, 900}, {1080, 1200});
-        ui->tournamentmyTeamContainer = list(scene, personal, "tournamentmyTeamContainer", 1500);
+        ui->tournamentmyTeamContainer = pageList(scene, personal, "tournamentmyTeamContainer", 1500);
         engine::GameObject* team = node(scene, events, "TournamentTeamPage", false, {540, 900}, {1080, 1200});
-        ui->tournametContainer = list(scene, team, "tournametContainer", 1500);
+        ui->tournametContainer = pageList(scene, team, "tournametContainer", 1500);
         ui->claimButton = scenekit::button(scene, team, "TeamEventClaimBtn", {540, 350}, [] {
                               if (auto* t = TournamentSystem::Instace) t->ClaimTeamEventChest();
                           },

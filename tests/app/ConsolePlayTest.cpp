@@ -24,6 +24,7 @@
 #include "server/Server.h"
 #include "platform/engine/UI.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -208,8 +209,8 @@ TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
     std::ifstream readmeFile(std::string(MIREVALE_SOURCE_DIR) + "/README.md");
     std::stringstream readme;
     readme << readmeFile.rdbuf();
-    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT", "wait SECONDS",
-                                "shot FILE.png", "help", "quit"}) {
+    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT",
+                                "scroll NAME ROWS", "wait SECONDS", "shot FILE.png", "help", "quit"}) {
         SCOPED_TRACE(command);
         std::size_t at = help.find("\n  " + std::string(command) + " ");
         ASSERT_NE(at, std::string::npos) << help;
@@ -490,6 +491,7 @@ TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
         EXPECT_GE(r.x, 0) << item->name;
         EXPECT_LE(r.x + r.w, 1080) << item->name;
     }
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "HiddenParentObj"));
 }
 
 }  // namespace
@@ -552,8 +554,11 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
     ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
     run("wait 0.5");
     const std::string map = look();
-    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
+    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:"})
         EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
+    EXPECT_EQ(map.find("Lvl 11-20"), std::string::npos) << "below the view\n" << map;
+    EXPECT_EQ(run("scroll ChapterList 1"), "scrolled ChapterList shows rows 2-3 of 3\n");
+    EXPECT_NE(look().find("Lvl 11-20"), std::string::npos) << look();
     EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
     EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
     run("wait 0.2");
@@ -919,6 +924,7 @@ TEST_F(TeamMember, ChatsAndAsksForLivesFromTheConsole) {
     run(console, "wait 3");
     screen = run(console, "look");
     EXPECT_NE(screen.find("scoreText: 0/5"), std::string::npos) << screen;
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
     EXPECT_TRUE(screen.find("askLifeTimerText: 4h 0mins") != std::string::npos ||
                 screen.find("askLifeTimerText: 3h 59mins") != std::string::npos)
         << screen;

@@ -16,6 +16,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Preferences.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ TEST_F(ConsoleSpinAndMail, TheWheelPaysItsDrawnPrizeAndTheWelcomeGiftIsClaimedOn
         << look();
     ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
     EXPECT_NE(look().find("MailTitle: Welcome to Mirevale!"), std::string::npos) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "InboxPanelParent"));
     ASSERT_EQ(press("MailRow1"), "pressed MailRow1\n");
     const std::string detail = look();
     EXPECT_NE(detail.find("+100"), std::string::npos) << detail;
