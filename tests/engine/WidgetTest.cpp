@@ -345,7 +345,9 @@ TEST_F(WidgetTest, ClippingViewsNestAndOnlyEnabledOnesClip) {
         innerMask->setEnabled(c.innerOn);
         Rect clip{-1, -1, -1, -1};
         ASSERT_EQ(RectMask2D::ClipOf(*picture, clip), c.clipped);
-        if (c.clipped) EXPECT_EQ(clip, c.clip);
+        if (c.clipped) {
+            EXPECT_EQ(clip, c.clip);
+        }
         EXPECT_EQ(RectMask2D::Shows(*picture, {450, 200}), !c.outerOn) << "inside the inner view, right of the outer one";
         EXPECT_TRUE(RectMask2D::Shows(*picture, {350, 200})) << "inside both";
     }
