@@ -144,14 +144,16 @@ private:
                     {"entityType", "title_player_account"}};
     }
 
-    // Opens the account of an identity, or makes one when asked to; else AccountNotFound.
+    // Opens the account of an identity, or makes one when asked to; else
+    // AccountNotFound. An identity whose account is gone opens a new account
+    // when asked to make one, as an unknown identity does.
     Json loginIdentity(IdentityKind kind, const std::string& id, bool create) {
         if (auto pid = store().findIdentity(kind, id)) {
-            auto p = store().findPlayer(*pid);
-            if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
-            return session(*p, false);
+            if (auto p = store().findPlayer(*pid)) return session(*p, false);
+            if (!create) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        } else if (!create) {
+            throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         }
-        if (!create) throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         Player p = newAccount();
         store().linkIdentity(kind, id, p.playerId);
         return session(p, true);
