@@ -11,6 +11,7 @@ namespace server {
 ServerConfig ServerConfig::inDataFolder(const std::string& dataFolder, const std::string& fileName) {
     ServerConfig c;
     c.databasePath = dataFolder.empty() ? fileName : dataFolder + "/" + fileName;
+    c.verifyOnOpen = true;
     return c;
 }
 
@@ -438,7 +439,7 @@ private:
 // ---- the server ------------------------------------------------------------------------------
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
-    store_ = std::make_unique<Store>(config_.databasePath, clock_);
+    store_ = std::make_unique<Store>(config_.databasePath, clock_, config_.verifyOnOpen);
     if (!config_.seedFiles.empty()) store_->applySeed(TitleSeed::load(config_.seedFiles));
     socialVerifier_ = [this](const std::string& token) -> std::optional<std::string> {
         auto it = socialTokens_.find(token);

@@ -137,7 +137,9 @@ class Store {
 public:
     // Opens (creating when missing) the database file; ":memory:" for a throwaway store.
     // Throws std::runtime_error when the file cannot be opened or has a newer schema.
-    Store(const std::string& path, const ServerClock& clock);
+    // `verify`: the whole file is checked once at open (a damaged page throws
+    // then rather than failing requests later).
+    Store(const std::string& path, const ServerClock& clock, bool verify = false);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
