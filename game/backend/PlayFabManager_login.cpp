@@ -356,6 +356,8 @@ void PlayFabManager::UploadUnsentProgress() {
     if (owner != "*" && (owner.empty() || owner != PlayFabUserId)) return;
     Log::info("the device's progress goes up to the new account");
     if (neighbours.SaveUserData) neighbours.SaveUserData();
+    // As after any login that read progress: the home screen shows it.
+    if (neighbours.UpdateAllDataScreen) neighbours.UpdateAllDataScreen();
 }
 
 void PlayFabManager::getDataOnAccountLogin() {

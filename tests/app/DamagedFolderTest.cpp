@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Console.h"
 #include "app/Game.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/play/GameManager.h"
@@ -72,6 +73,8 @@ TEST(DamagedFolder, ADamagedBackEndStoreGivesANewAccountTheDevicesProgress) {
     ASSERT_FALSE(session->PlayFabUserId.empty());
     EXPECT_NE(session->PlayFabUserId, oldAccount);
     EXPECT_EQ(GameManager::Instance->LevelReached(), 3);
+    apptest::fastFrames(*game, 6);  // the splash hands over to the home screen
+    EXPECT_NE(Console(game->engine()).look().find("levelBtnText: Level 4"), std::string::npos) << "the home shows it";
     const std::string id = session->PlayFabUserId;
     const std::string record = game->backend().server().withStore([&](server::Store& s) {
         auto data = s.getData(id, server::DataSpace::User, {"GameData"});
