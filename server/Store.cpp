@@ -324,7 +324,7 @@ Store::Store(const std::string& path, const ServerClock& clock, bool verify) : c
             if (q.step()) version = q.i(0);
         }
         if (version > kSchemaVersion)
-            throw std::runtime_error("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
+            throw NewerStorage("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
         // The count of players per statistic value, kept by triggers; filled
         // once for a database made before it existed.
         static const char* kCountsFill =

@@ -352,8 +352,7 @@ void PlayFabManager::sendDataOnAccountRegisteration() {
 void PlayFabManager::UploadUnsentProgress() {
     // Progress that no account has received ("*": made before any login, or
     // kept when the back-end's store had to be replaced) goes to the new one.
-    const std::string owner = PlayerPrefs::GetString(kUploadPending, "");
-    if (owner != "*" && (owner.empty() || owner != PlayFabUserId)) return;
+    if (PlayerPrefs::GetString(kUploadPending, "") != "*") return;
     Log::info("the device's progress goes up to the new account");
     if (neighbours.SaveUserData) neighbours.SaveUserData();
     // As after any login that read progress: the home screen shows it.

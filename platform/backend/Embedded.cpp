@@ -49,6 +49,8 @@ std::unique_ptr<server::Server> EmbeddedBackend::openServer(server::ServerConfig
     const std::string path = config.databasePath;
     try {
         return std::make_unique<server::Server>(config);
+    } catch (const server::NewerStorage&) {
+        throw;  // a newer version's store is not damaged: it stays as it is
     } catch (const std::exception& e) {
         if (path.empty() || path == ":memory:") throw;
         damage_ = e.what();

@@ -22,6 +22,7 @@ namespace backend {
 // cannot be opened or written (damaged, a directory in its place, read-only)
 // is moved aside (name + ".damaged") and a fresh one starts; one that cannot
 // be moved stays, and the store lives in name + ".replacement" beside it.
+// A store of a newer version is left alone: the start fails, saying so.
 // A fresh store knows no account: the next login makes one.
 class EmbeddedBackend {
 public:

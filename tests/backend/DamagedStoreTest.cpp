@@ -1,5 +1,7 @@
 // The embedded back-end's database lives on the device: one that is damaged
 // or stands in the way is set aside and a fresh store starts.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,6 +82,18 @@ TEST_F(DamagedStoreTest, ASecondDamageIsKeptUnderItsOwnName) {
     }
     EXPECT_TRUE(fs::exists(db().string() + ".damaged"));
     EXPECT_TRUE(fs::exists(db().string() + ".damaged-2"));
+}
+
+// A database of a newer version is not damage: the start fails, and the file stays.
+TEST_F(DamagedStoreTest, ANewerVersionsDatabaseIsLeftAlone) {
+    accountThenClose();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(this->db().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version=999", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(open(), server::NewerStorage);
+    EXPECT_FALSE(fs::exists(this->db().string() + ".damaged"));
+    EXPECT_TRUE(fs::is_regular_file(this->db()));
 }
 
 }  // namespace
