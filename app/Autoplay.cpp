@@ -15,6 +15,7 @@
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
 #include "game/play/SelectModeManager.h"
+#include "game/shell/NotificationHandler.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Preferences.h"
@@ -261,6 +262,10 @@ void Autoplay::tick() {
     if (finished_) return;
     auto* gm = GameManager::Instance;
     const double now = engine_.time();
+    if (auto* n = NotificationHandler::Instance; n && n->isShowing && n->text) {
+        lastMessage_ = n->text->text;
+        lastMessageAt_ = now;
+    }
     if (gm) {
         int level = gm->LevelReached();
         if (startLevel_ < 0) {
@@ -333,7 +338,14 @@ void Autoplay::checkStall(double now) {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;
-        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) +
-                  " s of game time; the screen shows:\n" + Console(engine_).look();
+        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) + " s of game time; ";
+        // What the player was told meanwhile, if anything: a stall with no
+        // message is a silent wait.
+        if (!lastMessage_.empty() && lastMessageAt_ >= lastProgress_)
+            reason_ += "the last message shown (" + std::to_string(static_cast<int>(now - lastMessageAt_)) +
+                       " s ago): \"" + lastMessage_ + "\"; ";
+        else
+            reason_ += "no message was shown; ";
+        reason_ += "the screen shows:\n" + Console(engine_).look();
     }
 }

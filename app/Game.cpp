@@ -9,6 +9,8 @@
 #include "game/teams/Install_myteam.h"
 #include "game/teams/Install_teaminfo.h"
 #include "game/backend/Install.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/shell/NotificationHandler.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
 #include "game/levels/Install_boarding.h"
@@ -33,6 +35,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 #include "platform/social/Social.h"
@@ -63,6 +66,17 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     server::ServerConfig backendConfig = server::ServerConfig::inDataFolder(engine_->dataPath());
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
+    if (backend_->startedFreshStore()) {
+        // The accounts went with the damaged store: the device's progress is
+        // the newest there is, and goes up to the account the login makes.
+        engine::PlayerPrefs::SetAll(PlayFabManager::UnsentProgressWrites("*"));
+        tellPlayer("Your account data on this device was damaged and was set aside. "
+                   "Your progress moves to a new account.");
+    }
+    // The preference store reports once that it cannot write; it keeps trying.
+    engine_->prefs().setWriteFailureHandler([this](const std::string& error) {
+        tellPlayer("Your progress cannot be saved on this device (" + error + ")");
+    });
     RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
     if (options_.fast) {
         // The server's times (a round's length, the day of a daily task) pass
@@ -84,6 +98,15 @@ Game::~Game() {
     engine_.reset();
     // Last: a chat client of the scene that is still connected leaves the broker as it goes.
     chatBroker_.reset();
+}
+
+// A notice for the player on the toast banner, in the next frame (the scene
+// and its banner exist by then).
+void Game::tellPlayer(const std::string& message) {
+    engine::Log::warning("told the player: " + message);
+    engine_->mainQueue().post([message] {
+        if (auto* n = NotificationHandler::Instance) n->ShowNotification(message);
+    });
 }
 
 // The social network's stand-in plays the account of the settings, with the

@@ -55,6 +55,7 @@ public:
 
 private:
     void useSocialStandIn();
+    void tellPlayer(const std::string& message);
     GameOptions options_;
     engine::Settings settings_;
     std::unique_ptr<engine::Engine> engine_;

@@ -447,6 +447,8 @@ void wireChests() {
 void wireAds() {
     // The rating prompt shows over every screen of a level end.
     if (auto* rating = g_scene->FindIncludingInactive("RatingManager"); rating && !rating->parent()) rating->SetAsLastSibling();
+    // The toast banner shows over every screen, the rating prompt too.
+    if (auto* toast = g_scene->FindIncludingInactive("NotificationHandler"); toast && !toast->parent()) toast->SetAsLastSibling();
     auto* ads = inScene<IronSourceAdManager>();
     if (!ads) return;
     fill(ads->neighbours.CheckWhichTaskToday,

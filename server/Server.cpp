@@ -11,6 +11,7 @@ namespace server {
 ServerConfig ServerConfig::inDataFolder(const std::string& dataFolder, const std::string& fileName) {
     ServerConfig c;
     c.databasePath = dataFolder.empty() ? fileName : dataFolder + "/" + fileName;
+    c.verifyOnOpen = true;
     return c;
 }
 
@@ -159,14 +160,16 @@ private:
                     {"entityType", "title_player_account"}};
     }
 
-    // Opens the account of an identity, or makes one when asked to; else AccountNotFound.
+    // Opens the account of an identity, or makes one when asked to; else
+    // AccountNotFound. An identity whose account is gone opens a new account
+    // when asked to make one, as an unknown identity does.
     Json loginIdentity(IdentityKind kind, const std::string& id, bool create) {
         if (auto pid = store().findIdentity(kind, id)) {
-            auto p = store().findPlayer(*pid);
-            if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
-            return session(*p, false);
+            if (auto p = store().findPlayer(*pid)) return session(*p, false);
+            if (!create) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        } else if (!create) {
+            throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         }
-        if (!create) throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         Player p = newAccount();
         store().linkIdentity(kind, id, p.playerId);
         return session(p, true);
@@ -468,7 +471,7 @@ private:
 // ---- the server ------------------------------------------------------------------------------
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
-    store_ = std::make_unique<Store>(config_.databasePath, clock_);
+    store_ = std::make_unique<Store>(config_.databasePath, clock_, config_.verifyOnOpen);
     if (!config_.seedFiles.empty()) store_->applySeed(TitleSeed::load(config_.seedFiles));
     socialVerifier_ = [this](const std::string& token) -> std::optional<std::string> {
         auto it = socialTokens_.find(token);

@@ -40,7 +40,9 @@ struct ServerConfig {
     std::vector<std::string> seedFiles;   // merged in order; missing list: no seed
     std::string titleId;                  // empty: any title id is accepted
     int passwordIterations = 100000;      // PBKDF2-HMAC-SHA256 rounds for new passwords
-    // The embedded default: the database in the app's data folder.
+    bool verifyOnOpen = false;            // check the whole database file once when it opens
+    // The embedded default: the database in the app's data folder, checked
+    // at open (a device's file may be damaged).
     static ServerConfig inDataFolder(const std::string& dataFolder, const std::string& fileName = "backend.sqlite");
 };
 

@@ -33,10 +33,13 @@ public:
     // ---- device state (preference store) ----
     static constexpr const char* kLevelReachedKey = "LEVELREACHED";
     // "LEVELREACHED"; testLevelNumber while istestLevel is set. A stored value
-    // outside 0 to the catalogue's size (the size: all levels complete) reads
-    // as the nearest end of that range, logged once per value.
+    // outside 0 to the catalogue's size (the size: all levels complete) is
+    // damaged and reads as absent (0), logged once per value, so the
+    // back-end's record wins at the next login.
     int LevelReached() const;
     void LevelReached(int value);
+    // The stored level by the same rule, whatever istestLevel says.
+    int StoredLevelReached() const;
     static int TotalCoin();  // "TotalCoin", 200
     static void TotalCoin(int value);
     static int TotalHint();  // "TotalHint", 3

@@ -81,6 +81,7 @@ void InstallRankings(engine::Scene& scene, const engine::Settings& settings) {
     auto* host = scenekit::node(scene, nullptr, "UIBattleLobby");
     auto* lobby = host->AddComponent<UIBattleLobby>();
     lobby->MatchStartDelay = settings.section("UIBattleLobby").getFloat("MatchStartDelay", lobby->MatchStartDelay);
+    lobby->SearchTimeout = settings.section("UIBattleLobby").getFloat("SearchTimeout", lobby->SearchTimeout);
     auto* panel = scenekit::popup(scene, host, "BattleLobby");
     scenekit::textLabel(scene, panel, "BattleLobbyTitle", "Battle", {540, 1650});
     lobby->playerView = lobbyCard(scene, panel, "LobbyPlayer", {290, 1100});

@@ -84,7 +84,7 @@ static_assert(sizeof(VFXManager::Neighbours) == 5 * sizeof(Fn), "VFXManager::Nei
 static_assert(sizeof(LifeManager::Neighbours) == 8 * sizeof(Fn), "LifeManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(LvlCreatorManager::Neighbours) == 7 * sizeof(Fn), "LvlCreatorManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PausScreenManager::Neighbours) == 5 * sizeof(Fn), "PausScreenManager::Neighbours changed: list its hooks below");
-static_assert(sizeof(PlayFabManager::Neighbours) == 44 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(PlayFabManager::Neighbours) == 45 * sizeof(Fn), "PlayFabManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::ProfileNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::ProfileNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::RankingsNeighbours) == 4 * sizeof(Fn), "PlayPabUiController::RankingsNeighbours changed: list its hooks below");
 static_assert(sizeof(PlayPabUiController::TeamsNeighbours) == 8 * sizeof(Fn), "PlayPabUiController::TeamsNeighbours changed: list its hooks below");
@@ -154,6 +154,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.InboxOnSignin),
     HOOK(PlayFabManager, neighbours.RunOpponentList),
     HOOK(PlayFabManager, neighbours.SetAllDataLoaded),
+    HOOK(PlayFabManager, neighbours.ShowLoginTrouble),
     HOOK(PlayFabManager, neighbours.TurnOffSetUserNamePanel),
     HOOK(PlayFabManager, neighbours.CheckForLifeUTCTimeCallBack),
     HOOK(PlayFabManager, neighbours.SetLastLifeUsedTime),
