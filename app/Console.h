@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Math.h"
+
 namespace engine {
 class Engine;
 class GameObject;
@@ -41,6 +43,10 @@ public:
 private:
     // Run before every frame: notes what the last frame showed the player.
     void observe();
+    // The commands that act as a player's finger: a touch at a button's
+    // centre, and typing over a field's text.
+    std::string press(const std::string& name);
+    std::string typeInto(const std::string& name, const std::string& text);
 
     engine::Engine& engine_;
     bool developer_ = false;
@@ -60,3 +66,7 @@ struct ScreenRect {
     float x, y, w, h;
 };
 ScreenRect screenRectOf(const engine::GameObject* g);
+// Where a finger presses a button: the centre of the part of it that shows.
+engine::Vector2 pressPoint(const engine::GameObject* g);
+// Whether a touch at that point reaches the button itself.
+bool touchReaches(const engine::GameObject* g);
