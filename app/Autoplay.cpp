@@ -348,6 +348,9 @@ void Autoplay::checkStall(double now) {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;
+        // The bot gives up, not the player: the round it stopped in does not
+        // count as a level left while in play at the next start.
+        if (auto* gm = GameManager::Instance; gm && gm->IsGamplay) LifeManager::closeData("");
         reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) + " s of game time; ";
         // What the player was told meanwhile, if anything: a stall with no
         // message is a silent wait.

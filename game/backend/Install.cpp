@@ -19,8 +19,13 @@ engine::GameObject* panel(engine::Scene& scene, engine::GameObject* parent, cons
     return g;
 }
 
-engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const char* name) {
-    return scene.CreateObject(name, parent)->AddComponent<engine::Button>();
+// A button in the middle of the screen, `y` high, where a finger reaches it
+// over what its popup covers.
+engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const char* name, float y = 900) {
+    engine::GameObject* g = scene.CreateObject(name, parent);
+    g->setPosition({540, y, 0});
+    g->transform.sizeDelta = {400, 120};
+    return g->AddComponent<engine::Button>();
 }
 }  // namespace
 
@@ -40,7 +45,7 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
     button(scene, login, "LoginButton")->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithPlayfab();
     });
-    button(scene, login, "GuestButton")->onClick.add([] {
+    button(scene, login, "GuestButton", 750)->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithDevice();
     });
 
@@ -68,6 +73,7 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
 
     // Profile picture, set-name panel, message strip and level display.
     ui->FacebookProfile = scene.CreateObject("FacebookProfile", uiObj)->AddComponent<engine::Image>();
+    ui->FacebookProfile->raycastTarget = false;  // the picture only shows
     auto* namePanel = panel(scene, uiObj, "SetUserNamePanel", false);
     ui->setUserNamePanel = namePanel;
     ui->newUserName = scene.CreateObject("NewUserName", namePanel)->AddComponent<engine::InputField>();

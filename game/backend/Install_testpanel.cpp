@@ -1,11 +1,21 @@
 #include "game/backend/Install_testpanel.h"
 
+#include <vector>
+
 #include "game/backend/TestComponents.h"
 #include "game/backend/UiController.h"
 #include "game/economy/InboxSystemController.h"
 #include "platform/engine/UI.h"
 
 namespace {
+
+// The panel's controls in the order they are made, placed on a grid at the end
+// so that a finger reaches each.
+std::vector<engine::GameObject*>* placed = nullptr;
+
+void place(engine::GameObject* g) {
+    if (placed) placed->push_back(g);
+}
 
 engine::GameObject* obj(engine::Scene& s, engine::GameObject* parent, const char* name, bool active = true) {
     auto* g = s.CreateObject(name, parent);
@@ -16,11 +26,14 @@ engine::Text* text(engine::Scene& s, engine::GameObject* parent, const char* nam
     return s.CreateObject(name, parent)->AddComponent<engine::Text>();
 }
 engine::InputField* field(engine::Scene& s, engine::GameObject* parent, const char* name) {
-    return s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    auto* f = s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    place(f->gameObject());
+    return f;
 }
 template <class Fn>
 engine::Button* button(engine::Scene& s, engine::GameObject* parent, const char* name, Fn fn) {
     auto* b = s.CreateObject(name, parent)->AddComponent<engine::Button>();
+    place(b->gameObject());
     b->onClick.add([fn] {
         if (auto* ui = UiController::Instance) fn(*ui);
     });
@@ -46,6 +59,8 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     auto* ui = host->AddComponent<UiController>();
     auto* root = obj(scene, host, "BackendTestPanel");
     auto& s = scene;
+    std::vector<engine::GameObject*> controls;
+    placed = &controls;
 
     // Login and name.
     auto* login = obj(s, root, "TestLoginPanel");
@@ -204,9 +219,21 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
 
     // The small test components.
     auto* tests = scene.CreateObject("BackendTestComponents");
-    tests->AddComponent<TestScriptForPevrik>()->img = s.CreateObject("TestPicture", root)->AddComponent<engine::Image>();
+    auto* picture = s.CreateObject("TestPicture", root)->AddComponent<engine::Image>();
+    picture->raycastTarget = false;  // it only shows what was loaded
+    tests->AddComponent<TestScriptForPevrik>()->img = picture;
     tests->AddComponent<TestCompression>();
     tests->AddComponent<TimeController>();
+
+    // Three columns of controls from the top of the screen down.
+    placed = nullptr;
+    constexpr int kColumns = 3;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const float x = 180.0f + 360.0f * static_cast<float>(i % kColumns);
+        const float y = 1780.0f - 125.0f * static_cast<float>(i / kColumns);
+        controls[i]->setPosition({x, y, 0});
+        controls[i]->transform.sizeDelta = {340, 110};
+    }
 
     root->SetActive(settings.section("UiController").getBool("showDeveloperPanel", false));
 }

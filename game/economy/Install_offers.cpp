@@ -49,7 +49,8 @@ engine::GameObject* cardTemplate(engine::Scene& scene, engine::GameObject* paren
 
 void InstallOffers(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* root = scene.CreateObject("OffersRoot");
-    engine::GameObject* homeParent = node(scene, root, "homeLimitedOfferParent", true, {300, 1150}, {600, 150});
+    // The offers' row on the home screen, clear of the buttons at its left.
+    engine::GameObject* homeParent = node(scene, root, "homeLimitedOfferParent", true, {300, 800}, {600, 150});
     homeParent->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 20;
 
     auto* offers = scene.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();

@@ -42,6 +42,12 @@ void buildProfilePopup(engine::Scene& scene, engine::GameObject* panel, EditProf
     field->placeholder = "User name";
     profile.changeUserNameInputField = field;
     profile.containerOfProfileItem = node(scene, popup, "containerOfProfileItem", true, {540, 1000}, {900, 900});
+    // The pictures in rows of five, each a finger can press.
+    auto* grid = profile.containerOfProfileItem->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {140, 140};
+    grid->spacing = {40, 40};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 5;
 
     // The cell template stays hidden outside the grid.
     engine::GameObject* cell = node(scene, popup, "ProfileItem", false, {540, 1000}, {140, 140});
