@@ -225,14 +225,15 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     tests->AddComponent<TestCompression>();
     tests->AddComponent<TimeController>();
 
-    // Three columns of controls from the top of the screen down.
+    // Rows of five controls across the top of the screen, over the game's
+    // counters, leaving the middle of the screen to the game.
     placed = nullptr;
-    constexpr int kColumns = 3;
+    constexpr int kColumns = 5;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const float x = 180.0f + 360.0f * static_cast<float>(i % kColumns);
-        const float y = 1780.0f - 125.0f * static_cast<float>(i / kColumns);
+        const float x = 108.0f + 216.0f * static_cast<float>(i % kColumns);
+        const float y = 1880.0f - 80.0f * static_cast<float>(i / kColumns);
         controls[i]->setPosition({x, y, 0});
-        controls[i]->transform.sizeDelta = {340, 110};
+        controls[i]->transform.sizeDelta = {200, 70};
     }
 
     root->SetActive(settings.section("UiController").getBool("showDeveloperPanel", false));
