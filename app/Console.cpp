@@ -330,7 +330,7 @@ std::string Console::look() const {
         const bool covered = coveredBy(g) != nullptr;
         // The screens: those under the scene's top objects, and the pages a screen turns between.
         const bool screen = g->parent() && (!g->parent()->parent() || g->tag == "Page");
-        if (screen && !covered && showsAnything(g)) panels.push_back(g->name);
+        if (screen && !covered && (g->tag == "Page" || showsAnything(g))) panels.push_back(g->name);
         if (covered) return;
         const engine::Image* marker = g->GetComponent<engine::Image>();
         // The hint marker, unless it marks invisibly.
