@@ -584,6 +584,25 @@ TEST_F(PushRewardTest, APushOpenedTwiceWhileWaitingOrAfterItsClaimPaysOnce) {
     EXPECT_EQ(ui().rewardNoOfHints, 0);
 }
 
+// The device remembers the last 100 paid pushes: past that the oldest is
+// forgotten first, and every newer one stays paid.
+TEST_F(PushRewardTest, ThePaidPushListForgetsItsOldestEntriesFirst) {
+    build({.level = 3, .welcome = 1});
+    runToHandOver();
+    const int before = GameManager::TotalHint();
+    auto opened = [&](int n) {
+        ui().SetTheNoOfHintOfOneSignalNotification(1, "push-" + std::to_string(n));
+        const bool shown = active(ui().OneSignalNotificationRewardScreen);
+        ui().OneSignalNotificationRewardClaimBtnClick();
+        return shown;
+    };
+    for (int n = 0; n <= 100; ++n) ASSERT_TRUE(opened(n)) << n;
+    EXPECT_EQ(GameManager::TotalHint(), before + 101);
+    for (int n : {100, 50, 1}) EXPECT_FALSE(opened(n)) << n;  // still remembered
+    EXPECT_TRUE(opened(0));                                    // the oldest went first
+    EXPECT_EQ(GameManager::TotalHint(), before + 102);
+}
+
 // ---------------------------------------------------------------- store return and retry
 
 TEST_F(HubTest, StoreReturnClearsTheFlagsOnlyWhenTheStoreIsOpen) {
