@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/common/SceneKit.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
@@ -42,18 +43,47 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
     b->InfoLevelChest = hiddenPanel(scene, root, "InfoLevelChest");
     b->InfoStarChest = hiddenPanel(scene, root, "InfoStarChest");
     b->Istap = hiddenPanel(scene, root, "Istap");
-    // The two panels the player closes himself.
+    // The prompts: a card across the middle of the screen, between the two
+    // pictures of a round; the two the player closes himself take the
+    // touches and shade the screen until he does.
+    auto card = [&](engine::GameObject* panel, bool modal, float height) {
+        if (!panel) return;
+        if (modal) {
+            scenekit::place(panel, scenekit::kScreenCentre, scenekit::kScreenSize);
+            scenekit::fill(panel, scenekit::kShadeColour);
+            panel->AddComponent<engine::CanvasGroup>();
+            scenekit::card(scene, panel, panel->name + "Card", {540, 960}, {900, height});
+        } else {
+            scenekit::place(panel, {540, 960}, {900, height});
+            scenekit::fill(panel, {scenekit::kCardColour.r, scenekit::kCardColour.g, scenekit::kCardColour.b, 0.94f});
+        }
+    };
+    card(b->FindOwnWay.get(), true, 340);
+    card(b->Satrbox.get(), true, 340);
+    for (auto* info : {b->InfoHint.get(), b->InfoTimert.get(), b->InfoDirt.get(), b->InfoLevelChest.get(), b->InfoStarChest.get()})
+        card(info, false, 170);
     auto closeButton = [&](engine::GameObject* panel, const std::string& name, void (BoardingSystem::*fn)()) {
-        engine::GameObject* g = scene.CreateObject(name, panel);
-        g->transform.sizeDelta = {400, 120};
-        g->AddComponent<engine::Button>()->onClick.add([fn] {
+        scenekit::button(scene, panel, name, {540, 880}, [fn] {
             if (auto* bs = boarding()) (bs->*fn)();
         });
     };
-    // What each prompt says to the player.
+    // What each prompt says to the player: on a card, or on a dark plate above
+    // the finger or the hand that points.
     auto caption = [&](engine::GameObject* owner, const std::string& name, const char* text) {
         if (!owner) return;
-        scene.CreateObject(name, owner)->AddComponent<engine::Text>()->text = text;
+        const bool pointer = owner->name == "TapFinger" || owner->name == "PinchHand";
+        const bool titled = owner->GetComponent<engine::CanvasGroup>() != nullptr;
+        engine::GameObject* g = scene.CreateObject(name, owner);
+        if (pointer) {
+            g->transform.setAnchoredPosition({0, 90});
+            g->transform.sizeDelta = {420, 64};
+            scenekit::fill(g, {0.05f, 0.06f, 0.15f, 0.85f});
+        } else {
+            scenekit::place(g, {540, titled ? 1040.0f : 960.0f}, {860, titled ? 100.0f : 150.0f});
+        }
+        auto* t = g->AddComponent<engine::Text>();
+        t->text = text;
+        t->fontSize = pointer ? 34 : 38;
     };
     caption(b->Parent1->GetChild(1), "TapFingerText", "Tap here");
     caption(b->Parent1->GetChild(2), "PinchHandText", "Zoom in on the picture");

@@ -65,7 +65,8 @@ void InstallRewardFlyIns(engine::Scene& scene, VFXManager& vfx, UiManager& ui) {
 
     // The level-end stars fly into the star box, which opens for 2 s.
     if (engine::GameObject* fx = vfx.starParticle.get()) {
-        engine::GameObject* box = node(scene, fx, "starBox", true, {540, 1500}, {160, 160});
+        // In the home screen's middle, under the offer grid and clear of the side columns.
+        engine::GameObject* box = node(scene, fx, "starBox", true, {540, 1100}, {160, 160});
         box->AddComponent<engine::Image>()->sprite = scenekit::solidSprite("starBox", {0.6f, 0.4f, 0.2f, 1}, 4);
         engine::GameObject* flyObj = node(scene, fx, "starFlyIn", false, {540, 960}, {100, 100});
         emitter(flyObj, 3, 0.4f, 2);

@@ -1,5 +1,7 @@
 #include "game/teams/Install_chat.h"
 
+#include <tuple>
+
 #include "game/backend/ConnectionTester.h"
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/SceneKit.h"
@@ -22,9 +24,9 @@ engine::GameObject* bubbleTemplate(engine::Scene& s, engine::GameObject* parent,
     engine::GameObject* g = node(s, parent, name, false, {x, 900}, {700, 160});
     g->AddComponent<engine::Image>()->color = {0.9f, 0.9f, 0.95f, 1};
     g->AddComponent<ChatMessageItem>();
-    label(s, g, "userNameText", {x, 950}, {600, 50});
-    label(s, g, "msgText", {x, 900}, {600, 60});
-    label(s, g, "seenTimeText", {x, 850}, {600, 40});
+    // Dark letters on the light bubble.
+    for (auto [part, y, h] : {std::tuple{"userNameText", 950.0f, 50.0f}, {"msgText", 900.0f, 60.0f}, {"seenTimeText", 850.0f, 40.0f}})
+        label(s, g, part, {x, y}, {600, h})->color = scenekit::kDarkInk;
     return g;
 }
 
@@ -42,8 +44,8 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
     engine::GameObject* request = node(s, templates, "LifeRequestRow", false, {540, 900}, {900, 180});
     request->AddComponent<engine::Image>()->color = {0.95f, 0.85f, 0.85f, 1};
     request->AddComponent<RequestingToLifeItem>();
-    label(s, request, "userNameText", {340, 940}, {400, 50});
-    label(s, request, "scoreText", {540, 880}, {200, 50});
+    label(s, request, "userNameText", {340, 940}, {400, 50})->color = scenekit::kDarkInk;
+    label(s, request, "scoreText", {540, 880}, {200, 50})->color = scenekit::kDarkInk;
     auto* slider = node(s, request, "lifeSlider", true, {540, 840}, {400, 20})->AddComponent<engine::Slider>();
     slider->maxValue = RequestingToLifeItem::kLivesPerRequest;
     slider->wholeNumbers = true;
@@ -61,7 +63,7 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
     }, {300, 100});
     chat.askLifeGreenButton = ask;
     engine::GameObject* gray = node(s, screen, "AskLifeGrayButton", false, {240, 330}, {300, 100});
-    gray->AddComponent<engine::Image>()->color = {0.5f, 0.5f, 0.5f, 1};
+    gray->AddComponent<engine::Image>()->color = {0.36f, 0.36f, 0.40f, 1};
     chat.askLifeGrayButton = gray;
     chat.askLifeTimerText = label(s, gray, "askLifeTimerText", {240, 330}, {280, 60});
     wait.askLifeGreenButton = ask;
@@ -84,8 +86,10 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
 
 void buildLives(engine::Scene& s, PlayPabUiController& ui) {
     engine::GameObject* screen = ui.myTeamScreen.get();
+    // A page over the screen: it hides what is under it and takes its touches.
     engine::GameObject* lives = node(s, screen->parent(), "LifeScreen", false);
-    lives->AddComponent<engine::Image>()->color = {0.1f, 0.12f, 0.22f, 1};
+    lives->AddComponent<engine::Image>()->color = scenekit::kPageColour;
+    lives->AddComponent<engine::CanvasGroup>();
     ui.LifeScreen = lives;
     engine::GameObject* noTeam = node(s, lives, "LifeScreenNoTeam", false);
     textLabel(s, noTeam, "LifeScreenNoTeamText", "Join a team to get lives", {540, 1000});
@@ -105,6 +109,7 @@ void buildLives(engine::Scene& s, PlayPabUiController& ui) {
     ui.lifeReceivedPanel = received;
 
     engine::GameObject* loader = node(s, lives, "energyComanLoaderObj", false, {540, 600}, {400, 80});
+    scenekit::fill(loader, {0.05f, 0.06f, 0.15f, 1});
     textLabel(s, loader, "energyComanLoaderText", "Claiming...", {540, 600}, {400, 60});
     ui.energyComanLoaderObj = loader;
     engine::GameObject* effect = node(s, lives, "EnergyParticleObj", false, {540, 1400}, {200, 200});

@@ -1,0 +1,71 @@
+#pragma once
+// A walk through the screens of the assembled game at the console: the ways
+// a player opens each screen (press, tap, type), and a look at each one that
+// writes its shot into the build tree's screens folder and holds it to the
+// screen check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "app/Game.h"
+#include "tests/app/GameFixture.h"
+#include "tests/app/ScreenCheck.h"
+
+#ifndef MIREVALE_SCREENS_DIR
+#define MIREVALE_SCREENS_DIR "screens"
+#endif
+
+namespace apptest {
+
+struct ScreenWalk : ::testing::Test {
+    TempDir dir{"mv-walk"};
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Console> console;
+    int shots = 0;
+
+    void TearDown() override {  // before the folder goes
+        console.reset();
+        game.reset();
+    }
+    // A returning player at `level` (see GameFixture.h), or a new one.
+    void returning(int level, bool developer = false);
+    void fresh(bool developer = false);
+
+    std::string look() { return console->look(); }
+    bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
+    // Whether look lists the button (a whole name).
+    bool lists(const std::string& button);
+    bool until(const std::function<bool()>& pred, double seconds) { return fastUntil(*game, pred, seconds); }
+    // A command, then the game time it asks for or one frame.
+    std::string run(const std::string& line);
+    // Presses a listed button, failing the test when it cannot.
+    void press(const std::string& button);
+    // Presses the first of `buttons` that is listed, until `done` holds.
+    bool pressOn(const std::vector<std::string>& buttons, const std::function<bool()>& done, double seconds);
+
+    // The screen shown now: its shot into the screens folder as
+    // "<test>-NN-<name>.png", and every fault the screen check finds.
+    void expectReadsRight(const std::string& name);
+
+    // ---- ways to the screens ----
+    void toHome();                          // the home screen, all popups of the start gone
+    void openTab(const std::string& tab);   // HomeTab, ShopTab, EventsTab, TeamTab, RanksTab
+    void toRound();                         // from home into the level's running round
+    void winRound();                        // taps every difference of the running round
+    void loseRound();                       // lets the round's time run out
+    void createTeam(const std::string& name);
+    // Taps the point of the first pointer of a kind look shows ("TapFinger at X Y"), or zooms there.
+    void tapPointer(const std::string& kind);
+    void zoomAtPointer(const std::string& kind);
+};
+
+// The folder the walk writes its shots into.
+std::filesystem::path screensFolder();
+
+}  // namespace apptest
