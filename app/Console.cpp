@@ -430,6 +430,9 @@ void drawPicture(Canvas& canvas, const engine::GameObject* g) {
     float alpha = graphic->visibleAlpha();
     int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    // A filled image (a bar) shows its filled part, from the left.
+    if (auto* img = dynamic_cast<const engine::Image*>(graphic); img && img->type == engine::ImageType::Filled)
+        x1 = static_cast<int>(std::ceil(r.x + r.w * img->fillAmount()));
     for (int y = std::max(0, y0); y < std::min(canvas.H, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(canvas.W, x1); ++x) {
             engine::Color c = graphic->color;
@@ -462,7 +465,9 @@ void drawTexts(Canvas& canvas, const engine::GameObject* g) {
 
 float pictureAlpha(const engine::GameObject* g) {
     if (!isVisible(g)) return 0;
-    const engine::Graphic* graphic = g->GetComponent<engine::Image>();
+    const auto* img = g->GetComponent<engine::Image>();
+    if (img && img->isActiveAndEnabled() && img->type == engine::ImageType::Filled && img->fillAmount() <= 0) return 0;
+    const engine::Graphic* graphic = img;
     if (!graphic) graphic = g->GetComponent<engine::RawImage>();
     if (graphic && graphic->isActiveAndEnabled()) return graphic->visibleAlpha();
     if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) return 1;

@@ -120,40 +120,41 @@ struct Layout {
     float lineHeight = 0;
 };
 
-// One line shrunk to the rectangle's width, as long as that keeps it at least
-// two thirds of its size; otherwise the text wraps onto as many lines as the
-// rectangle's height takes, and shrinks only as far as it must to fit.
+// One line, shrunk to the rectangle's width if it must be; or, when that
+// leaves the letters smaller than breaking the text into lines would, as many
+// lines as the rectangle's height takes, shrunk only as far as they must be.
 Layout layOut(const Font& f, const std::vector<int>& cps, float w, float h, float pixelHeight) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
     const float full = stbtt_ScaleForPixelHeight(&f.info, pixelHeight);
     const bool breaks = std::find(cps.begin(), cps.end(), '\n') != cps.end();
-    Layout best;
+    Layout single;
     const float oneLine = advanceOf(f, cps, full);
-    if (!breaks && (w <= 0 || oneLine <= w || oneLine * 2 / 3 <= w || h < 2 * (ascent - descent) * full * 2 / 3)) {
-        best.scale = w > 0 && oneLine > w ? full * w / oneLine : full;
-        best.lines.lines = {cps};
-        best.lines.widths = {std::min(oneLine, w > 0 ? w : oneLine)};
-        best.lines.widest = best.lines.widths[0];
-        best.lineHeight = (ascent - descent) * best.scale;
-        return best;
-    }
+    single.scale = w > 0 && oneLine > w ? full * w / oneLine : full;
+    single.lines.lines = {cps};
+    single.lines.widths = {std::min(oneLine, w > 0 ? w : oneLine)};
+    single.lines.widest = single.lines.widths[0];
+    single.lineHeight = (ascent - descent) * single.scale;
+    if (!breaks && (w <= 0 || oneLine <= w)) return single;
+    Layout wrapped;
     for (float scale = full; scale > full * 0.2f; scale *= 0.92f) {
-        best.lines = breakLines(f, cps, scale, w);
-        best.scale = scale;
-        best.lineHeight = (ascent - descent + gap) * scale;
-        if (best.lines.widest <= w + 0.5f && best.lineHeight * static_cast<float>(best.lines.lines.size()) <= h + 0.5f)
-            return best;
+        wrapped.lines = breakLines(f, cps, scale, w);
+        wrapped.scale = scale;
+        wrapped.lineHeight = (ascent - descent + gap) * scale;
+        if (wrapped.lines.widest <= w + 0.5f &&
+            wrapped.lineHeight * static_cast<float>(wrapped.lines.lines.size()) <= h + 0.5f)
+            return breaks || wrapped.scale > single.scale ? wrapped : single;
     }
-    // Still too large: the smallest try, each line shrunk to the width.
-    if (best.lines.widest > w && best.lines.widest > 0) {
-        const float k = w / best.lines.widest;
-        best.scale *= k;
-        best.lineHeight *= k;
-        for (float& lw : best.lines.widths) lw *= k;
-        best.lines.widest = w;
+    if (!breaks) return single;
+    // Lines of its own that still do not fit: the smallest try, shrunk to the width.
+    if (wrapped.lines.widest > w && wrapped.lines.widest > 0) {
+        const float k = w / wrapped.lines.widest;
+        wrapped.scale *= k;
+        wrapped.lineHeight *= k;
+        for (float& lw : wrapped.lines.widths) lw *= k;
+        wrapped.lines.widest = w;
     }
-    return best;
+    return wrapped;
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
     // Profile picture, set-name panel, message strip and level display. The
     // picture and the level display make the player's badge on the home screen.
     engine::GameObject* badge = scenekit::homePlace(scene, scenekit::kHomePlayerBadge);
-    engine::GameObject* badgeParent = badge ? badge : uiObj;
+    engine::GameObject* badgeParent = badge && badge->name == scenekit::kHomePlayerBadge ? badge : uiObj;
     ui->FacebookProfile = scenekit::node(scene, badgeParent, "FacebookProfile", true, {75, 1720}, {90, 90})
                               ->AddComponent<engine::Image>();
     auto* namePanel = popup(scene, uiObj, "SetUserNamePanel", "Choose a user name", 600);

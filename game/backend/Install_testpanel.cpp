@@ -1,5 +1,7 @@
 #include "game/backend/Install_testpanel.h"
 
+#include <cctype>
+
 #include "game/backend/TestComponents.h"
 #include "game/common/SceneKit.h"
 #include "game/backend/UiController.h"
@@ -16,8 +18,16 @@ engine::GameObject* obj(engine::Scene& s, engine::GameObject* parent, const char
 engine::Text* text(engine::Scene& s, engine::GameObject* parent, const char* name) {
     return s.CreateObject(name, parent)->AddComponent<engine::Text>();
 }
+// A field, its placeholder the words of its name after "Test".
 engine::InputField* field(engine::Scene& s, engine::GameObject* parent, const char* name) {
-    return s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    auto* f = s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    const std::string n = std::string(name).rfind("Test", 0) == 0 ? std::string(name).substr(4) : name;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(n[i])) && std::islower(static_cast<unsigned char>(n[i - 1])))
+            f->placeholder += ' ';
+        f->placeholder += n[i];
+    }
+    return f;
 }
 template <class Fn>
 engine::Button* button(engine::Scene& s, engine::GameObject* parent, const char* name, Fn fn) {
@@ -160,6 +170,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     ui->membersPanel = members;
     ui->apiResponse = text(s, members, "TestApiResponse");
     ui->applyButton = obj(s, lists, "TestApplyButton");
+    scenekit::fill(ui->applyButton.get(), scenekit::kButtonColour);
     ui->applyButton->AddComponent<engine::Button>()->onClick.add([] {
         if (auto* u = UiController::Instance) u->ApplyToGroup();
     });

@@ -79,7 +79,8 @@ engine::Image* fill(engine::GameObject* g, engine::Color c) {
 
 engine::GameObject* homePlace(engine::Scene& s, const char* place) {
     engine::GameObject* home = s.FindIncludingInactive("mainscreen");
-    return home ? home->Find(place) : nullptr;
+    engine::GameObject* found = home ? home->Find(place) : nullptr;
+    return found ? found : home;
 }
 
 engine::SpritePtr solidSprite(const std::string& name, engine::Color c, int side) {

@@ -80,8 +80,9 @@ engine::GameObject* card(engine::Scene& s, engine::GameObject* parent, const std
 // Gives an object a picture of one colour over its rect (a backdrop, a card).
 engine::Image* fill(engine::GameObject* g, engine::Color c);
 
-// A place of the home screen's plan, or nullptr when the scene has no home
-// screen (a subsystem installed alone).
+// A place of the home screen's plan; the home screen itself when it is not
+// laid out by the plan (a subsystem installed with a bare home screen), or
+// nullptr when the scene has no home screen.
 engine::GameObject* homePlace(engine::Scene& s, const char* place);
 
 // A `side` x `side` picture of one colour.

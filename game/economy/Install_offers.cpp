@@ -57,7 +57,7 @@ void InstallOffers(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* root = scene.CreateObject("OffersRoot");
     // The offers' home buttons go into the home screen's offer grid.
     engine::GameObject* homeParent = scenekit::homePlace(scene, scenekit::kHomeOfferGrid);
-    if (!homeParent) {
+    if (!homeParent || homeParent->name != scenekit::kHomeOfferGrid) {
         homeParent = node(scene, root, "homeLimitedOfferParent", true, {540, 1150}, {600, 150});
         homeParent->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 20;
     }

@@ -43,43 +43,39 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
     b->InfoLevelChest = hiddenPanel(scene, root, "InfoLevelChest");
     b->InfoStarChest = hiddenPanel(scene, root, "InfoStarChest");
     b->Istap = hiddenPanel(scene, root, "Istap");
-    // The prompts: a card across the middle of the screen, between the two
-    // pictures of a round; the two the player closes himself take the
-    // touches and shade the screen until he does.
-    auto card = [&](engine::GameObject* panel, bool modal, float height) {
+    // The prompts are cards that take no touches: across the middle of the
+    // screen, between the two pictures of a round; the star box's, over the
+    // home screen, narrower, between its side columns and above the play button.
+    auto card = [&](engine::GameObject* panel, engine::Vector2 at, engine::Vector2 size) {
         if (!panel) return;
-        if (modal) {
-            scenekit::place(panel, scenekit::kScreenCentre, scenekit::kScreenSize);
-            scenekit::fill(panel, scenekit::kShadeColour);
-            panel->AddComponent<engine::CanvasGroup>();
-            scenekit::card(scene, panel, panel->name + "Card", {540, 960}, {900, height});
-        } else {
-            scenekit::place(panel, {540, 960}, {900, height});
-            scenekit::fill(panel, {scenekit::kCardColour.r, scenekit::kCardColour.g, scenekit::kCardColour.b, 0.94f});
-        }
+        scenekit::place(panel, at, size);
+        scenekit::fill(panel, {scenekit::kCardColour.r, scenekit::kCardColour.g, scenekit::kCardColour.b, 0.94f});
     };
-    card(b->FindOwnWay.get(), true, 340);
-    card(b->Satrbox.get(), true, 340);
+    card(b->FindOwnWay.get(), {540, 960}, {900, 340});
+    card(b->Satrbox.get(), {540, 900}, {500, 300});
     for (auto* info : {b->InfoHint.get(), b->InfoTimert.get(), b->InfoDirt.get(), b->InfoLevelChest.get(), b->InfoStarChest.get()})
-        card(info, false, 170);
+        card(info, {540, 960}, {900, 170});
     auto closeButton = [&](engine::GameObject* panel, const std::string& name, void (BoardingSystem::*fn)()) {
-        scenekit::button(scene, panel, name, {540, 880}, [fn] {
+        const engine::Vector2 at = panel->position().xy() + engine::Vector2{0, -80};
+        scenekit::button(scene, panel, name, at, [fn] {
             if (auto* bs = boarding()) (bs->*fn)();
-        });
+        }, {400, 110});
     };
-    // What each prompt says to the player: on a card, or on a dark plate above
-    // the finger or the hand that points.
+    // What each prompt says to the player: on its card, or on a dark plate
+    // above the finger or the hand that points.
     auto caption = [&](engine::GameObject* owner, const std::string& name, const char* text) {
         if (!owner) return;
         const bool pointer = owner->name == "TapFinger" || owner->name == "PinchHand";
-        const bool titled = owner->GetComponent<engine::CanvasGroup>() != nullptr;
+        const bool closed = owner == b->FindOwnWay.get() || owner == b->Satrbox.get();
         engine::GameObject* g = scene.CreateObject(name, owner);
         if (pointer) {
             g->transform.setAnchoredPosition({0, 90});
             g->transform.sizeDelta = {420, 64};
             scenekit::fill(g, {0.05f, 0.06f, 0.15f, 0.85f});
         } else {
-            scenekit::place(g, {540, titled ? 1040.0f : 960.0f}, {860, titled ? 100.0f : 150.0f});
+            const engine::Vector2 size = owner->transform.sizeDelta;
+            g->transform.setAnchoredPosition({0, closed ? 60.0f : 0.0f});
+            g->transform.sizeDelta = {size.x - 40, closed ? 120.0f : size.y - 20};
         }
         auto* t = g->AddComponent<engine::Text>();
         t->text = text;

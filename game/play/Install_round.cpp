@@ -218,6 +218,8 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
             if (!star) continue;
             const float x = -180.0f + 180.0f * static_cast<float>(i);
             engine::Image* frame = picture(s, win, "WinStarFrame" + std::to_string(i), {x, i == 1 ? 560.0f : 500.0f}, {150, 150});
+            frame->color = {0.32f, 0.30f, 0.22f, 1};  // the empty star; the star itself shows gold
+            if (star->color == engine::Color::white()) star->color = {1.0f, 0.82f, 0.2f, 1};
             star->gameObject()->SetParent(frame->gameObject());
             place(star->gameObject(), {0, 0}, {150, 150});
             star->gameObject()->SetActive(false);
@@ -226,7 +228,8 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
         placeWidget(gpm.YourCoinTxt, {0, 150}, {300, 70});
         if (engine::Button* cont = gpm.WinContinue.get()) {
             place(cont->gameObject(), {0, -400}, {360, 120});
-            if (!cont->gameObject()->GetComponent<engine::Image>()) cont->gameObject()->AddComponent<engine::Image>();
+            if (!cont->gameObject()->GetComponent<engine::Image>())
+                cont->gameObject()->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
         }
     }
     // level-failed screen: the level caption belongs here, with retry, play on and close

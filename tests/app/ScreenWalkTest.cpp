@@ -3,6 +3,9 @@
 // the check's rules (see ScreenCheck.h).
 #include <gtest/gtest.h>
 
+#include "game/common/SceneKit.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
 #include "tests/app/ScreenWalk.h"
 
 namespace {
@@ -73,6 +76,17 @@ TEST_F(ScreenWalk, TheHomeScreenItsPagesAndPopupsAndEachTab) {
     }
     STEP(openTab("HomeTab"));
     expectReadsRight("home-again");
+
+    // A button planted over the play button is caught.
+    engine::GameObject* play = game->engine().scene().Find("PlayLevelBtn");
+    ASSERT_NE(play, nullptr);
+    engine::GameObject* planted =
+        scenekit::button(game->engine().scene(), play->parent(), "PlantedButton", {600, 540}, nullptr)->gameObject();
+    apptest::fastFrames(*game, 1.0 / 60);
+    std::string found;
+    for (const auto& f : screencheck::faults(game->engine(), *console)) found += f + "\n";
+    EXPECT_NE(found.find("PlayLevelBtn and PlantedButton overlap"), std::string::npos) << found;
+    game->engine().scene().Destroy(planted);
 }
 
 // The team tab from the team list to a team of one's own: the list, the
@@ -151,6 +165,11 @@ TEST_F(ScreenWalk, TheFirstLevelsTutorialTheRoundItsPauseWinAndLoss) {
     expectReadsRight("round");
     STEP(winRound());
     expectReadsRight("win");
+    // The first win makes the level's offer eligible: its card opens at home.
+    ASSERT_TRUE(pressOn({"WinContinue", "CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"},
+                        [&] { return lists("LimitedOfferBuy"); }, 60))
+        << look();
+    expectReadsRight("offer-after-the-first-win");
     STEP(toHome());
     expectReadsRight("home-after-the-first-win");
 
@@ -209,6 +228,16 @@ TEST_F(ScreenWalk, TheDeveloperPanels) {
     expectReadsRight("home-with-the-developer-option");
     STEP(press("DeveloperPanelOpen"));
     expectReadsRight("developer-page-again");
+}
+
+// A player past the last level presses play: the toast says so across the
+// top of the home screen.
+TEST_F(ScreenWalk, TheToastOfAPlayerPastTheLastLevel) {
+    returning(24);
+    STEP(toHome());
+    STEP(press("PlayLevelBtn"));
+    ASSERT_TRUE(until([&] { return shows("You have completed all levels!"); }, 2)) << look();
+    expectReadsRight("all-levels-toast");
 }
 
 }  // namespace
