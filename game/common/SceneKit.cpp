@@ -40,12 +40,21 @@ engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::
     return b;
 }
 
-engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+namespace {
+// A hidden full-screen panel whose first child, `cover`, lies over the whole
+// screen in `colour` and takes the touches meant for what is under it.
+engine::GameObject* covered(engine::Scene& s, engine::GameObject* parent, const std::string& name, const char* cover,
+                            engine::Color colour) {
     engine::GameObject* g = node(s, parent, name, false);
-    engine::GameObject* shade = node(s, g, "Shade");
-    fill(shade, kShadeColour);
-    shade->AddComponent<engine::CanvasGroup>();
+    engine::GameObject* c = node(s, g, cover);
+    fill(c, colour);
+    c->AddComponent<engine::CanvasGroup>();
     return g;
+}
+}  // namespace
+
+engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+    return covered(s, parent, name, "Shade", kShadeColour);
 }
 
 engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
@@ -56,11 +65,7 @@ engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const st
 }
 
 engine::GameObject* page(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* g = node(s, parent, name, false);
-    engine::GameObject* backdrop = node(s, g, "Backdrop");
-    fill(backdrop, kPageColour);
-    backdrop->AddComponent<engine::CanvasGroup>();
-    return g;
+    return covered(s, parent, name, "Backdrop", kPageColour);
 }
 
 engine::GameObject* card(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,

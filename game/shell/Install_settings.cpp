@@ -85,6 +85,7 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
         throw engine::SettingsError(section.where("colorforChatEnable") + ": two colours (chat on, chat off)");
     script->colorforChatEnable = {colorAt(colors, 0, {0.2f, 0.8f, 0.3f, 1}), colorAt(colors, 1, {0.6f, 0.6f, 0.6f, 1})};
 
+    textLabel(scene, panel, "SettingsTitle", "Settings", {540, 1820}, {700, 80})->fontSize = 44;
     script->versionText = label(scene, panel, "versionText", {540, 1700}, {700, 70});
     engine::GameObject* idRow = node(scene, panel, "playerIdObj", true, {540, 1620}, {900, 70});
     script->playerIdObj = idRow;

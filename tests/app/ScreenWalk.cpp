@@ -115,30 +115,12 @@ bool botUntil(Game& game, const std::function<bool()>& stop, double seconds) {
 }
 }  // namespace
 
-void ScreenWalk::toRound() {
-    ASSERT_TRUE(botUntil(*game, [&] { return lists("PauseBtn") && !shows("panels: CountDownScreen"); }, 120))
-        << "no round started:\n" << look();
-    fastFrames(*game, 1);
-}
-
 void ScreenWalk::winRound() {
     ASSERT_TRUE(botUntil(*game, [&] { return lists("WinContinue"); }, 300)) << "the round was not won:\n" << look();
 }
 
 void ScreenWalk::loseRound() {
     ASSERT_TRUE(until([&] { return lists("FailRetryBtn"); }, 400)) << "the round did not end:\n" << look();
-}
-
-void ScreenWalk::createTeam(const std::string& name) {
-    ASSERT_NO_FATAL_FAILURE(openTab("TeamTab"));
-    ASSERT_NO_FATAL_FAILURE(press("CreateTeamTab"));
-    run("type groupName " + name);
-    ASSERT_NO_FATAL_FAILURE(press("CreateTeamButton"));
-    if (shows("askUserNameTitle")) {
-        run("type askUserNameText Ann");
-        ASSERT_NO_FATAL_FAILURE(press("ContinueCreateTeamButton"));
-    }
-    ASSERT_TRUE(until([&] { return lists("MyTeamTab"); }, 20)) << look();
 }
 
 namespace {

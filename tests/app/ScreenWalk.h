@@ -56,10 +56,8 @@ struct ScreenWalk : ::testing::Test {
     // ---- ways to the screens ----
     void toHome();                          // the home screen, all popups of the start gone
     void openTab(const std::string& tab);   // HomeTab, ShopTab, EventsTab, TeamTab, RanksTab
-    void toRound();                         // from home into the level's running round
-    void winRound();                        // taps every difference of the running round
-    void loseRound();                       // lets the round's time run out
-    void createTeam(const std::string& name);
+    void winRound();                        // the bot plays the round on to its win screen
+    void loseRound();                       // the round's time runs out: its fail screen
     // Taps the point of the first pointer of a kind look shows ("TapFinger at X Y"), or zooms there.
     void tapPointer(const std::string& kind);
     void zoomAtPointer(const std::string& kind);
