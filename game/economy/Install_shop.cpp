@@ -173,9 +173,9 @@ void InstallShop(engine::Scene& scene, const engine::Settings& settings, StoreMa
     // Templates, never shown themselves.
     engine::GameObject* templates = node(scene, root, "StoreTemplates", false);
     store.storeSmallItem = coinTemplate(scene, templates, "StoreSmallItem", {540, 960});
-    store.storeBigItem = bundleTemplate(scene, templates, "StoreBigItem", {540, 960}, {-180, -150});
+    store.storeBigItem = bundleTemplate(scene, templates, "StoreBigItem", {540, 960}, {-120, -150});
     store.storeSmallItemPopup = coinTemplate(scene, templates, "StoreSmallItemPopup", {540, 960});
-    store.storeBigItemPopup = bundleTemplate(scene, templates, "StoreBigItemPopup", {540, 960}, {-180, -100});
+    store.storeBigItemPopup = bundleTemplate(scene, templates, "StoreBigItemPopup", {540, 960}, {-120, -100});
 
     // The shop page, opened from the home screen.
     engine::GameObject* page = scenekit::page(scene, root, "ShopPage");
