@@ -102,21 +102,32 @@ void ScreenWalk::toHome() {
 void ScreenWalk::openTab(const std::string& tab) { press(tab); }
 
 namespace {
-// The bot's frames until `stop` holds before a frame's tick, or the game time runs out.
-bool botUntil(Game& game, const std::function<bool()>& stop, double seconds) {
+// The bot's frames until the object named `shown` is seen, before a frame's
+// tick, or the game time runs out.
+bool botUntil(Game& game, const std::string& shown, double seconds) {
     std::ostringstream quiet;
     Autoplay bot(game.engine(), 1000, quiet);
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
         fastFrames(game, 1.0 / 60);
-        if (stop()) return true;
+        if (isVisible(game.engine().scene().Find(shown))) return true;
         bot.tick();
     }
-    return stop();
+    return false;
 }
 }  // namespace
 
+bool ScreenWalk::until(const std::function<bool()>& pred, double seconds) {
+    if (pred()) return true;
+    for (double t = 0; t < seconds; t += 0.25) {
+        fastFrames(*game, 0.25);
+        if (pred()) return true;
+    }
+    return false;
+}
+
 void ScreenWalk::winRound() {
-    ASSERT_TRUE(botUntil(*game, [&] { return lists("WinContinue"); }, 300)) << "the round was not won:\n" << look();
+    ASSERT_TRUE(botUntil(*game, "WinContinue", 300)) << "the round was not won:\n" << look();
+    ASSERT_TRUE(until([&] { return lists("WinContinue"); }, 5)) << look();
 }
 
 void ScreenWalk::loseRound() {

@@ -41,7 +41,9 @@ struct ScreenWalk : ::testing::Test {
     bool shows(const std::string& text) { return look().find(text) != std::string::npos; }
     // Whether look lists the button (a whole name).
     bool lists(const std::string& button);
-    bool until(const std::function<bool()>& pred, double seconds) { return fastUntil(*game, pred, seconds); }
+    // Game time until pred holds, looked at every quarter of a second (a look
+    // at the whole scene is slow on the sanitizer tree), or the time runs out.
+    bool until(const std::function<bool()>& pred, double seconds);
     // A command, then the game time it asks for or one frame.
     std::string run(const std::string& line);
     // Presses a listed button, failing the test when it cannot.
