@@ -1,5 +1,6 @@
 #include "game/levels/Install_boarding.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/common/SceneKit.h"
@@ -27,6 +28,25 @@ engine::GameObject* pointerGroup(engine::Scene& scene, engine::GameObject* paren
 }
 
 BoardingSystem* boarding() { return BoardingSystem::Instance; }
+
+// The plate above a pointer follows it, but keeps to the pictures' frames
+// (40 pixels in from either side of the screen): a finger near an edge has
+// its words beside it, not cut off.
+class PointerPlate : public engine::Behaviour {
+public:
+    float above = 90;
+
+protected:
+    void LateUpdate() override {
+        engine::GameObject* g = gameObject();
+        engine::GameObject* pointer = g->parent();
+        if (!pointer) return;
+        constexpr float kMargin = 40;
+        const float half = g->transform.sizeDelta.x / 2, x = pointer->position().x;
+        const float at = std::clamp(x, kMargin + half, static_cast<float>(engine::Screen::width()) - kMargin - half);
+        g->transform.setAnchoredPosition({at - x, above});
+    }
+};
 
 }  // namespace
 
@@ -71,6 +91,7 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
         if (pointer) {
             g->transform.setAnchoredPosition({0, 90});
             g->transform.sizeDelta = {420, 64};
+            g->AddComponent<PointerPlate>();
             scenekit::fill(g, {0.05f, 0.06f, 0.15f, 0.85f});
         } else {
             const engine::Vector2 size = owner->transform.sizeDelta;

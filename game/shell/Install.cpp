@@ -65,18 +65,17 @@ void installSound(engine::Scene& scene, const engine::Settings& all) {
 
 void installToast(engine::Scene& scene, const engine::Settings& all) {
     const auto s = all.section("NotificationHandler");
-    // The banner hangs from the top of the screen: shown (anchored y 0) it lies
-    // over the top 150 pixels, put away (above 150) just above the screen.
+    // The banner hangs from the top edge of the screen: at its local y 0 it
+    // covers the top 150 pixels, above 150 it has left the screen.
     auto* root = scene.CreateObject("NotificationHandler");
-    root->setPosition({540, 1920 - 75, 0});
+    root->transform.setAnchoredPosition({540, 1920 - 75});
     auto* banner = scene.CreateObject("notificationContainer", root);
     banner->transform.setAnchoredPosition({0, s.getFloat("startY", 151.0f)});
     banner->transform.sizeDelta = {1080, 150};
-    scenekit::fill(banner, {0.05f, 0.06f, 0.15f, 0.95f});
-    auto* textObj = scene.CreateObject("text", banner);
-    textObj->transform.sizeDelta = {1020, 130};
-    auto* label = textObj->AddComponent<engine::Text>();
-    label->fontSize = 40;
+    banner->AddComponent<engine::Image>()->color = {0.12f, 0.12f, 0.16f, 1};
+    auto* label = scene.CreateObject("text", banner)->AddComponent<engine::Text>();
+    label->gameObject()->transform.sizeDelta = {1040, 130};
+    label->fontSize = 34;
     banner->SetActive(false);
     auto* toast = root->AddComponent<NotificationHandler>();
     toast->notificationContainer = banner;

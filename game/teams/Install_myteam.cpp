@@ -1,6 +1,7 @@
 #include "game/teams/Install_myteam.h"
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/teams/ChatScreenManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -18,7 +19,7 @@ using scenekit::textLabel;
 namespace {
 
 constexpr int kTeamTabIndex = 3;  // the team tab's place in the tab bar
-constexpr float kRowHeight = 75;
+constexpr float kRowHeight = 100;
 
 template <class T>
 std::function<void()> on(const engine::Handle<T>& h, void (T::*fn)()) {
@@ -40,7 +41,7 @@ TeamItemManager* memberRowTemplate(engine::Scene& s, engine::GameObject* screen)
     label(s, row, teamrow::kLeaderText, {730, y}, {180, 60})->gameObject()->SetActive(false);
     engine::GameObject* help = node(s, row, teamrow::kHelpObj, false, {870, y}, {90, 60});
     label(s, help, teamrow::kHelpText, {870, y}, {90, 60});
-    button(s, row, teamrow::kMemberTap, {990, y}, nullptr, {100, 65})->interactable = false;
+    button(s, row, teamrow::kMemberTap, {985, y}, nullptr, {100, 90})->interactable = false;
     item->BindParts();
     return item;
 }
@@ -53,9 +54,7 @@ void buildMyTeamScreen(engine::Scene& s, PlayPabUiController& ui) {
     manager->memberCount = label(s, screen, "myTeamMemberCount", {760, 1450}, {180, 70});
     engine::Handle<MyTeamScreenManager> mh(manager);
     button(s, screen, "MyTeamInfoButton", {960, 1450}, on(mh, &MyTeamScreenManager::InfoButtonClick), {160, 90});
-    engine::GameObject* content = node(s, screen, "myTeamContent", true, {540, 870}, {1000, 960});
-    content->AddComponent<engine::VerticalLayoutGroup>()->spacing = 5;
-    manager->content = content;
+    manager->content = scenekit::listView(s, screen, "myTeamContent", {540, 870}, {1000, 960}, 5);
     manager->myTeamItemTemplate = memberRowTemplate(s, screen);
     ui.myTeamScreenManager = manager;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/ListViews.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 
@@ -84,11 +85,21 @@ bool inside(const ScreenRect& inner, const ScreenRect& outer, float slack) {
            inner.y + inner.h <= outer.y + outer.h + slack;
 }
 
+namespace {
+ScreenRect cut(const ScreenRect& r, const ScreenRect& by) {
+    const float x0 = std::max(r.x, by.x), y0 = std::max(r.y, by.y);
+    const float x1 = std::min(r.x + r.w, by.x + by.w), y1 = std::min(r.y + r.h, by.y + by.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
 std::vector<Drawn> drawOrder(engine::Engine& engine) {
     std::vector<Drawn> out;
     walkScene(engine, [&](const engine::GameObject* g) {
-        if (!isVisible(g)) return;
-        if (const float a = pictureAlpha(g); a > 0.01f) out.push_back({g, Drawn::Kind::Picture, screenRectOf(g), a, 0, {}});
+        // What the views above an object clip away is not drawn.
+        if (!isVisible(g) || !inView(g)) return;
+        const ScreenRect clip = viewClipOf(g);
+        if (const float a = pictureAlpha(g); a > 0.01f) out.push_back({g, Drawn::Kind::Picture, cut(screenRectOf(g), clip), a, 0, {}});
         for (const Letters& l : lettersOf(g)) {
             const consoletext::LabelBox b =
                 consoletext::measureLabel(l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.text, l.pixelHeight);

@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
+#include "tests/app/ListCheck.h"
 
 namespace apptest {
 
@@ -77,6 +78,7 @@ void ScreenWalk::expectReadsRight(const std::string& name) {
     std::string error;
     EXPECT_TRUE(console->screenshot(file, &error)) << file << ": " << error;
     for (const std::string& fault : screencheck::faults(game->engine(), *console)) ADD_FAILURE() << fault;
+    for (const std::string& fault : shownListFaults(game->engine().scene())) ADD_FAILURE() << fault;
 }
 
 void ScreenWalk::toHome() {
