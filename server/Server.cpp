@@ -322,11 +322,17 @@ private:
                 require(!it.key().empty() && it.key().size() <= 128, kDataKeyLimitMessage);
                 require(it->is_string(), "data values must be text");
             }
-            for (auto it = data->begin(); it != data->end(); ++it)
-                store().setData(pid, DataSpace::User, it.key(), ruled(pid, it.key(), it->get<std::string>()), perm);
         }
+        Json held = Json::array();
+        if (data != b.end() && !data->is_null())
+            for (auto it = data->begin(); it != data->end(); ++it) {
+                const std::string& sent = it->get_ref<const std::string&>();
+                std::string value = ruled(pid, it.key(), sent);
+                if (value != sent) held.push_back(it.key());
+                store().setData(pid, DataSpace::User, it.key(), value, perm);
+            }
         for (auto& k : strings(b, "keysToRemove")) store().removeData(pid, DataSpace::User, k);
-        return Json::object();
+        return held.empty() ? Json::object() : Json{{"held", held}};
     }
 
     // The value a key's rule lets through (the value itself for a key without one).
