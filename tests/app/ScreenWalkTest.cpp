@@ -22,10 +22,6 @@ TEST_F(ScreenWalk, TheHomeScreenItsPagesAndPopupsAndEachTab) {
     STEP(toHome());
     expectReadsRight("home");
 
-    STEP(press("ShopBtn"));
-    expectReadsRight("shop");
-    STEP(press("ShopPageClose"));
-
     STEP(press("SettingBtn"));
     expectReadsRight("settings");
     STEP(press("EditProfileBtn"));
@@ -37,37 +33,28 @@ TEST_F(ScreenWalk, TheHomeScreenItsPagesAndPopupsAndEachTab) {
     STEP(press("EditProfileContinueBtn"));
     STEP(press("CloseSettingScreen"));
 
-    STEP(press("MailBtn"));
-    expectReadsRight("inbox");
-    STEP(press("MailCloseBtn"));
-
-    STEP(press("HomeLifeBtn"));
-    expectReadsRight("add-lives");
-    STEP(press("AddLifeClose"));
-
-    STEP(press("LivesHomeButton"));
-    expectReadsRight("lives");
-    STEP(press("LifeScreenCloseButton"));
-
-    STEP(press("StarChest"));
-    expectReadsRight("star-chest");
-    STEP(press("StarChestOpenClose"));
-    STEP(press("LvlChest"));
-    expectReadsRight("level-chest");
-    STEP(press("LevelChestOpenClose"));
-
-    STEP(press("SeasonalLimitedTimeOffer0"));
-    expectReadsRight("seasonal-offer");
-    STEP(press("LimitedOfferClose"));
-
-    STEP(press("DailyEventHomeButtonObj"));
-    run("wait 1");
-    expectReadsRight("daily-challenge");
-    STEP(press("dailyEventCloseButton"));
-
-    STEP(press("LevelMapBtn"));
-    expectReadsRight("level-map");
-    STEP(press("LevelMapCloseBtn"));
+    // The home screen's popups and pages, each opened and closed by its buttons.
+    const struct Way {
+        const char* open;
+        const char* name;
+        const char* close;
+    } ways[] = {
+        {"ShopBtn", "shop", "ShopPageClose"},
+        {"MailBtn", "inbox", "MailCloseBtn"},
+        {"HomeLifeBtn", "add-lives", "AddLifeClose"},
+        {"LivesHomeButton", "lives", "LifeScreenCloseButton"},
+        {"StarChest", "star-chest", "StarChestOpenClose"},
+        {"LvlChest", "level-chest", "LevelChestOpenClose"},
+        {"SeasonalLimitedTimeOffer0", "seasonal-offer", "LimitedOfferClose"},
+        {"DailyEventHomeButtonObj", "daily-challenge", "dailyEventCloseButton"},
+        {"LevelMapBtn", "level-map", "LevelMapCloseBtn"},
+    };
+    for (const Way& way : ways) {
+        STEP(press(way.open));
+        run("wait 1");
+        expectReadsRight(way.name);
+        STEP(press(way.close));
+    }
 
     for (const char* tab : {"ShopTab", "EventsTab", "TeamTab", "RanksTab"}) {
         STEP(openTab(tab));
