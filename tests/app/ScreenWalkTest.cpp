@@ -22,6 +22,11 @@ TEST_F(ScreenWalk, TheHomeScreenItsPagesAndPopupsAndEachTab) {
     STEP(toHome());
     expectReadsRight("home");
 
+    // The shop first: the settings' refusal toast passes over what opens next.
+    STEP(press("ShopBtn"));
+    expectReadsRight("shop");
+    STEP(press("ShopPageClose"));
+
     STEP(press("SettingBtn"));
     expectReadsRight("settings");
     STEP(press("EditProfileBtn"));
@@ -39,7 +44,6 @@ TEST_F(ScreenWalk, TheHomeScreenItsPagesAndPopupsAndEachTab) {
         const char* name;
         const char* close;
     } ways[] = {
-        {"ShopBtn", "shop", "ShopPageClose"},
         {"MailBtn", "inbox", "MailCloseBtn"},
         {"HomeLifeBtn", "add-lives", "AddLifeClose"},
         {"LivesHomeButton", "lives", "LifeScreenCloseButton"},
