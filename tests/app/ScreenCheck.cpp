@@ -227,6 +227,8 @@ std::vector<std::string> faults(engine::Engine& engine, const Console& console) 
     // Texts: inside the screen and their panel, uncovered, big and clear enough.
     const std::vector<std::uint8_t> background = console.render(false);
     for (const engine::GameObject* t : listedTexts(engine)) {
+        // The toast banner on its way in or out is read once it has come to rest.
+        if (passingOver(t) && !inside(screenRectOf(t->parent() ? t->parent() : t), screen)) continue;
         const int at = entryOf(t, Drawn::Kind::Letters);
         if (at < 0) {
             // A field with neither a line nor a placeholder draws only its box.
