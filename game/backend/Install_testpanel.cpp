@@ -1,6 +1,9 @@
 #include "game/backend/Install_testpanel.h"
 
+#include <cctype>
+
 #include "game/backend/TestComponents.h"
+#include "game/common/SceneKit.h"
 #include "game/backend/UiController.h"
 #include "game/economy/InboxSystemController.h"
 #include "platform/engine/UI.h"
@@ -15,12 +18,22 @@ engine::GameObject* obj(engine::Scene& s, engine::GameObject* parent, const char
 engine::Text* text(engine::Scene& s, engine::GameObject* parent, const char* name) {
     return s.CreateObject(name, parent)->AddComponent<engine::Text>();
 }
+// A field, its placeholder the words of its name after "Test".
 engine::InputField* field(engine::Scene& s, engine::GameObject* parent, const char* name) {
-    return s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    auto* f = s.CreateObject(name, parent)->AddComponent<engine::InputField>();
+    const std::string n = std::string(name).rfind("Test", 0) == 0 ? std::string(name).substr(4) : name;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(n[i])) && std::islower(static_cast<unsigned char>(n[i - 1])))
+            f->placeholder += ' ';
+        f->placeholder += n[i];
+    }
+    return f;
 }
 template <class Fn>
 engine::Button* button(engine::Scene& s, engine::GameObject* parent, const char* name, Fn fn) {
-    auto* b = s.CreateObject(name, parent)->AddComponent<engine::Button>();
+    engine::GameObject* g = s.CreateObject(name, parent);
+    scenekit::fill(g, scenekit::kButtonColour);
+    auto* b = g->AddComponent<engine::Button>();
     b->onClick.add([fn] {
         if (auto* ui = UiController::Instance) fn(*ui);
     });
@@ -37,6 +50,38 @@ engine::GameObject* rowTemplate(engine::Scene& s, engine::GameObject* parent, co
     for (auto* n : buttons) obj(s, t, n, false)->AddComponent<engine::Button>();
     t->SetActive(false);
     return t;
+}
+
+// The panel is a page over the whole game: its sections one under another
+// from the top, each a grid of its parts five across; its close button at the
+// top right; the bottom strip left to the developer aids.
+void layOut(engine::Scene& s, engine::GameObject* root) {
+    scenekit::place(root, scenekit::kScreenCentre, scenekit::kScreenSize);
+    scenekit::fill(root, scenekit::kPageColour);
+    root->AddComponent<engine::CanvasGroup>();
+    // The loose buttons and the picture share one row.
+    engine::GameObject* more = obj(s, root, "TestMore");
+    for (const char* name : {"TestShowSetUserNameButton", "TestPicture", "TestBattleLobbyButton"})
+        if (engine::GameObject* g = root->Find(name)) g->SetParent(more);
+    auto* column = root->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 6;
+    column->padding = {20, 20, 120, 0};
+    for (engine::GameObject* section : root->children()) {
+        section->transform.sizeDelta = {1040, 92};
+        auto* grid = section->AddComponent<engine::GridLayoutGroup>();
+        grid->cellSize = {200, 92};
+        grid->spacing = {10, 8};
+        grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+        grid->constraintCount = 5;
+        section->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::Fit::PreferredSize;
+    }
+    engine::GameObject* title = scenekit::textLabel(s, root, "DeveloperPanelTitle", "Developer panel", {460, 1850}, {700, 80})->gameObject();
+    title->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    engine::Handle<engine::GameObject> self(root);
+    engine::GameObject* close = scenekit::button(s, root, "DeveloperPanelClose", {980, 1850}, [self] {
+        if (auto* r = self.get()) r->SetActive(false);
+    }, {160, 100})->gameObject();
+    close->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
 }
 
 }  // namespace
@@ -125,6 +170,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     ui->membersPanel = members;
     ui->apiResponse = text(s, members, "TestApiResponse");
     ui->applyButton = obj(s, lists, "TestApplyButton");
+    scenekit::fill(ui->applyButton.get(), scenekit::kButtonColour);
     ui->applyButton->AddComponent<engine::Button>()->onClick.add([] {
         if (auto* u = UiController::Instance) u->ApplyToGroup();
     });
@@ -208,6 +254,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     tests->AddComponent<TestCompression>();
     tests->AddComponent<TimeController>();
 
+    layOut(s, root);
     root->SetActive(settings.section("UiController").getBool("showDeveloperPanel", false));
 }
 
