@@ -156,7 +156,7 @@ TEST_F(ChatBrokerTest, MessagesReachTheChannelInTheSendersOwnName) {
         bool delivered;
     } cases[] = {
         {"an own line", item("Aname", people["A"].login.titlePlayerId, "hello"), true},
-        {"a notice", item("adminSend", "", "Bname Joined the Team"), true},
+        {"a notice, which only the server writes", item("adminSend", "", "Bname Joined the Team"), false},
         {"a ping", item("", "", "", true), true},
         {"as another player's id", item("Aname", people["B"].login.titlePlayerId, "hello"), false},
         {"under another player's name", item("Bname", "", "hello"), false},
@@ -188,7 +188,7 @@ TEST_F(ChatBrokerTest, AKickEndsTheSubscriptionAndStatusReachesMates) {
     EXPECT_EQ(a.ear.statuses, std::vector<std::string>{"Bname 2"});
     loginCustom("chat-A");
     ASSERT_TRUE(callEntity("BlockMemberFromGroup", {{"GroupId", team}, {"MemberId", people["B"].login.titlePlayerId}}).hasResult());
-    a.client->PublishMessage(team, item("adminSend", "", "Bname was kicked from the team"));
+    a.client->PublishMessage(team, item("Aname", "", "bye, B"));
     serviceAll();
     EXPECT_TRUE(b.ear.messages.empty()) << "a kicked member hears nothing more";
     EXPECT_FALSE(b.client->PublishMessage(team, item("Bname", "", "still here?")));
