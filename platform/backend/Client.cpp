@@ -32,8 +32,12 @@ namespace {
 
 using ReplyHandler = std::function<void(const WireReply&)>;
 
-void dispatch(const std::shared_ptr<Client::State>& state, const std::shared_ptr<Transport>& transport,
-              WireRequest request, ReplyHandler handler, ErrorCallback onError, bool mayRenew);
+// Replies hold the transport weakly: a reply must never be what keeps the
+// transport alive (its last owner would then end it from its own worker).
+using TransportRef = std::weak_ptr<Transport>;
+
+void dispatch(const std::shared_ptr<Client::State>& state, const TransportRef& transport, WireRequest request,
+              ReplyHandler handler, ErrorCallback onError, bool mayRenew);
 
 void deliverError(const std::shared_ptr<Client::State>& state, const WireReply& reply, const ErrorCallback& onError) {
     if (!state->alive || !onError) return;
@@ -46,8 +50,13 @@ void deliverError(const std::shared_ptr<Client::State>& state, const WireReply& 
 // take again: true when a renewal (this one, or one made since `usedTicket`
 // was sent) signed the same player in again, false otherwise. Calls that fail
 // together wait for one renewal.
-void renewSession(const std::shared_ptr<Client::State>& state, const std::shared_ptr<Transport>& transport,
+void renewSession(const std::shared_ptr<Client::State>& state, const TransportRef& transportRef,
                   const std::string& usedTicket, std::function<void(bool)> done) {
+    auto transport = transportRef.lock();
+    if (!transport) {
+        done(false);
+        return;
+    }
     WireRequest renewal;
     std::uint64_t generation = 0;
     std::string playerId;
@@ -91,13 +100,16 @@ void renewSession(const std::shared_ptr<Client::State>& state, const std::shared
     });
 }
 
-void dispatch(const std::shared_ptr<Client::State>& state, const std::shared_ptr<Transport>& transport,
-              WireRequest request, ReplyHandler handler, ErrorCallback onError, bool mayRenew) {
+void dispatch(const std::shared_ptr<Client::State>& state, const TransportRef& transportRef, WireRequest request,
+              ReplyHandler handler, ErrorCallback onError, bool mayRenew) {
+    auto sender = transportRef.lock();
+    if (!sender) return;  // the back-end is gone with its replies
     // A refused session is renewed once and the call sent again; the server
     // ran nothing of the refused call, so nothing happens twice.
     std::optional<WireRequest> again;
     if (mayRenew) again = request;
-    transport->submit(std::move(request), [state, transport, handler = std::move(handler), onError,
+    TransportRef transport = transportRef;
+    sender->submit(std::move(request), [state, transport, handler = std::move(handler), onError,
                                            again = std::move(again)](WireReply reply) {
         std::lock_guard<std::mutex> lock(state->mutex);
         if (!state->queue) return;

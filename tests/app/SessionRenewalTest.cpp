@@ -8,6 +8,7 @@
 
 #include "app/Console.h"
 #include "app/Game.h"
+#include "game/backend/PlayPabUiController.h"
 #include "game/teams/ChatManager.h"
 #include "platform/backend/Embedded.h"
 #include "server/ChatBroker.h"
@@ -38,7 +39,11 @@ TEST_F(SessionRenewal, AfterADayAwayTheGameSignsInAgainAndTheChatConnectsWithANe
     ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
     ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
     ASSERT_TRUE(until([&] { return chatting(); }, 10)) << "the team chat connects";
+    apptest::fastFrames(*game, 20);  // the creation's follow-ups and their membership load are done
 
+    // Only the refused connect may bring the new token: the member list's
+    // reload, which asks one with each list, stays off meanwhile.
+    PlayPabUiController::Instance->CancelInvokeForGroupMemberListAreRefreshEvery15Second();
     const int loginsBefore = logins();
     const int tokensBefore = sent("GetChatToken");
     auto& clock = game->backend().server().clock();
@@ -47,9 +52,11 @@ TEST_F(SessionRenewal, AfterADayAwayTheGameSignsInAgainAndTheChatConnectsWithANe
     apptest::fastFrames(*game, 1);
     game->engine().setApplicationPaused(false);
 
-    // The old token is refused; the new one is asked with a session the
-    // server refuses too, so the game signs in again first.
-    ASSERT_TRUE(until([&] { return chatting() && sent("GetChatToken") >= tokensBefore + 2; }, 20))
+    // The resume connects with the old token, which is refused, so a new one
+    // is asked; the lapsed session's first refused call signs the game in
+    // again, and the calls go on with the new session.
+    EXPECT_FALSE(chatting()) << "the old token still connects";
+    ASSERT_TRUE(until([&] { return chatting() && sent("GetChatToken") > tokensBefore; }, 20))
         << "logins " << logins() - loginsBefore << ", token requests " << sent("GetChatToken") - tokensBefore;
     EXPECT_EQ(logins(), loginsBefore + 1) << "one sign-in for the calls the lapsed session refused";
     // The signed-in session serves the game's calls as before.

@@ -249,10 +249,10 @@ TEST_F(TeamInfoTest, AChangeOfTeamLeavesThenJoinsAnOpenOrAppliesToAClosedTeam) {
         EXPECT_TRUE(ui->IsChangeGroupScreen);
         frames();
         const auto sent = sentNames();
-        ASSERT_GE(sent.size(), 3u);
+        ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0], "leaveGroup");
         EXPECT_EQ(backend->functions()[0].second, R"({"groupId":"G-Owls","userId":"E1"})");
-        EXPECT_EQ(sent[2], open ? "AddMemberToOpenGroup" : "ApplyToGroup");
+        EXPECT_EQ(sent[1], open ? "AddMemberToOpenGroup" : "ApplyToGroup") << "the leave's notice is the server's";
         EXPECT_FALSE(ui->IsChangeGroupScreen);
         EXPECT_EQ(ui->searchScreen->activeSelf(), !open) << "a closed team lands on the search screen";
     }
