@@ -33,11 +33,7 @@ struct SessionRenewal : apptest::ConsoleTest {
 };
 
 TEST_F(SessionRenewal, AfterADayAwayTheGameSignsInAgainAndTheChatConnectsWithANewToken) {
-    ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
-    run("press TeamTab");
-    run("type groupName Owls");
-    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
-    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+    ASSERT_NO_FATAL_FAILURE(createOwnTeam("Owls"));
     ASSERT_TRUE(until([&] { return chatting(); }, 10)) << "the team chat connects";
     apptest::fastFrames(*game, 20);  // the creation's follow-ups and their membership load are done
 
