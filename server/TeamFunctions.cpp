@@ -307,11 +307,12 @@ bool hasControlCharacter(const std::string& s) {
 bool nameTakenIn(FunctionContext& ctx, const std::string& groupId, const std::string& titlePlayerId,
                  const std::string& name) {
     const std::string wanted = lower(name);
+    const Json rows = array(ctx, groupId, kMembersObject);
     for (auto& m : ctx.store.members(groupId)) {
         if (m.entityId == titlePlayerId) continue;
         auto p = ctx.store.findPlayerByTitleId(m.entityId);
         if (p && lower(groupUsernameOf(ctx.store, *p)) == wanted) return true;
-        auto row = findRow(array(ctx, groupId, kMembersObject), m.entityId);
+        auto row = findRow(rows, m.entityId);
         if (row && lower(textField(*row, "GroupUsername")) == wanted) return true;
     }
     return false;
