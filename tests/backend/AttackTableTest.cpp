@@ -63,6 +63,7 @@ TEST_F(AttackTest, AnOutsiderWritesNothingOfAnotherTeam) {
         {"another team's applications object", "outsider", "AddUserApplicationInGroupObjects", {{"GroupId", t}}},
         {"another team's objects", "outsider", "AddObjectInGroup", {{"GroupId", t}, {"ObjectName", "Members"}}},
         {"a second team, joined", "outsider", "AddMemberToOpenGroup", {{"GroupId", t}}},
+        {"a second team, open, joined", "member", "AddMemberToOpenGroup", {{"GroupId", umbra}}},
         {"a second team, applied to", "outsider", "ApplyToGroup", {{"GroupId", t}}},
         {"an application row without applying", "outsider", "GetGroupDataApplicationsOnthisUserApplication", {{"GroupId", t}, {"PlayerTitleId", p("outsider").titleId}}},
         {"a member row without membership", "outsider", "AddMembertoMembersDataObject", {{"GroupId", t}, {"PlayerTitleId", p("outsider").titleId}}},
