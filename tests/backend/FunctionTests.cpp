@@ -272,6 +272,36 @@ TEST_F(FunctionTest, EntityGroupsKeepRolesMembersAndObjects) {
     });
 }
 
+// A write into a group, a role or a shared group names one that exists; a
+// write that names none stores nothing anywhere.
+TEST_F(FunctionTest, GroupWritesNameAGroupARoleAndAStoreThatExist) {
+    srv().withStore([](server::Store& s) {
+        auto g = s.createGroup("Keepers");
+        s.createRole(g.groupId, "members", "Members");
+        s.addMember(g.groupId, "E1", "members");
+        s.createSharedGroup(g.groupId);
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"renaming no group", [&] { s.renameGroup("missing", "Ghosts"); }},
+            {"a role of no group", [&] { s.createRole("missing", "members", "Members"); }},
+            {"a member of no group", [&] { s.addMember("missing", "E2", "members"); }},
+            {"a member of no role", [&] { s.addMember(g.groupId, "E2", "nobody"); }},
+            {"a change to no role", [&] { s.setMemberRole(g.groupId, "E1", "nobody"); }},
+            {"an object of no group", [&] { s.setGroupObject("missing", "Members", server::Json::array()); }},
+            {"a member of no store", [&] { s.addSharedGroupMember("missing", "P1"); }},
+            {"data of no store", [&] { s.setSharedGroupData("missing", "Messages", "[]"); }},
+        };
+        for (const auto& [what, write] : writes) EXPECT_THROW(write(), server::ApiError) << what;
+        EXPECT_FALSE(s.findGroupByName("Ghosts"));
+        EXPECT_TRUE(s.roles("missing").empty());
+        EXPECT_TRUE(s.members("missing").empty());
+        EXPECT_EQ(s.memberRole(g.groupId, "E1"), std::optional<std::string>("members"));
+        EXPECT_FALSE(s.memberRole(g.groupId, "E2"));
+        EXPECT_FALSE(s.groupObject("missing", "Members"));
+        EXPECT_TRUE(s.sharedGroupMembers("missing").empty());
+        EXPECT_TRUE(s.sharedGroupData("missing").empty());
+    });
+}
+
 TEST_F(FunctionTest, SharedGroupsKeepMembersAndData) {
     srv().withStore([](server::Store& s) {
         std::string id = s.createSharedGroup("team-msgs");
