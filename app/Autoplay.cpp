@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/Console.h"
+#include "app/ListViews.h"
 #include "game/economy/LifeManager.h"
 #include "game/play/AiModeManager.h"
 #include "game/play/Brisolde.h"
@@ -14,6 +15,7 @@
 #include "game/play/GamePlayManager.h"
 #include "game/play/IsHiddenObject.h"
 #include "game/play/SelectModeManager.h"
+#include "game/shell/NotificationHandler.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Preferences.h"
@@ -71,10 +73,11 @@ namespace {
 
 using autoplay::Named;
 
-// The button of an object a player can press: shown, interactable, under no full-screen panel.
+// The button of an object a player can press: shown, interactable, under no
+// full-screen panel, inside its list's view.
 engine::Button* pressable(engine::GameObject* g) {
     auto* b = g->GetComponent<engine::Button>();
-    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) ? b : nullptr;
+    return b && b->isActiveAndEnabled() && b->IsInteractable() && isVisible(g) && !coveredBy(g) && inView(g) ? b : nullptr;
 }
 
 // The first of the objects of a name, in walk order, that a player can press.
@@ -259,6 +262,10 @@ void Autoplay::tick() {
     if (finished_) return;
     auto* gm = GameManager::Instance;
     const double now = engine_.time();
+    if (auto* n = NotificationHandler::Instance; n && n->isShowing && n->text) {
+        lastMessage_ = n->text->text;
+        lastMessageAt_ = now;
+    }
     if (gm) {
         int level = gm->LevelReached();
         if (startLevel_ < 0) {
@@ -331,7 +338,14 @@ void Autoplay::checkStall(double now) {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;
-        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) +
-                  " s of game time; the screen shows:\n" + Console(engine_).look();
+        reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) + " s of game time; ";
+        // What the player was told meanwhile, if anything: a stall with no
+        // message is a silent wait.
+        if (!lastMessage_.empty() && lastMessageAt_ >= lastProgress_)
+            reason_ += "the last message shown (" + std::to_string(static_cast<int>(now - lastMessageAt_)) +
+                       " s ago): \"" + lastMessage_ + "\"; ";
+        else
+            reason_ += "no message was shown; ";
+        reason_ += "the screen shows:\n" + Console(engine_).look();
     }
 }

@@ -55,6 +55,8 @@ private:
     double nextTap_ = 0, nextPress_ = 0, lastProgress_ = 0;
     bool zoomPointerOut_ = false;
     std::string lifeCountdown_;  // the no-lives panel's countdown as last seen
+    std::string lastMessage_;    // the toast banner's last text, and when it showed
+    double lastMessageAt_ = 0;
     bool finished_ = false;
     int exitCode_ = 0;
     std::string reason_;

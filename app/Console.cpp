@@ -1,11 +1,13 @@
 #include "app/Console.h"
 
 #include "app/ConsoleText.h"
+#include "app/ListViews.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -45,7 +47,7 @@ std::string trim(const std::string& s) {
 engine::Button* findButton(const engine::Scene& s, const std::string& name) {
     engine::Button* found = nullptr;
     walkScene(s, [&](const engine::GameObject* g) {
-        if (found || g->name != name) return;
+        if (found || g->name != name || !inView(g)) return;
         if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
             const ScreenRect r = screenRectOf(g);
             if (engine::RaycastAccepts(*g, {r.x + r.w / 2, r.y + r.h / 2})) found = b;
@@ -115,7 +117,7 @@ ScreenRect screenRectOf(const engine::GameObject* g) {
     return {pos.x - w * g->transform.pivot.x, pos.y - h * g->transform.pivot.y, w, h};
 }
 
-Console::Console(engine::Engine& engine) : engine_(engine) {
+Console::Console(engine::Engine& engine, bool developer) : engine_(engine), developer_(developer) {
     hook_ = engine_.addFrameHook(engine::FramePhase::BeforeUpdate, [this] { observe(); });
 }
 
@@ -184,7 +186,8 @@ void Console::observe() {
     }
 }
 
-std::string Console::help() {
+std::string Console::help(bool developer) {
+    const std::string keys = developer ? "  key NAME          press a debug key: PageUp, PageDown, Delete or L\n" : "";
     return "commands:\n"
            "  look              the panels shown, their texts, the buttons you can press and what changed\n"
            "  press NAME        press the button NAME\n"
@@ -192,13 +195,28 @@ std::string Console::help() {
            "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
            "  type NAME TEXT    type TEXT into the input field NAME\n"
            "  type keyboard TEXT  finish the open touch keyboard with TEXT\n"
+           "  scroll NAME ROWS  scroll the list NAME by ROWS rows (below 0 back up)\n"
            "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
-           "  shot FILE.png     write what is shown to a picture\n"
+           "  shot FILE.png     write what is shown to a picture\n" +
+           keys +
            "  help              this list\n"
            "  quit              leave the game\n";
 }
 
 namespace {
+
+// A point of the screen, origin bottom-left: x in [0, width), y in [0, height).
+bool insideScreen(float x, float y) {
+    return x >= 0 && y >= 0 && x < static_cast<float>(engine::Screen::width()) &&
+           y < static_cast<float>(engine::Screen::height());
+}
+
+std::string offScreen(float x, float y) {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    return std::to_string(static_cast<int>(std::floor(x))) + " " + std::to_string(static_cast<int>(std::floor(y))) +
+           " is outside the " + std::to_string(w) + " x " + std::to_string(h) + " screen (x 0 to " + std::to_string(w - 1) +
+           ", y 0 to " + std::to_string(h - 1) + ")\n";
+}
 
 bool onScreen(const engine::GameObject* g) {
     ScreenRect r = screenRectOf(g);
@@ -226,6 +244,57 @@ bool showsAnything(const engine::GameObject* g) {
     return false;
 }
 
+// What an object draws (its picture and its label) kept inside the views
+// above it: the pixels its drawing may reach outside the clip are put back
+// as they were when the clip is destroyed.
+class ViewClip {
+public:
+    ViewClip(std::vector<std::uint8_t>& px, int width, int height, const engine::GameObject* g)
+        : px_(px), width_(width) {
+        clip_ = viewClipOf(g);
+        const ScreenRect r = screenRectOf(g);
+        // A label may reach a little past its rect (a line taller than the rect).
+        const float margin = 48;
+        x0_ = std::max(0, static_cast<int>(std::floor(r.x - margin)));
+        y0_ = std::max(0, static_cast<int>(std::floor(r.y - margin)));
+        x1_ = std::min(width, static_cast<int>(std::ceil(r.x + r.w + margin)));
+        y1_ = std::min(height, static_cast<int>(std::ceil(r.y + r.h + margin)));
+        hidden_ = clip_.w <= 0 || clip_.h <= 0 || r.x >= clip_.x + clip_.w || r.x + r.w <= clip_.x ||
+                  r.y >= clip_.y + clip_.h || r.y + r.h <= clip_.y;
+        const bool inside = x0_ >= clip_.x && y0_ >= clip_.y && x1_ <= clip_.x + clip_.w && y1_ <= clip_.y + clip_.h;
+        if (hidden_ || inside || x0_ >= x1_ || y0_ >= y1_) return;
+        saved_.reserve(static_cast<std::size_t>(x1_ - x0_) * (y1_ - y0_) * 4);
+        for (int y = y0_; y < y1_; ++y) {
+            const std::size_t row = (static_cast<std::size_t>(height - 1 - y) * width + x0_) * 4;
+            saved_.insert(saved_.end(), px_.begin() + row, px_.begin() + row + static_cast<std::size_t>(x1_ - x0_) * 4);
+        }
+        height_ = height;
+    }
+    ~ViewClip() {
+        if (saved_.empty()) return;
+        std::size_t at = 0;
+        for (int y = y0_; y < y1_; ++y)
+            for (int x = x0_; x < x1_; ++x, at += 4) {
+                if (x + 0.5f >= clip_.x && x + 0.5f < clip_.x + clip_.w && y + 0.5f >= clip_.y && y + 0.5f < clip_.y + clip_.h)
+                    continue;
+                const std::size_t i = (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
+                std::copy_n(saved_.begin() + static_cast<std::ptrdiff_t>(at), 4, px_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    }
+    ViewClip(const ViewClip&) = delete;
+    ViewClip& operator=(const ViewClip&) = delete;
+    // Nothing of the object shows inside its views.
+    bool hidden() const { return hidden_; }
+
+private:
+    std::vector<std::uint8_t>& px_;
+    int width_, height_ = 0;
+    ScreenRect clip_{};
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    bool hidden_ = false;
+    std::vector<std::uint8_t> saved_;
+};
+
 }  // namespace
 
 std::string Console::look() const {
@@ -234,7 +303,7 @@ std::string Console::look() const {
     // Texts that share a name (a list of captions) are told apart by their place in the list.
     std::map<std::string, int> textNames, textSeen;
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
-        if (!isVisible(g) || coveredBy(g)) return;
+        if (!isVisible(g) || coveredBy(g) || !inView(g)) return;
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty())
             ++textNames[g->name];
     });
@@ -251,9 +320,13 @@ std::string Console::look() const {
         if (g->name == "TapFinger" || g->name == "PinchHand" || hintMark) {
             auto* cam = engine::Camera::main();
             engine::Vector3 at = cam ? cam->WorldToScreenPoint(g->position()) : g->position();
-            pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
+            // A pointer is seen only on the screen and inside the view that clips it.
+            if (insideScreen(at.x, at.y) && engine::RectMask2D::Shows(*g, g->position().xy()))
+                pointers.push_back(g->name + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
                                std::to_string(static_cast<int>(std::lround(at.y))));
         }
+        // A list's view shows only what lies inside it.
+        if (!inView(g)) return;
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled()) {
             std::string shown = t->visibleText();
             if (!shown.empty()) {
@@ -278,6 +351,21 @@ std::string Console::look() const {
         head.seekp(-1, std::ios_base::cur);
         head << "\n";
     }
+    // The lists shown, with the rows their views show, for `scroll`.
+    std::vector<std::string> lists;
+    for (const engine::GameObject* v : listViews(engine_.scene())) {
+        if (!isVisible(v) || coveredBy(v)) continue;
+        const std::size_t rows = listRows(*v).size();
+        if (rows == 0) continue;
+        const RowSpan span = rowsInView(*v);
+        lists.push_back(listName(*v) + " rows " + std::to_string(span.first) + "-" + std::to_string(span.last) + " of " +
+                        std::to_string(rows));
+    }
+    if (!lists.empty()) {
+        head << "lists:";
+        for (std::size_t i = 0; i < lists.size(); ++i) head << (i ? "; " : " ") << lists[i];
+        head << "\n";
+    }
     head << "buttons:";
     for (auto& b : buttons) head << " " << b;
     head << "\n";
@@ -298,7 +386,7 @@ Console::Result Console::execute(const std::string& rawLine) {
     std::string cmd;
     in >> cmd;
     if (cmd == "help") {
-        r.output = help();
+        r.output = help(developer_);
     } else if (cmd == "quit" || cmd == "exit") {
         r.quit = true;
     } else if (cmd == "look") {
@@ -318,6 +406,8 @@ Console::Result Console::execute(const std::string& rawLine) {
         float x = 0, y = 0;
         if (!(in >> x >> y)) {
             r.output = "usage: tap X Y\n";
+        } else if (!insideScreen(x, y)) {
+            r.output = offScreen(x, y);
         } else {
             engine::Input::tap({x, y});
             r.output = "tapped " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
@@ -326,6 +416,8 @@ Console::Result Console::execute(const std::string& rawLine) {
         float x = 0, y = 0, factor = 0;
         if (!(in >> x >> y >> factor) || !(factor > 0) || factor > 100) {
             r.output = "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n";
+        } else if (!insideScreen(x, y)) {
+            r.output = offScreen(x, y);
         } else {
             const Brisolde* view = nullptr;
             for (auto* v : engine_.scene().FindObjectsOfType<Brisolde>())
@@ -364,6 +456,25 @@ Console::Result Console::execute(const std::string& rawLine) {
             f->DeactivateInputField();
             r.output = name + " now reads \"" + f->text() + "\"\n";
         }
+    } else if (cmd == "scroll") {
+        std::string name;
+        int rows = 0;
+        if (!(in >> name >> rows)) {
+            r.output = "usage: scroll NAME ROWS (ROWS above 0 scrolls down the list, below 0 back up)\n";
+        } else {
+            engine::GameObject* view = nullptr;
+            for (engine::GameObject* v : listViews(engine_.scene()))
+                if (!view && (listName(*v) == name || v->name == name) && isVisible(v) && !coveredBy(v)) view = v;
+            if (!view) {
+                r.output = "no list named \"" + name + "\" is shown; try look\n";
+            } else {
+                const bool moved = scrollList(*view, rows);
+                const RowSpan span = rowsInView(*view);
+                r.output = std::string(moved ? "scrolled " : "") + name + " shows rows " + std::to_string(span.first) + "-" +
+                           std::to_string(span.last) + " of " + std::to_string(listRows(*view).size()) +
+                           (moved || rows == 0 ? "" : "; it goes no further") + "\n";
+            }
+        }
     } else if (cmd == "wait") {
         double s = 0;
         if (!(in >> s) || s < 0 || s > 3600) r.output = "usage: wait SECONDS (0 to 3600)\n";
@@ -374,11 +485,44 @@ Console::Result Console::execute(const std::string& rawLine) {
         if (path.empty()) r.output = "usage: shot FILE.png\n";
         else if (!screenshot(path, &err)) r.output = "could not write " + path + ": " + err + "\n";
         else r.output = "wrote " + path + "\n";
+    } else if (cmd == "key" && developer_) {
+        // Down for one frame, as a key press on a keyboard.
+        std::string name;
+        in >> name;
+        static const std::set<std::string> debugKeys{"PageUp", "PageDown", "Delete", "L"};
+        if (!debugKeys.count(name)) {
+            r.output = "usage: key NAME (PageUp, PageDown, Delete or L)\n";
+        } else {
+            engine::Input::pressKey(engine::keyFromName(name));
+            r.output = "pressed key " + name + "\n";
+        }
     } else {
         r.output = "unknown command \"" + cmd + "\"; type help\n";
     }
     return r;
 }
+
+namespace {
+
+// The pixels of an object's screen rectangle that a shot draws: those on the
+// screen and inside every clipping view above it (as a phone's masked view
+// shows a zoomed picture only within its frame).
+struct PixelBox {
+    int x0, y0, x1, y1;  // x0 <= x < x1, y0 <= y < y1
+};
+
+PixelBox drawnPixels(const engine::GameObject* g, const ScreenRect& r, int W, int H) {
+    float x0 = std::max(0.0f, r.x), y0 = std::max(0.0f, r.y);
+    float x1 = std::min(static_cast<float>(W), r.x + r.w), y1 = std::min(static_cast<float>(H), r.y + r.h);
+    if (engine::Rect clip; engine::RectMask2D::ClipOf(*g, clip)) {
+        x0 = std::max(x0, clip.x), y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.width), y1 = std::min(y1, clip.y + clip.height);
+    }
+    return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+            static_cast<int>(std::ceil(y1))};
+}
+
+}  // namespace
 
 bool Console::screenshot(const std::string& path, std::string* error, bool withText) const {
     // Written only into a folder that is there: a shot never creates folders.
@@ -401,6 +545,7 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
     auto label = [&](const engine::GameObject* g) {
         if (!withText) return;
         ScreenRect r = screenRectOf(g);
+        if (!engine::RectMask2D::Shows(*g, {r.x + r.w / 2, r.y + r.h / 2})) return;  // clipped away by its view
         if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty()) {
             engine::Color c = t->color;
             c.a *= t->visibleAlpha();
@@ -417,6 +562,9 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
     const std::function<void(const engine::GameObject*)> labelFn = label;
     walkScene(engine_.scene(), [&](const engine::GameObject* g) {
         if (!isVisible(g)) return;
+        // Drawn only inside the views above it (destroyed after the label).
+        const ViewClip clipped(px, W, H, g);
+        if (clipped.hidden()) return;
         struct Labelled {
             const std::function<void(const engine::GameObject*)>& fn;
             const engine::GameObject* g;
@@ -436,10 +584,9 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
         if (!graphic || !graphic->isActiveAndEnabled()) return;
         ScreenRect r = screenRectOf(g);
         float alpha = graphic->visibleAlpha();
-        int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-        int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
-        for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(W, x1); ++x) {
+        const PixelBox box = drawnPixels(g, r, W, H);
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
                 engine::Color c = graphic->color;
                 if (tex && !tex->destroyed() && src.width > 0 && src.height > 0) {
                     float u = (x - r.x) / std::max(1.0f, r.w), v = (y - r.y) / std::max(1.0f, r.h);

@@ -14,7 +14,8 @@ class GameObject;
 
 class Console {
 public:
-    explicit Console(engine::Engine& engine);
+    // With `developer` (the program's --developer) the debug keys can be pressed (`key`).
+    explicit Console(engine::Engine& engine, bool developer = false);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -30,7 +31,7 @@ public:
     // What `look` prints; its `feedback:` line tells what happened since the
     // previous look (a difference found, a wrong tap, a toast, a counter's change).
     std::string look() const;
-    static std::string help();
+    static std::string help(bool developer = false);
 
     // Writes the visible pictures and images at their rect positions to a PNG,
     // with the texts and the names of buttons without a caption drawn over them
@@ -42,6 +43,7 @@ private:
     void observe();
 
     engine::Engine& engine_;
+    bool developer_ = false;
     int hook_ = -1;
     std::map<std::string, std::string> seen_;   // the watched things as the last frame left them
     mutable std::vector<std::string> feedback_;  // told by the next look

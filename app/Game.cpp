@@ -9,6 +9,8 @@
 #include "game/teams/Install_myteam.h"
 #include "game/teams/Install_teaminfo.h"
 #include "game/backend/Install.h"
+#include "game/backend/PlayFabManager.h"
+#include "game/shell/NotificationHandler.h"
 #include "game/economy/Install.h"
 #include "game/levels/Install.h"
 #include "game/levels/Install_boarding.h"
@@ -19,17 +21,21 @@
 #include "game/play/Install_boosters.h"
 #include "game/rankings/Install.h"
 #include "game/shell/Install.h"
+#include "game/shell/Install_flyins.h"
 #include "game/shell/Install_loaders.h"
 #include "game/shell/Install_settings.h"
 #include "game/shell/Install_tabbar.h"
+#include "game/shell/Install_widgets.h"
 #include "game/teams/Install.h"
 #include "platform/appstore/AppStore.h"
 #include "platform/backend/Embedded.h"
 #include "platform/chat/Chat.h"
 #include "platform/chat/InProcessTransport.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 #include "platform/social/Social.h"
@@ -55,10 +61,30 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.seeded) engine::Random::seed(options_.seed);
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options_.dataFolder});
     engine::Screen::apply(settings_.section("Screen"));
+    // How the player answers the device's permission prompts.
+    device::Permissions::setPromptAllows(settings_.section("Device").getBool("allowPermissions", true));
     server::ServerConfig backendConfig = server::ServerConfig::inDataFolder(engine_->dataPath());
     backendConfig.seedFiles = {defaultTitleSeed()};
     backend_ = std::make_unique<backend::EmbeddedBackend>(engine_->mainQueue(), backendConfig);
+    if (backend_->startedFreshStore()) {
+        // The accounts went with the damaged store: the device's progress is
+        // the newest there is, and goes up to the account the login makes.
+        engine::PlayerPrefs::SetAll(PlayFabManager::UnsentProgressWrites("*"));
+        tellPlayer("Your account data on this device was damaged and was set aside. "
+                   "Your progress moves to a new account.");
+    }
+    // The preference store reports once that it cannot write; it keeps trying.
+    engine_->prefs().setWriteFailureHandler([this](const std::string& error) {
+        tellPlayer("Your progress cannot be saved on this device (" + error + ")");
+    });
     RegisterServerFunctions(backend_->server(), engine_->system<appstore::AppStore>().publicKeyHex());
+    if (options_.fast) {
+        // The server's times (a round's length, the day of a daily task) pass
+        // as the game's do, and never go back across restarts.
+        backend_->server().useGameClock();
+        engine_->addFrameHook(engine::FramePhase::BeforeUpdate,
+                              [this] { backend_->server().clock().advance(engine_->unscaledDeltaTime()); });
+    }
     useSocialStandIn();
     chatBroker_ = std::make_unique<server::ChatBroker>(backend_->server());
     chat::ChatClient::useTransport(std::make_shared<chat::InProcessTransport>(*chatBroker_));
@@ -72,6 +98,15 @@ Game::~Game() {
     engine_.reset();
     // Last: a chat client of the scene that is still connected leaves the broker as it goes.
     chatBroker_.reset();
+}
+
+// A notice for the player on the toast banner, in the next frame (the scene
+// and its banner exist by then).
+void Game::tellPlayer(const std::string& message) {
+    engine::Log::warning("told the player: " + message);
+    engine_->mainQueue().post([message] {
+        if (auto* n = NotificationHandler::Instance) n->ShowNotification(message);
+    });
 }
 
 // The social network's stand-in plays the account of the settings, with the
@@ -126,5 +161,8 @@ void AssembleHiddenObj(engine::Scene& scene, const engine::Settings& settings, c
     InstallTeamChatAndLives(scene, settings);
     InstallMyTeam(scene);
     InstallTeamInfo(scene, settings);
+    // Last, on the objects of the screens above.
+    InstallFlyInSpawners(scene);
+    InstallSmallWidgets(scene);
     WireSubsystems(scene, settings, options);
 }

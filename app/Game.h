@@ -27,6 +27,7 @@ struct GameOptions {
     bool seeded = false;
     bool offline = false;        // the device reports no network
     bool developer = false;      // the developer panels show
+    bool fast = false;           // game time may run ahead of real time: it drives the back-end's clock
 };
 
 // The default folders of this build (the source tree's assets, the build's packs).
@@ -54,6 +55,7 @@ public:
 
 private:
     void useSocialStandIn();
+    void tellPlayer(const std::string& message);
     GameOptions options_;
     engine::Settings settings_;
     std::unique_ptr<engine::Engine> engine_;

@@ -1,19 +1,6 @@
 #include "app/PendingHooks.h"
 
-namespace {
-
-// One line per hook: the hook, then what will fill it. Keep it a plain table.
-constexpr PendingHook kPending[] = {
-    // ---- session ----
-    {"PlayFabManager.neighbours.afterLogin", "the hub screens' loads after a login (level map, events)"},
-    // ---- economy screens ----
-    // ---- teams ----
-    // ---- rankings ----
-    // ---- level map, rewards and effects ----
-    {"GameManager.neighbours.PermissionGranted", "the storage permission prompt"},
-    {"GameManager.neighbours.RequestPermission", "the storage permission prompt"},
-};
-
-}  // namespace
-
-std::span<const PendingHook> PendingHooks() { return kPending; }
+// One entry per hook left unset: {"Component.member.Name", "what will fill it"}.
+// Every hook is wired now; a hook whose owner is not built yet goes here,
+// one line each, until app/Wiring.cpp fills it.
+std::span<const PendingHook> PendingHooks() { return {}; }

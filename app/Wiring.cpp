@@ -14,7 +14,6 @@
 #include "game/economy/TradeSystemController.h"
 #include "game/backend/InternetCheckingManager.h"
 #include "game/backend/DataHandler.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Preferences.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
@@ -29,6 +28,7 @@
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/devaids/Install_devaids.h"
 #include "game/shell/effects/VFXManager.h"
+#include "game/common/DebugKeys.h"
 #include "game/shell/effects/VFX_CoinSpawner.h"
 #include "game/shell/effects/VFX_RewardsAttractor.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
@@ -62,6 +62,7 @@
 #include "game/teams/MyTeamScreenManager.h"
 #include "game/teams/TeamInfoManager.h"
 #include "platform/device/Connectivity.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -222,7 +223,10 @@ void wirePlay(engine::Scene& scene) {
             if (auto* pf = PlayFabManager::Instance) pf->SendGameData();
         });
         fill(n.ReloadScene, [] { engine::Engine::current().loadScene("HiddenObj"); });
-        fill(n.DeleteKeyDown, [] { return engine::Input::GetKeyDown(engine::KeyCode::Delete); });
+        // The device's prompt; its answer is kept by the device and read at the next start.
+        fill(n.PermissionGranted,
+             [](const std::string& p) { return device::Permissions::HasUserAuthorizedPermission(p); });
+        fill(n.RequestPermission, [](const std::string& p) { device::Permissions::RequestUserPermission(p); });
     }
     for (auto* gpm : scene.FindObjectsOfType<GamePlayManager>(true)) {
         // The free clue's jump lands on the item to find.
@@ -435,6 +439,8 @@ void wireChests() {
 void wireAds() {
     // The rating prompt shows over every screen of a level end.
     if (auto* rating = g_scene->FindIncludingInactive("RatingManager"); rating && !rating->parent()) rating->SetAsLastSibling();
+    // The toast banner shows over every screen, the rating prompt too.
+    if (auto* toast = g_scene->FindIncludingInactive("NotificationHandler"); toast && !toast->parent()) toast->SetAsLastSibling();
     auto* ads = inScene<IronSourceAdManager>();
     if (!ads) return;
     fill(ads->neighbours.CheckWhichTaskToday,
@@ -942,7 +948,7 @@ void wireSession() {
 void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
     if (options.developer) ShowBackendTestPanel(scene, true);
-    VFX_CoinSpawner::debugKeys = options.developer;  // the fly-ins' debug keys
+    debugkeys::enable(options.developer);  // Delete, L, PageUp and PageDown
     if (options.developer) InstallDeveloperAids(scene);
     g_scene = &scene;
     wireHub(scene);

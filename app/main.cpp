@@ -31,7 +31,7 @@ void usage() {
                  "  --offline      the device reports no network\n"
                  "  --autoplay N   a bot plays N levels, printing a line per level\n"
                  "  --verbose      print the game's log\n"
-                 "  --developer    show the developer panels (the back-end test panel)\n"
+                 "  --developer    show the developer panels (the back-end test panel) and act on the debug keys\n"
                  "Without --autoplay, commands are read from the terminal; type help.\n";
 }
 
@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dataFolder.empty()) options.dataFolder = defaultDataFolder();
-    // Game time drives the device clock when it runs faster than real time.
-    if (fast) engine::DeviceClock::set(engine::DeviceClock::nowUtc(), static_cast<int>(engine::DeviceClock::nowLocal().seconds - engine::DeviceClock::nowUtc().seconds));
+    options.fast = fast;
 
     try {
         // The game's diagnostics go to a file in the data folder, so they do not
@@ -103,6 +102,11 @@ int main(int argc, char** argv) {
             ~SinkReset() { engine::Log::setSink(nullptr); }
         } sinkReset;
         Game game(options);
+        // Game time drives the device clock when it runs faster than real time,
+        // from the back-end's time, so both keep one time line.
+        if (fast)
+            engine::DeviceClock::set(game.backend().server().clock().now(),
+                                     static_cast<int>(engine::DeviceClock::nowLocal().seconds - engine::DeviceClock::nowUtc().seconds));
         if (verbose) engine::Log::setEnabled(true);
         game.start();
         engine::Engine& eng = game.engine();
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
             return bot.exitCode();
         }
 
-        Console console(eng);
+        Console console(eng, options.developer);
         std::cout << "Mirevale. Type help for the commands.\n" << std::flush;
         double waitLeft = 0;
         bool eof = false;

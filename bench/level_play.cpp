@@ -86,12 +86,13 @@ struct Run {
     // data folder, each line flushed.
     explicit Run(const fs::path& folder) : log(folder / "mirevale.log", std::ios::app) {
         engine::Log::setSink([this](engine::LogLevel, const std::string& line) { log << line << '\n' << std::flush; });
-        engine::DeviceClock::set(engine::DeviceClock::nowUtc());
         GameOptions o;
         o.dataFolder = folder.string();
         o.seeded = true;
         o.seed = 1;
+        o.fast = true;
         game = std::make_unique<Game>(o);
+        engine::DeviceClock::set(game->backend().server().clock().now());
         game->start();
     }
     ~Run() {

@@ -5,6 +5,7 @@
 
 #include "server/Errors.h"
 #include "server/RankingsFunctions.h"
+#include "server/RoundClaims.h"
 
 namespace server {
 
@@ -63,6 +64,7 @@ int moved(int value, int by) { return std::max(0, value + by); }
 }  // namespace
 
 void registerArenaFunctions(Server& server) {
+    for (const char* stat : {kMasterRatingBoard, "Country_*"}) server.reserveStatistic(stat);
     // A duel's result: once, for the caller's open duel, on the caller's own boards.
     server.registerFunction("OnPVPFinish", [](FunctionContext& ctx, const Json& args) {
         Json duel = openDuelOf(ctx);
@@ -74,13 +76,13 @@ void registerArenaFunctions(Server& server) {
         if (category != countryBoardOf(ctx)) throw FunctionFailure("not the caller's country board");
         const std::string result = textArg(args, "result");
         if (result != "Win" && result != "Lose") throw FunctionFailure("the result is Win or Lose");
+        takeClaim(ctx, RoundClaim::Result);  // once a duel, only once it can have been played
         const int by = result == "Win" ? kRegularWinValue : kRegularLoseValue;
         const int rating = moved(ctx.store.statistic(ctx.playerId, kMasterRatingBoard).value_or(0), by);
         const int points = moved(ctx.store.statistic(ctx.playerId, category).value_or(0), by);
         ctx.store.setStatistic(ctx.playerId, kMasterRatingBoard, rating);
         ctx.store.setStatistic(ctx.playerId, category, points);
-        duel["result"] = result;
-        storeDuel(ctx, duel);
+        reportDuel(ctx, result);
         return FunctionResult::json(Json{{"MasterLeaderBoardMMR", rating}, {"LeaderboardCategoryPoints", points}});
     });
 

@@ -8,7 +8,10 @@
 // message store's rules (checkedChatRecord: a record naming another player, a
 // team notice "adminSend" or a line longer than the store's is refused, and
 // words the title does not allow are masked). Online status (2 online, 0
-// offline) reaches the connections of team mates. Tokens last an hour
+// offline) reaches the connections whose friend list names the user and that
+// are its team mates (one that names its own user hears its own too); adding
+// a friend tells its status as it stands. A channel marked to publish its
+// subscribers tells its subscribers who comes and goes. Tokens last an hour
 // (kChatTokenSeconds): the game asks a new one when a connect is refused.
 //
 //   server::ChatBroker broker(srv);
@@ -32,9 +35,9 @@ namespace server {
 class Server;
 
 struct ChatEvent {
-    enum class Kind { Message, Status } kind = Kind::Message;
-    std::string channel;  // Message: the channel
-    std::string sender;   // Message: the sender's team user name; Status: whose status
+    enum class Kind { Message, Status, Subscribed, Unsubscribed } kind = Kind::Message;
+    std::string channel;  // Message, Subscribed, Unsubscribed: the channel
+    std::string sender;   // Message: the sender's team user name; the others: whose status, who came or went
     std::string text;     // Message: the message as delivered
     int status = 0;       // Status: 2 online, 0 offline
 };
@@ -58,6 +61,11 @@ public:
     // record, or a record naming another sender.
     bool publish(ChatConnectionId id, const std::string& channel, const std::string& message);
     void setStatus(ChatConnectionId id, int status);
+    // Adds team user names to the connection's friend list.
+    void addFriends(ChatConnectionId id, const std::vector<std::string>& users);
+    // Marks a channel the connection is subscribed to as publishing its
+    // subscribers and answers their user names; nullopt when not subscribed.
+    std::optional<std::vector<std::string>> publishSubscribers(ChatConnectionId id, const std::string& channel);
     // Frees the connection and its subscriptions; its team mates see it offline.
     void disconnect(ChatConnectionId id);
 
@@ -71,6 +79,7 @@ private:
         std::string titlePlayerId;
         std::string user;  // the team user name from the member record
         std::set<std::string> channels;
+        std::set<std::string> friends;  // team user names
         int status = 0;
         ChatSink sink;
     };
@@ -78,11 +87,17 @@ private:
     std::string groupUsername(const std::string& playerId);
     std::optional<std::string> checkedMessage(const Connection& c, const std::string& message);
     void broadcastStatus(ChatConnectionId from, int status);
+    // Whether the two connections' players share a team.
+    bool mates(const Connection& a, const Connection& b);
+    // Takes the connection out of a channel and tells a publishing channel.
+    void leave(ChatConnectionId id, const std::string& channel);
+    void tellChannel(const std::string& channel, ChatEvent::Kind kind, const std::string& user, ChatConnectionId except);
 
     Server& server_;
     mutable std::recursive_mutex mutex_;
     ChatConnectionId next_ = 1;
     std::map<ChatConnectionId, Connection> connections_;
+    std::set<std::string> publishing_;  // channels that publish their subscribers
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/Errors.h"
+#include "server/RoundClaims.h"
 
 namespace server {
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kTasksKey = "DailyEventTasks";        // title data: the task table
 constexpr const char* kProgressKey = "DailyEventProgress";  // caller's read-only data
+constexpr int kMaxStarsPerRound = 3;                         // a level gives at most three stars
 
 struct Task {
     std::string Id, Title, Desc, Image;
@@ -60,6 +62,14 @@ Progress todaysProgress(FunctionContext& ctx) {
     return p;
 }
 
+// The steps of a task one round can count: a level's stars one each, the
+// boosters of a round each (up to the task's steps), any other task one.
+int stepsPerRound(const Task& t) {
+    if (t.Id == "NoOfStar") return kMaxStarsPerRound;
+    if (t.Id == "NoOfBoosterUsages") return std::max(1, t.totalTasks);
+    return 1;
+}
+
 void store(FunctionContext& ctx, const Progress& p) {
     Json j{{"day", ctx.now.dayNumber()}, {"completed", p.completed}, {"claimed", p.claimed}};
     ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kProgressKey, j.dump(), Permission::Private);
@@ -88,12 +98,16 @@ void registerDailyEventFunctions(Server& server) {
         return FunctionResult::text(std::to_string(left));
     });
 
-    // One step more, never above the task's steps.
+    // One step more, never above the task's steps, each held to a round the
+    // server knows of (server/RoundClaims.h).
     server.registerFunction("CompletedSingleObjective", [](FunctionContext& ctx, const Json&) {
         const Task t = todaysTask(ctx);
         Progress p = todaysProgress(ctx);
-        p.completed = std::min(p.completed + 1, t.totalTasks);
-        store(ctx, p);
+        if (p.completed < t.totalTasks) {
+            takeClaim(ctx, RoundClaim::Objective, 1, stepsPerRound(t));
+            p.completed += 1;
+            store(ctx, p);
+        }
         return FunctionResult::json(objective(ctx, t, p));
     });
 

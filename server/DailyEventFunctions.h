@@ -6,6 +6,7 @@
 // Image, totalTasks}); the task of a day is the entry at the day number
 // modulo the list's length, and a day's `objectiveId` is that day number. The
 // caller's progress and claim live in its read-only data ("DailyEventProgress").
+// Each step is held to a round the server knows of (server/RoundClaims.h).
 //
 //   server::registerDailyEventFunctions(srv);
 #include "server/Server.h"

@@ -71,6 +71,9 @@ constexpr const char* kDayTokensKey = "BonusLifeB4";       // 24-hour tokens hel
 constexpr const char* kVipEndKey = "VipEnd";               // end of the VIP period
 constexpr const char* kLoginStampKey = "LastLoginTime";    // the server's now at the last login
 constexpr const char* kVipUsedDayKey = "VipUsedDay";      // server day (MM/dd/yyyy) of the last VIP token
+constexpr const char* kTokenGrantsKey = "TokenGrants";    // the last grants a token was taken for
+constexpr std::size_t kTokenGrantsKept = 50;
+constexpr std::size_t kGrantNameMaxLength = 64;
 
 std::optional<std::string> readOnly(FunctionContext& ctx, const char* key) {
     auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {key});
@@ -81,6 +84,15 @@ std::optional<std::string> readOnly(FunctionContext& ctx, const char* key) {
 
 void writeReadOnly(FunctionContext& ctx, const char* key, const std::string& value) {
     ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, key, value, Permission::Private);
+}
+
+// args[key] when it is there: a text of at most maxLength characters; empty when absent.
+std::string optionalText(const Json& args, const char* key, std::size_t maxLength) {
+    auto it = args.is_object() ? args.find(key) : args.end();
+    if (it == args.end() || it->is_null()) return "";
+    if (!it->is_string() || it->get<std::string>().size() > maxLength)
+        throw FunctionFailure(std::string(key) + " must be a short text");
+    return it->get<std::string>();
 }
 
 std::optional<DateTime> storedTime(FunctionContext& ctx, const char* key) {
@@ -135,11 +147,23 @@ void registerLifePeriodFunctions(Server& server) {
         return FunctionResult::json(bonusLifeRecord(ctx, std::nullopt));
     });
 
+    // A token taken for a grant that names itself ({"grant"}: a purchase's
+    // "Life" line) is taken once: asked again it answers the period as it stands.
     const std::tuple<const char*, const char*, int> tokens[] = {
         {"ConsumeB1", "B1", 2}, {"ConsumeB2", "B2", 6}, {"ConsumeB3", "B3", 12}, {"ConsumeB4", "B4", 24}};
     for (auto [name, code, hours] : tokens)
-        server.registerFunction(name, [code, hours](FunctionContext& ctx, const Json&) {
-            return FunctionResult::json(consumeToken(ctx, code, hours));
+        server.registerFunction(name, [code, hours](FunctionContext& ctx, const Json& args) {
+            const std::string grant = optionalText(args, "grant", kGrantNameMaxLength);
+            if (grant.empty()) return FunctionResult::json(consumeToken(ctx, code, hours));
+            Json taken = wire::parseJson(readOnly(ctx, kTokenGrantsKey).value_or("[]")).value_or(Json::array());
+            if (!taken.is_array()) taken = Json::array();
+            if (std::find(taken.begin(), taken.end(), Json(grant)) != taken.end())
+                return FunctionResult::json(bonusLifeRecord(ctx, storedTime(ctx, kBonusLifeEndKey)));
+            Json record = consumeToken(ctx, code, hours);
+            taken.push_back(grant);
+            if (taken.size() > kTokenGrantsKept) taken.erase(taken.begin());
+            writeReadOnly(ctx, kTokenGrantsKey, taken.dump());
+            return FunctionResult::json(record);
         });
 
     // canUseVip: the period runs and its token of today (server day) is not taken yet.
@@ -171,7 +195,7 @@ void registerLifePeriodFunctions(Server& server) {
 
 constexpr const char* kLifeRequestsObject = "LifeRequests";     // a team's open requests
 constexpr const char* kLastLifeRequestKey = "LastLifeRequest";  // the caller's last ask (server time)
-constexpr const char* kLifeMessagesKey = "LifeMessages";        // {next, claims, messages}
+constexpr const char* kLifeMessagesKey = "LifeMessages";        // {next, messages}
 constexpr int kLivesPerRequest = 5;
 constexpr int kHoursBetweenRequests = 4;
 
@@ -219,13 +243,19 @@ Json lifeRequestList(FunctionContext& ctx, const std::string& groupId) {
     return Json{{"lifeRequests", list}};
 }
 
+// A player's received lives: {next, messages: [{senderName, message,
+// messageNumber, claimed}]}. Numbers count up from 1 and are never used
+// twice, so a number below "next" that the list no longer holds was claimed
+// and removed already: a repeated claim or removal of it answers as the first
+// did and changes nothing.
 Json lifeMessages(FunctionContext& ctx, const std::string& playerId) {
     auto data = ctx.store.getData(playerId, DataSpace::ReadOnly, {kLifeMessagesKey});
-    Json box{{"next", 1}, {"claims", 0}, {"messages", Json::array()}};
+    Json box{{"next", 1}, {"messages", Json::array()}};
     if (auto it = data.find(kLifeMessagesKey); it != data.end()) {
         auto parsed = Json::parse(it->second.value, nullptr, false);
         if (parsed.is_object() && parsed.contains("messages") && parsed["messages"].is_array()) box = parsed;
     }
+    box.erase("claims");  // an older count of open claims, which per-message claims replace
     return box;
 }
 
@@ -233,7 +263,23 @@ void storeLifeMessages(FunctionContext& ctx, const std::string& playerId, const 
     ctx.store.setData(playerId, DataSpace::ReadOnly, kLifeMessagesKey, box.dump(), Permission::Private);
 }
 
-Json messagesReply(const Json& box) { return Json{{"messages", box["messages"]}}; }
+// The message of that number in the box, or nullptr.
+Json* lifeMessage(Json& box, int number) {
+    for (auto& m : box["messages"])
+        if (intOf(m, "messageNumber") == number) return &m;
+    return nullptr;
+}
+
+bool removedAlready(const Json& box, int number) { return number < intOf(box, "next", 1); }
+
+Json messagesReply(const Json& box) {
+    Json messages = Json::array();
+    for (const auto& m : box["messages"])
+        messages.push_back(Json{{"senderName", m.value("senderName", "")},
+                                {"message", m.value("message", "")},
+                                {"messageNumber", intOf(m, "messageNumber")}});
+    return Json{{"messages", messages}};
+}
 
 void registerTeamLifeFunctions(Server& server) {
     // One ask per 4 hours of server time, in the caller's own name.
@@ -300,31 +346,45 @@ void registerTeamLifeFunctions(Server& server) {
         return FunctionResult::json(messagesReply(lifeMessages(ctx, ctx.playerId)));
     });
 
-    // Claims one received life that no claim took yet; the device adds the life.
-    server.registerFunction("consumeLife", [](FunctionContext& ctx, const Json&) {
+    // Claims one received life; the device adds the life once the message is
+    // removed. The claim names its message ({"messageNumber"}); without one it
+    // takes the first message no claim took yet. Claiming a message again, or
+    // one whose removal went through already, answers as the first claim did.
+    server.registerFunction("consumeLife", [](FunctionContext& ctx, const Json& args) {
         Json box = lifeMessages(ctx, ctx.playerId);
-        const int claims = intOf(box, "claims");
-        if (static_cast<int>(box["messages"].size()) - claims < 1) throw FunctionFailure("no received life to claim");
-        box["claims"] = claims + 1;
-        storeLifeMessages(ctx, ctx.playerId, box);
+        Json* message = nullptr;
+        if (args.is_object() && args.contains("messageNumber")) {
+            const int number = requireIntIn(args, "messageNumber", 1, 1 << 30);
+            message = lifeMessage(box, number);
+            if (!message && !removedAlready(box, number)) throw FunctionFailure("no such message of the caller");
+        } else {
+            for (auto& m : box["messages"])
+                if (!message && !m.value("claimed", false)) message = &m;
+            if (!message) throw FunctionFailure("no received life to claim");
+        }
+        if (message && !message->value("claimed", false)) {
+            (*message)["claimed"] = true;
+            storeLifeMessages(ctx, ctx.playerId, box);
+        }
         return FunctionResult::json(
             Json{{"response", {{"VirtualCurrency", "LF"}, {"Balance", ctx.store.balance(ctx.playerId, "LF")}}}});
     });
 
+    // Removes a claimed message: the end of its claim. A message removed already
+    // answers the list as it stands.
     server.registerFunction("removeUserLifeMessage", [](FunctionContext& ctx, const Json& args) {
         const int number = requireIntIn(args, "messageNumber", 1, 1 << 30);
         Json box = lifeMessages(ctx, ctx.playerId);
-        Json kept = Json::array();
-        bool found = false;
-        for (auto& m : box["messages"])
-            if (!found && intOf(m, "messageNumber") == number)
-                found = true;
-            else
-                kept.push_back(m);
-        if (!found) throw FunctionFailure("no such message of the caller");
-        box["messages"] = kept;
-        box["claims"] = std::max(0, intOf(box, "claims") - 1);
-        storeLifeMessages(ctx, ctx.playerId, box);
+        if (Json* message = lifeMessage(box, number)) {
+            if (!message->value("claimed", false)) throw FunctionFailure("the message is not claimed");
+            Json kept = Json::array();
+            for (auto& m : box["messages"])
+                if (intOf(m, "messageNumber") != number) kept.push_back(m);
+            box["messages"] = kept;
+            storeLifeMessages(ctx, ctx.playerId, box);
+        } else if (!removedAlready(box, number)) {
+            throw FunctionFailure("no such message of the caller");
+        }
         return FunctionResult::json(messagesReply(box));
     });
 }
@@ -404,6 +464,22 @@ bool freshReceipt(FunctionContext& ctx, const Json& args, const std::string& sto
     return true;
 }
 
+// Seconds left in the season of a seasonal product (title data "Seasons":
+// [{productId, start, end}]); 0 outside its season.
+std::int64_t seasonSecondsLeft(FunctionContext& ctx, const std::string& productId) {
+    auto data = ctx.store.titleData({"Seasons"});
+    auto it = data.find("Seasons");
+    auto seasons = it != data.end() ? wire::parseJson(it->second) : std::nullopt;
+    if (!seasons || !seasons->is_array()) return 0;
+    for (const auto& s : *seasons) {
+        if (!s.is_object() || s.value("productId", "") != productId) continue;
+        auto start = DateTime::parse(s.value("start", ""));
+        auto end = DateTime::parse(s.value("end", ""));
+        if (start && end && !(ctx.now < *start) && *end > ctx.now) return end->toUnix() - ctx.now.toUnix();
+    }
+    return 0;
+}
+
 // The product of a shop or offer grant: args["productId"], a text.
 std::string productArg(const Json& args) {
     auto it = args.is_object() ? args.find("productId") : args.end();
@@ -473,11 +549,16 @@ void registerStoreFunctions(Server& server, const std::string& storeKey) {
             Json{{"Store", items}, {"StoreId", store->storeId}, {"CatalogVersion", store->catalogVersion}});
     });
 
-    // A shop product: its contents from the server's shop.
+    // A product of the shop, or of the seasonal offers while its season runs:
+    // its contents from the server's own store.
     server.registerFunction("awardDynamicProduct", [storeKey](FunctionContext& ctx, const Json& args) {
         const std::string productId = productArg(args);
         auto entry = storeEntry(ctx, kShopStore, productId);
-        if (!entry) throw FunctionFailure("no such product in the shop");
+        if (!entry) {
+            entry = storeEntry(ctx, kSeasonStore, productId);
+            if (!entry) throw FunctionFailure("no such product in the shop or the seasonal offers");
+            if (seasonSecondsLeft(ctx, productId) <= 0) throw FunctionFailure("the season of the offer does not run");
+        }
         if (freshReceipt(ctx, args, storeKey, productId)) {
             credit(ctx, contentsOf(entry->customData));
             ctx.store.recordReceipt(args["receipt"]["transactionId"].get<std::string>(), ctx.playerId, productId);
@@ -533,6 +614,9 @@ void registerStoreFunctions(Server& server, const std::string& storeKey) {
 // ---- the daily spin wheel ----
 
 constexpr const char* kSpinsBelowDayKey = "SpinsBelowFiveDay";  // the server day "SW" fell below five
+constexpr const char* kNamedSpinsKey = "NamedSpins";  // [{spinId, prize}] of the caller's last named spins
+constexpr std::size_t kNamedSpinsKept = 20;
+constexpr std::size_t kSpinIdMaxLength = 64;
 constexpr const char* kDefaultSpinTable = "SpinWheel1";
 constexpr std::int64_t kDaySeconds = 86400;
 
@@ -626,6 +710,15 @@ void registerSpinFunctions(Server& server, const EconomyFunctionRules& rules) {
     auto draws = std::make_shared<Draws>();
     draws->random.seed(rules.spinSeed ? *rules.spinSeed : std::random_device{}());
     server.registerFunction("evaluateSpinWheel", [draws](FunctionContext& ctx, const Json& args) {
+        // A spin that names itself ({"spinId"}) is answered once: sent again
+        // (its answer was lost) it answers the same prize and takes nothing.
+        const std::string spinId = optionalText(args, "spinId", kSpinIdMaxLength);
+        Json named = wire::parseJson(readOnly(ctx, kNamedSpinsKey).value_or("[]")).value_or(Json::array());
+        if (!named.is_array()) named = Json::array();
+        if (!spinId.empty())
+            for (const auto& spin : named)
+                if (spin.is_object() && spin.value("spinId", "") == spinId)
+                    return FunctionResult::text(spin.value("prize", ""));
         auto table = spinTable(ctx, spinTableName(args));
         if (!table) throw FunctionFailure("no such spin table");
         const Json& nodes = (*table)["Nodes"];
@@ -653,6 +746,11 @@ void registerSpinFunctions(Server& server, const EconomyFunctionRules& rules) {
         if (spins - 1 < kDailySpins && !readOnly(ctx, kSpinsBelowDayKey))
             writeReadOnly(ctx, kSpinsBelowDayKey, std::to_string(ctx.now.dayNumber()));
         creditPrize(ctx, prize);
+        if (!spinId.empty()) {
+            named.push_back(Json{{"spinId", spinId}, {"prize", prize}});
+            if (named.size() > kNamedSpinsKept) named.erase(named.begin());
+            writeReadOnly(ctx, kNamedSpinsKey, named.dump());
+        }
         return FunctionResult::text(prize);
     });
 
@@ -672,6 +770,8 @@ void registerSpinFunctions(Server& server, const EconomyFunctionRules& rules) {
 
 constexpr const char* kInboxKey = "InboxGifts";  // the caller's unopened gifts, oldest first
 constexpr const char* kWelcomeGiftKey = "WelcomeGift";  // title data: the gift of every new account
+constexpr const char* kOpenedGiftsKey = "OpenedGifts";  // the caller's last opened gift ids
+constexpr std::size_t kOpenedGiftsKept = 50;
 
 Json inboxOf(Store& store, const std::string& playerId) {
     auto data = store.getData(playerId, DataSpace::ReadOnly, {kInboxKey});
@@ -683,6 +783,13 @@ Json inboxOf(Store& store, const std::string& playerId) {
 
 void storeInbox(Store& store, const std::string& playerId, const Json& gifts) {
     store.setData(playerId, DataSpace::ReadOnly, kInboxKey, gifts.dump(), Permission::Private);
+}
+
+// The caller's last opened gifts (their ids, oldest first).
+Json openedGifts(FunctionContext& ctx) {
+    auto text = readOnly(ctx, kOpenedGiftsKey);
+    auto j = text ? wire::parseJson(*text) : std::nullopt;
+    return j && j->is_array() ? *j : Json::array();
 }
 
 // The balance code of a gift item's name; nullptr for a name that grants nothing.
@@ -711,12 +818,17 @@ void registerInboxFunctions(Server& server) {
     });
 
     // Opens one of the caller's own gifts, once: its items go to the balances
-    // and the gift leaves the inbox in the same transaction.
+    // and the gift leaves the inbox in the same transaction. Opening a gift the
+    // caller opened already answers the balances and credits nothing, so a
+    // claim whose answer was lost can be sent again.
     server.registerFunction("OpenCoinsGift", [](FunctionContext& ctx, const Json& args) {
         auto idIt = args.find("InstanceId");
         if (idIt == args.end() || !idIt->is_string() || idIt->get<std::string>().empty())
             throw FunctionFailure("InstanceId is required");
         const std::string id = idIt->get<std::string>();
+        Json opened = openedGifts(ctx);
+        if (std::find(opened.begin(), opened.end(), Json(id)) != opened.end())
+            return FunctionResult::json(balancesReply(ctx));
         Json gifts = inboxOf(ctx.store, ctx.playerId);
         auto it = std::find_if(gifts.begin(), gifts.end(), [&](const Json& g) { return g.value("InstanceId", "") == id; });
         if (it == gifts.end()) throw FunctionFailure("no such gift");
@@ -729,6 +841,9 @@ void registerInboxFunctions(Server& server) {
             }
         gifts.erase(it);
         storeInbox(ctx.store, ctx.playerId, gifts);
+        opened.push_back(id);
+        if (opened.size() > kOpenedGiftsKept) opened.erase(opened.begin());
+        writeReadOnly(ctx, kOpenedGiftsKey, opened.dump());
         return FunctionResult::json(balancesReply(ctx));
     });
 
@@ -860,19 +975,10 @@ void registerOfferFunctions(Server& server) {
         return FunctionResult::json(offerList(ctx));
     });
 
-    // Seasons: title data "Seasons" [{productId, start, end}]; timer = whole seconds left, 0 outside.
+    // The seasonal products; timer = whole seconds left in the season, 0 outside.
     server.registerFunction("getSeasonalItems", [](FunctionContext& ctx, const Json&) {
-        auto seasons = titleJson(ctx, "Seasons");
         return FunctionResult::json(storeReply(ctx, kSeasonStore, [&](const StoreItem& item, Json& data) {
-            std::int64_t left = 0;
-            if (seasons && seasons->is_array())
-                for (const auto& s : *seasons) {
-                    if (!s.is_object() || s.value("productId", "") != item.itemId) continue;
-                    auto start = DateTime::parse(s.value("start", ""));
-                    auto end = DateTime::parse(s.value("end", ""));
-                    if (start && end && !(ctx.now < *start) && *end > ctx.now) left = end->toUnix() - ctx.now.toUnix();
-                }
-            data["timer"] = left;
+            data["timer"] = seasonSecondsLeft(ctx, item.itemId);
         }));
     });
 }

@@ -4,6 +4,7 @@
 #include "server/DailyEventFunctions.h"
 #include "server/EconomyFunctions.h"
 #include "server/RankingsFunctions.h"
+#include "server/RoundClaims.h"
 #include "server/SessionFunctions.h"
 #include "server/TeamFunctions.h"
 
@@ -17,6 +18,7 @@ void registerGameFunctions(Server& server, const std::string& storePublicKeyHex)
     registerTournamentFunctions(server);
     registerTeamFunctions(server);
     registerArenaFunctions(server);
+    registerRoundClaims(server);
     seedRivalTeams(server);  // after the title seed's players
 }
 

@@ -2,6 +2,7 @@
 
 #include "server/Errors.h"
 #include "server/Rights.h"
+#include "server/RoundClaims.h"
 
 #include <algorithm>
 #include <set>
@@ -13,7 +14,6 @@ namespace {
 
 // The caller's record, in its read-only data: the client cannot write it.
 constexpr const char* kPvpKey = "PvPUserData";
-constexpr const char* kDuelKey = "PvPDuel";
 
 Json pvpRecord(FunctionContext& ctx) {
     Json record{{"vestrileCost", 0}, {"lastOpponentPlayfabID", ""}, {"usedFreeTicket", false}};
@@ -35,30 +35,17 @@ std::optional<std::string> lastOpponentOf(FunctionContext& ctx) {
     return id;
 }
 
-Json openDuelOf(FunctionContext& ctx) {
-    auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kDuelKey});
-    auto it = data.find(kDuelKey);
-    if (it == data.end()) return Json::object();
-    auto duel = wire::parseJson(it->second.value);
-    if (!duel || !duel->is_object()) return Json::object();
-    Json out = Json::object();
-    for (const char* key : {"opponent", "result"})
-        if (auto v = duel->find(key); v != duel->end() && v->is_string()) out[key] = *v;
-    return out;
-}
-
-void storeDuel(FunctionContext& ctx, const Json& duel) {
-    ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kDuelKey, duel.dump(), Permission::Private);
-}
-
 void clearLastOpponent(FunctionContext& ctx) {
     Json record = pvpRecord(ctx);
     record["lastOpponentPlayfabID"] = "";
     ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kPvpKey, record.dump(), Permission::Private);
-    storeDuel(ctx, Json::object());
+    closeRound(ctx);
 }
 
 void registerRankingsFunctions(Server& server) {
+    // The rating boards: the master board, its tier boards and the country boards.
+    for (const char* stat : {kMasterRatingBoard, "ArenaMMR_*", "Country_*"}) server.reserveStatistic(stat);
+
     server.registerFunction("GetPVPData", [](FunctionContext& ctx, const Json&) {
         return FunctionResult::json(pvpRecord(ctx));
     });
@@ -73,7 +60,7 @@ void registerRankingsFunctions(Server& server) {
         Json record = pvpRecord(ctx);
         record["lastOpponentPlayfabID"] = opponent;
         ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kPvpKey, record.dump(), Permission::Private);
-        storeDuel(ctx, Json{{"opponent", opponent}, {"result", ""}});  // a new duel, not yet reported
+        openRound(ctx, opponent);  // a new duel, not yet reported: the round's ticket
         return FunctionResult::json(record);
     });
 }
@@ -89,6 +76,7 @@ namespace {
 constexpr const char* kTournamentKey = "PersonalTournament";  // title data: this period's groups
 constexpr const char* kTeamEventKey = "TeamEvent";            // group object: this period's event
 constexpr const char* kBoardStat = "TournamentStars";         // every accepted star, all periods
+constexpr const char* kChestKey = "TeamEventChest";           // read-only: the period of the caller's last chest
 
 std::int64_t periodOf(const DateTime& now) { return now.dayNumber() / 7; }
 bool periodRuns(const DateTime& now) { return now.dayNumber() % 7 < kTournamentDaysRunning; }
@@ -236,6 +224,7 @@ Json boardReply(const std::vector<LeaderboardEntry>& entries) {
 }  // namespace
 
 void registerTournamentFunctions(Server& server) {
+    for (const char* stat : {kBoardStat, "Country_*"}) server.reserveStatistic(stat);
     server.registerFunction("GetPersonalTournamentEndTime", [](FunctionContext& ctx, const Json&) {
         return FunctionResult::text(std::to_string(secondsLeft(ctx.now)));
     });
@@ -243,6 +232,7 @@ void registerTournamentFunctions(Server& server) {
     server.registerFunction("addValueToPersonalTournament", [](FunctionContext& ctx, const Json& args) {
         const int stars = requireIntIn(args, "StarsToAdd", 1, 3);
         if (!periodRuns(ctx.now)) throw FunctionFailure("no tournament runs now");
+        takeClaim(ctx, RoundClaim::Stars);
         Json state = tournamentState(ctx);
         Json& groups = state["groups"];
         std::size_t g;
@@ -299,6 +289,12 @@ void registerTournamentFunctions(Server& server) {
         Json event = teamEventState(ctx, groupId);
         if (totalStars(event) < kTeamEventTargetStars) throw FunctionFailure("the team's goal is not reached");
         if (event["claimed"].value(ctx.playerId, false)) throw FunctionFailure("the chest is claimed already");
+        // Once a period for the player, in whichever team: a change of team brings no second chest.
+        const auto chest = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kChestKey});
+        if (auto it = chest.find(kChestKey); it != chest.end() && it->second.value == std::to_string(periodOf(ctx.now)))
+            throw FunctionFailure("the chest of this period is claimed already");
+        ctx.store.setData(ctx.playerId, DataSpace::ReadOnly, kChestKey, std::to_string(periodOf(ctx.now)),
+                          Permission::Private);
         event["claimed"][ctx.playerId] = true;
         ctx.store.setGroupObject(groupId, kTeamEventKey, event);
         ctx.store.addCurrency(ctx.playerId, "CO", kTeamEventChestCoins);
@@ -309,6 +305,8 @@ void registerTournamentFunctions(Server& server) {
         const std::string groupId = memberTeam(ctx, args);
         const int stars = requireIntIn(args, "stars", 1, 3);
         if (!periodRuns(ctx.now)) throw FunctionFailure(kNotAvailableToday);
+        // The round's stars reach a team once, by this call or by the tournament's.
+        takeClaim(ctx, RoundClaim::Stars);
         addStarsToTeam(ctx, groupId, stars);
         return FunctionResult::none();
     });

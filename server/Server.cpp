@@ -11,6 +11,7 @@ namespace server {
 ServerConfig ServerConfig::inDataFolder(const std::string& dataFolder, const std::string& fileName) {
     ServerConfig c;
     c.databasePath = dataFolder.empty() ? fileName : dataFolder + "/" + fileName;
+    c.verifyOnOpen = true;
     return c;
 }
 
@@ -43,10 +44,24 @@ bool flag(const Json& b, const char* key) {
     auto it = b.find(key);
     return it != b.end() && it->is_boolean() && it->get<bool>();
 }
-std::optional<int> integer(const Json& b, const char* key) {
+void require(bool ok, const std::string& message);
+
+// A whole number from min to max, read wide: a value past either bound is
+// refused (InvalidParams), never wrapped into the range. A missing or
+// mistyped field is absent.
+std::optional<int> integer(const Json& b, const char* key, int min, int max) {
     auto it = b.find(key);
-    if (it != b.end() && it->is_number_integer()) return it->get<int>();
-    return std::nullopt;
+    if (it == b.end() || !it->is_number_integer()) return std::nullopt;
+    bool inRange;
+    if (it->is_number_unsigned()) {
+        const std::uint64_t u = it->get<std::uint64_t>();
+        inRange = max >= 0 && u <= static_cast<std::uint64_t>(max) && static_cast<std::int64_t>(u) >= min;
+    } else {
+        const std::int64_t v = it->get<std::int64_t>();
+        inRange = v >= min && v <= max;
+    }
+    require(inRange, std::string(key) + " must be from " + std::to_string(min) + " to " + std::to_string(max));
+    return static_cast<int>(it->get<std::int64_t>());
 }
 std::vector<std::string> strings(const Json& b, const char* key) {
     std::vector<std::string> out;
@@ -72,6 +87,7 @@ Json dataJson(const DataMap& m) {
 }
 
 const char* kDataKeyLimitMessage = "data keys must be 1 to 128 characters";
+constexpr int kIntMax = 2147483647;
 
 // Player data a device may write: far above what the game keeps (a few keys,
 // the largest its progress record of about a kilobyte), so that one player
@@ -151,14 +167,16 @@ private:
                     {"entityType", "title_player_account"}};
     }
 
-    // Opens the account of an identity, or makes one when asked to; else AccountNotFound.
+    // Opens the account of an identity, or makes one when asked to; else
+    // AccountNotFound. An identity whose account is gone opens a new account
+    // when asked to make one, as an unknown identity does.
     Json loginIdentity(IdentityKind kind, const std::string& id, bool create) {
         if (auto pid = store().findIdentity(kind, id)) {
-            auto p = store().findPlayer(*pid);
-            if (!p) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
-            return session(*p, false);
+            if (auto p = store().findPlayer(*pid)) return session(*p, false);
+            if (!create) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+        } else if (!create) {
+            throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         }
-        if (!create) throw ApiError(ErrorCode::AccountNotFound, "No account for this identity");
         Player p = newAccount();
         store().linkIdentity(kind, id, p.playerId);
         return session(p, true);
@@ -319,13 +337,23 @@ private:
                         "a data value may be at most " + std::to_string(kMaxDataValueBytes) + " bytes");
             }
             for (auto it = data->begin(); it != data->end(); ++it)
-                store().setData(pid, DataSpace::User, it.key(), it->get<std::string>(), perm);
+                store().setData(pid, DataSpace::User, it.key(), ruled(pid, it.key(), it->get<std::string>()), perm);
         }
         for (auto& k : removed) store().removeData(pid, DataSpace::User, k);
         // Counted after the call's own writes and removals, inside its transaction.
         require(store().dataKeyCount(pid, DataSpace::User) <= kMaxDataKeysPerPlayer,
                 "a player may keep at most " + std::to_string(kMaxDataKeysPerPlayer) + " data keys");
         return Json::object();
+    }
+
+    // The value a key's rule lets through (the value itself for a key without one).
+    std::string ruled(const std::string& pid, const std::string& key, const std::string& value) {
+        auto rule = s_.userDataRules_.find(key);
+        if (rule == s_.userDataRules_.end()) return value;
+        auto player = store().findPlayer(pid);
+        if (!player) throw ApiError(ErrorCode::NotAuthorized, "Account not found");
+        FunctionContext ctx{pid, player->titlePlayerId, store(), s_.clock_, s_.clock_.now(), "UpdateUserData", false, false, {}};
+        return rule->second(ctx, value);
     }
 
     Json getTitleData(const std::string&, const Json& b) {
@@ -354,8 +382,7 @@ private:
     Json leaderboardAround(const std::string& pid, const Json& b) {
         std::string name = str(b, "statisticName");
         require(!name.empty(), "statisticName is required");
-        int max = integer(b, "maxResultsCount").value_or(10);
-        require(max >= 1 && max <= 100, "maxResultsCount must be 1 to 100");
+        int max = integer(b, "maxResultsCount", 1, 100).value_or(10);
         const Json* pc = nullptr;
         auto pcIt = b.find("profileConstraints");
         if (pcIt != b.end() && pcIt->is_object()) pc = &*pcIt;
@@ -398,14 +425,22 @@ private:
         return Json{{"leaderboard", list}};
     }
 
+    // A device sets only statistics no server function keeps, each to a
+    // whole number from 0 to the largest int.
     Json updateStatistics(const std::string& pid, const Json& b) {
         auto it = b.find("statistics");
         require(it != b.end() && it->is_array() && !it->empty(), "statistics are required");
+        std::vector<std::pair<std::string, int>> values;
         for (auto& s : *it) {
-            require(s.is_object() && !str(s, "statisticName").empty() && integer(s, "value").has_value(),
-                    "each statistic needs statisticName and an integer value");
+            require(s.is_object() && !str(s, "statisticName").empty(), "each statistic needs statisticName and an integer value");
+            const std::string name = str(s, "statisticName");
+            const auto value = integer(s, "value", 0, kIntMax);
+            require(value.has_value(), "each statistic needs statisticName and an integer value");
+            if (s_.isReservedStatistic(name))
+                throw ApiError(ErrorCode::NotAuthorizedByTitle, "the statistic " + name + " is kept by the server");
+            values.emplace_back(name, *value);
         }
-        for (auto& s : *it) store().setStatistic(pid, str(s, "statisticName"), *integer(s, "value"));
+        for (auto& [name, value] : values) store().setStatistic(pid, name, value);
         return Json::object();
     }
 
@@ -425,7 +460,7 @@ private:
         auto ait = b.find("functionParameter");
         const Json& args = ait != b.end() && !ait->is_null() ? *ait : kNoArguments;
         FunctionContext ctx{pid, player->titlePlayerId, store(), s_.clock_, s_.clock_.now(), name, entity,
-                            flag(b, "generatePlayStreamEvent"), entity ? std::nullopt : integer(b, "specificRevision")};
+                            flag(b, "generatePlayStreamEvent"), entity ? std::nullopt : integer(b, "specificRevision", 0, kIntMax)};
         Json reply{{"functionName", name}};
         FunctionHandler handler = fit->second;  // a handler may register functions
         try {
@@ -456,7 +491,7 @@ private:
 // ---- the server ------------------------------------------------------------------------------
 
 Server::Server(ServerConfig config) : config_(std::move(config)) {
-    store_ = std::make_unique<Store>(config_.databasePath, clock_);
+    store_ = std::make_unique<Store>(config_.databasePath, clock_, config_.verifyOnOpen);
     if (!config_.seedFiles.empty()) store_->applySeed(TitleSeed::load(config_.seedFiles));
     socialVerifier_ = [this](const std::string& token) -> std::optional<std::string> {
         auto it = socialTokens_.find(token);
@@ -468,11 +503,32 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
 
 Server::~Server() = default;
 
+namespace {
+constexpr const char* kClockLeaseKey = "clock_lease";  // meta: no time served so far is past it
+constexpr std::int64_t kClockLeaseSeconds = 60;         // how far ahead of the clock the record runs
+}  // namespace
+
+void Server::useGameClock() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::int64_t start = clock_.now().seconds;
+    if (auto lease = store_->meta(kClockLeaseKey)) start = std::max(start, *lease);
+    clock_.set(DateTime{start});
+    clockLease_ = start;  // recorded anew by the first request
+}
+
 Response Server::handle(const Request& request) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Apis::Api* api = apis_->find(request.api);
     if (!api) return Response::failure(ErrorCode::UnknownApi, "Unknown API " + request.api);
     try {
+        if (clockLease_ && clock_.now().seconds >= *clockLease_) {
+            // The record runs ahead of every time served, so a restart starts past them all.
+            const std::int64_t lease = clock_.now().seconds + kClockLeaseSeconds;
+            Store::Transaction tx(*store_);
+            store_->setMeta(kClockLeaseKey, lease);
+            tx.commit();
+            clockLease_ = lease;
+        }
         static const Json kEmpty = Json::object();
         if (!request.body.is_object() && !request.body.is_null())
             return Response::failure(ErrorCode::InvalidParams, "The request body must be an object");
@@ -510,6 +566,26 @@ void Server::registerFunction(const std::string& name, FunctionHandler handler) 
 void Server::addNewAccountHook(NewAccountHook hook) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (hook) newAccountHooks_.push_back(std::move(hook));
+}
+
+void Server::setUserDataRule(const std::string& key, UserDataRule rule) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (rule) userDataRules_[key] = std::move(rule);
+    else userDataRules_.erase(key);
+}
+
+void Server::reserveStatistic(const std::string& nameOrPrefix) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (std::find(reservedStatistics_.begin(), reservedStatistics_.end(), nameOrPrefix) == reservedStatistics_.end())
+        reservedStatistics_.push_back(nameOrPrefix);
+}
+
+bool Server::isReservedStatistic(const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return std::any_of(reservedStatistics_.begin(), reservedStatistics_.end(), [&](const std::string& r) {
+        if (!r.empty() && r.back() == '*') return name.compare(0, r.size() - 1, r, 0, r.size() - 1) == 0;
+        return name == r;
+    });
 }
 
 bool Server::hasFunction(const std::string& name) const {

@@ -18,6 +18,7 @@
 // Requests arrive through handle() (the transports call it, from any thread;
 // calls are serialised). The caller's identity always comes from the session
 // ticket, never from the request body.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,9 @@ struct ServerConfig {
     std::vector<std::string> seedFiles;   // merged in order; missing list: no seed
     std::string titleId;                  // empty: any title id is accepted
     int passwordIterations = 100000;      // PBKDF2-HMAC-SHA256 rounds for new passwords
-    // The embedded default: the database in the app's data folder.
+    bool verifyOnOpen = false;            // check the whole database file once when it opens
+    // The embedded default: the database in the app's data folder, checked
+    // at open (a device's file may be damaged).
     static ServerConfig inDataFolder(const std::string& dataFolder, const std::string& fileName = "backend.sqlite");
 };
 
@@ -81,6 +84,12 @@ using FunctionHandler = std::function<FunctionResult(FunctionContext&, const Jso
 // Runs inside the transaction that opens a new account (its welcome gift, ...).
 using NewAccountHook = std::function<void(Store&, const Player&, DateTime now)>;
 
+// A rule for one key of the players' own data: it sees the value a device
+// sends for that key through "UpdateUserData", inside the call's
+// transaction, and answers the value to store (the same, or a safer one), or
+// throws ApiError to refuse the whole call.
+using UserDataRule = std::function<std::string(FunctionContext&, const std::string& value)>;
+
 // Verifies a social-network access token; the social user id when valid.
 using SocialTokenVerifier = std::function<std::optional<std::string>(const std::string& token)>;
 
@@ -115,12 +124,25 @@ public:
     // Server code that runs for every account a login or a registration opens.
     void addNewAccountHook(NewAccountHook hook);
 
+    // The rule a player data key's writes go through (one per key; a later one replaces it).
+    void setUserDataRule(const std::string& key, UserDataRule rule);
+
+    // Statistics that server functions keep: "UpdatePlayerStatistics" refuses
+    // them from a device. A name ending in '*' reserves every name it begins.
+    void reserveStatistic(const std::string& nameOrPrefix);
+    bool isReservedStatistic(const std::string& name) const;
+
     // Runs fn against the store in one transaction, serialised with requests
     // (tests and tools use it to inspect or prepare state).
     template <class Fn>
     auto withStore(Fn&& fn) -> decltype(fn(std::declval<Store&>()));
 
     ServerClock& clock() { return clock_; }
+    // For a program whose game time runs faster than real time: the clock
+    // stops following the system clock and moves only as the program advances
+    // it, from the system time or the latest time this database has served,
+    // whichever is later, so it never goes back across restarts on one database.
+    void useGameClock();
     const ServerConfig& config() const { return config_; }
 
     // The social network's token check; by default the tokens registered below.
@@ -142,6 +164,9 @@ private:
     std::unique_ptr<Store> store_;
     std::map<std::string, FunctionHandler> functions_;
     std::vector<NewAccountHook> newAccountHooks_;
+    std::map<std::string, UserDataRule> userDataRules_;
+    std::vector<std::string> reservedStatistics_;
+    std::optional<std::int64_t> clockLease_;  // with the game clock: the time served up to which is on record
     SocialTokenVerifier socialVerifier_;
     std::map<std::string, std::string> socialTokens_;
     std::vector<EmittedEvent> events_;

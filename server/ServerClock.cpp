@@ -1,11 +1,16 @@
 #include "server/ServerClock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace server {
 
+namespace {
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+}  // namespace
+
 wire::DateTime ServerClock::now() const {
-    if (manual_.load()) return wire::DateTime::fromUnix(fixed_.load());
+    if (manual_.load()) return wire::DateTime::fromUnix(floorDiv(fixedMs_.load(), 1000));
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(
                     std::chrono::system_clock::now().time_since_epoch())
                     .count();
@@ -13,13 +18,13 @@ wire::DateTime ServerClock::now() const {
 }
 
 void ServerClock::set(wire::DateTime utc) {
-    fixed_.store(utc.toUnix());
+    fixedMs_.store(utc.toUnix() * 1000);
     manual_.store(true);
 }
 
 void ServerClock::advance(double seconds) {
     if (!manual_.load()) set(now());
-    fixed_.fetch_add(static_cast<std::int64_t>(seconds));
+    fixedMs_.fetch_add(static_cast<std::int64_t>(std::llround(seconds * 1000)));
 }
 
 void ServerClock::useSystemClock() { manual_.store(false); }

@@ -1,6 +1,8 @@
 #pragma once
 // The back-end's own clock (UTC), independent of the device clock. It follows
-// the system clock until a test fixes it; then it moves only when told.
+// the system clock until it is set; then it moves only when told (tests fix
+// it, and a program whose game time runs faster than real time advances it by
+// each frame's game time, so fractions of a second add up).
 #include <atomic>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ public:
 
 private:
     std::atomic<bool> manual_{false};
-    std::atomic<std::int64_t> fixed_{0};
+    std::atomic<std::int64_t> fixedMs_{0};  // milliseconds since the epoch while manual
 };
 
 }  // namespace server

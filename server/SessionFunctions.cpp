@@ -2,6 +2,7 @@
 
 #include "server/Errors.h"
 #include "server/Rights.h"
+#include "server/RoundClaims.h"
 #include "server/TeamFunctions.h"
 
 namespace server {
@@ -70,9 +71,13 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
         return FunctionResult::none();
     });
 
+    // A won round's experience and stars, each once for a round the server
+    // knows of; a level the experience makes is the round's level step.
     server.registerFunction("WinRound", [rules](FunctionContext& ctx, const Json&) {
+        takeClaim(ctx, RoundClaim::Win);
         Json member = storedMember(ctx);
-        int level = intField(member, "Level", 1);
+        const int before = intField(member, "Level", 1);
+        int level = before;
         int exp = intField(member, "Experience", 0) + rules.experiencePerWin;
         int required = intField(member, "RequiredExperience", 64);
         if (required < 1) required = 64;
@@ -81,6 +86,8 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
             ++level;
             required += rules.requiredExperienceStep;
         }
+        if (level > before && claimLevel(ctx, level, catalogueLevels(ctx)) < level)
+            throw FunctionFailure("a round makes one level at most");
         member["Level"] = level;
         member["Experience"] = exp;
         member["RequiredExperience"] = required;
@@ -90,6 +97,7 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
 
     server.registerFunction("IncreaseStars", [rules](FunctionContext& ctx, const Json& args) {
         int stars = requireIntIn(args, "StarsToAdd", 1, rules.maxStarsPerAward);
+        takeClaim(ctx, RoundClaim::MemberStars);
         Json member = storedMember(ctx);
         member["Stars"] = intField(member, "Stars", 0) + stars;
         storeMember(ctx, member);

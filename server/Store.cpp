@@ -327,7 +327,7 @@ std::string setupMark(sqlite3* db, const std::string& digest) {
 }
 }  // namespace
 
-Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) {
+Store::Store(const std::string& path, const ServerClock& clock, bool verify) : clock_(clock) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -337,7 +337,16 @@ Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) 
     }
     impl_ = std::make_unique<Impl>(db_);
     try {
+        // A file that opened only for reading would refuse every login later.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw std::runtime_error("back-end storage " + path + " cannot be written (read-only)");
         sqlite3_busy_timeout(db_, 2000);
+        if (verify) {
+            const std::string verdict = firstText(db_, "PRAGMA quick_check(1)");
+            if (verdict != "ok")
+                throw std::runtime_error("back-end storage " + path + " is damaged (" +
+                                         (verdict.empty() ? std::string(sqlite3_errmsg(db_)) : verdict) + ")");
+        }
         // WAL with normal sync: every commit survives a crash of the process.
         impl_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
         int version = 0;
@@ -346,7 +355,7 @@ Store::Store(const std::string& path, const ServerClock& clock) : clock_(clock) 
             if (q.step()) version = q.i(0);
         }
         if (version > kSchemaVersion)
-            throw std::runtime_error("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
+            throw NewerStorage("back-end storage " + path + std::string(" has a newer schema (") + std::to_string(version) + ")");
         // The count of players per statistic value, kept by triggers; filled
         // once for a database made before it existed.
         static const char* kCountsFill =
@@ -385,6 +394,17 @@ Store::~Store() {
 int Store::schemaVersion() const {
     Q q(*impl_, "PRAGMA user_version");
     return q.step() ? q.i(0) : 0;
+}
+
+std::optional<std::int64_t> Store::meta(const std::string& key) {
+    Q q(*impl_, "SELECT CAST(value AS INTEGER) FROM meta WHERE key=?");
+    q.bind(1, key);
+    if (!q.step()) return std::nullopt;
+    return q.i64(0);
+}
+
+void Store::setMeta(const std::string& key, std::int64_t value) {
+    Q(*impl_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)").bind(1, key).bind(2, std::to_string(value)).run();
 }
 
 static std::string savepointSql(const char* verb, int depth) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,11 +142,20 @@ struct TitleSeed {
     static TitleSeed load(const std::vector<std::string>& files);  // throws std::runtime_error
 };
 
+// A database made by a newer version of the store: it is not damaged, and
+// nothing here may change it.
+class NewerStorage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Store {
 public:
     // Opens (creating when missing) the database file; ":memory:" for a throwaway store.
-    // Throws std::runtime_error when the file cannot be opened or has a newer schema.
-    Store(const std::string& path, const ServerClock& clock);
+    // Throws std::runtime_error when the file cannot be opened (NewerStorage when it has a newer schema).
+    // `verify`: the whole file is checked once at open (a damaged page throws
+    // then rather than failing requests later).
+    Store(const std::string& path, const ServerClock& clock, bool verify = false);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -172,6 +182,10 @@ public:
 
     DateTime now() const { return clock_.now(); }
     int schemaVersion() const;
+
+    // A whole number the server keeps about itself (not a player's or the title's).
+    std::optional<std::int64_t> meta(const std::string& key);
+    void setMeta(const std::string& key, std::int64_t value);
 
     // Accounts and identities.
     Player createPlayer();  // with the seed's starting balances

@@ -9,6 +9,7 @@
 #include "platform/badwords/BadWords.h"
 #include "server/Errors.h"
 #include "server/Rights.h"
+#include "server/RoundClaims.h"
 #include "server/SessionFunctions.h"
 
 namespace server {
@@ -779,9 +780,10 @@ void registerMemberRecords(Server& server) {
         const int helps = putRow(ctx, id, kMembersObject, member, 1);
         return FunctionResult::json(Json{{"TotalHelps", helps}});
     });
-    // The caller's own level, in its record and its team rows.
+    // The caller's own level, in its record and its team rows: a level above
+    // the one the server holds takes a round's level step (server/RoundClaims.h).
     server.registerFunction("SetPlayerLevel", [](FunctionContext& ctx, const Json& args) {
-        const int level = requireIntIn(args, "level", 1, kMaxRequiredLevel);
+        const int level = claimLevel(ctx, requireIntIn(args, "level", 1, kMaxRequiredLevel), catalogueLevels(ctx));
         Json member = callerRecord(ctx);
         member["Level"] = level;
         storeMemberRecord(ctx.store, ctx.playerId, member);

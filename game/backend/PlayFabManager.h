@@ -50,6 +50,20 @@ public:
     int socialRetryCount = 0;
     static constexpr int kMaxSocialRetries = 2;
 
+    // A login that fails while no session is open is tried again (the same
+    // kind, through SessionManagement), and so is a progress upload that
+    // fails while its change is still unsent, each after a pause that doubles
+    // with each failure in a row, from retryFirstPause up to retryLongestPause
+    // seconds. The player is told of each failed login (ShowLoginTrouble).
+    float retryFirstPause = 2;
+    float retryLongestPause = 30;
+    int loginRetryCount = 0;              // failed logins in a row since the last successful one
+    int uploadRetryCount = 0;             // failed progress uploads in a row
+    float RetryPause(int failures) const;
+    // Whether the same login may succeed later (no answer, the service down)
+    // rather than being refused (wrong password, name taken).
+    static bool IsPassingLoginFailure(const backend::Error& error);
+
     // The login panel's controller; found in the scene when not wired.
     engine::Handle<PlayPabUiController> uiController;
 
@@ -62,7 +76,6 @@ public:
         std::function<void()> ClanClearData;        // ClanSystemController.ClearData
         std::function<void()> TradeClearData;       // TradeSystemController.clearData
         std::function<void()> InboxSignOut;         // InboxSystemController.SignOut
-        std::function<void()> afterLogin;           // the loads started after every successful login
 
         // ---- the loads after a login, in the order the fan-outs start them ----
         std::function<void(const std::string&)> GetCurrentPlayerDataForGroup;  // ClanSystemController
@@ -84,6 +97,7 @@ public:
         // FakePlayerHandler.GetLeaderboard, run as a routine on the given component.
         std::function<void(engine::Behaviour*)> RunOpponentList;
         std::function<void()> SetAllDataLoaded;              // SplashManager.isAllDataLoadedSuccess := true
+        std::function<void(const std::string&)> ShowLoginTrouble;  // SplashManager.OfferRestart: a toast and the restart button
         std::function<void()> TurnOffSetUserNamePanel;       // the test panel's user-name panel
 
         // ---- game state, lives and energy ----
@@ -130,6 +144,8 @@ public:
     void OnFacebookLinkingSuccess();
     void signOut();
     void getDataOnAccountLogin();
+    // A new account's login: progress the device holds for no account yet goes up.
+    void UploadUnsentProgress();
     void sendDataOnAccountRegisteration();
     std::string ReturnDeviceId() const;
     void SuccessfulLinking(const backend::EmptyResult& result);
@@ -209,6 +225,8 @@ public:
     void SendPlayerData();
     void SendGameData();
     void OnDataReceived(const backend::GetUserDataResult& result);
+    // Sends the device's progress again while its upload is still pending.
+    void RetryProgressUpload();
     void OnDataNotReceived(const backend::Error& error);
     void EnableChat();
     void DisableChat();
@@ -267,6 +285,9 @@ private:
     void fanOutMiddle(bool tournamentAfterSpin = false);  // balances to the daily event, shared by the fan-outs
     int gameDataUploadSeq = 0;  // the latest progress upload sent
     void showAvatar(engine::SpritePtr picture, bool downloaded);
+    void LoginFailed(const backend::Error& error);
+    void LoginSucceeded();
+    void OpenDeviceAccountInstead(const std::string& why);
     void socialLoginResult(const backend::LoginResult& result);
     void socialLoginError(const backend::Error& error);
     void usernameLoginSucceeded(const backend::LoginResult& result, bool storedPair, const std::string& user,

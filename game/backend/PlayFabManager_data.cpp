@@ -102,7 +102,7 @@ void PlayFabManager::UpdateUserReadOnlyData(const std::string& playerData) {
 }
 
 void PlayFabManager::SendPlayerData() {
-    UpdateUserReadOnlyData(engine::toJsonText(currentMember.MemberPersonalData.value_or(MemberData())));
+    UpdateUserReadOnlyData(engine::toJsonText(currentMember.MemberPersonalData.value_or(MemberData::Blank())));
 }
 
 void PlayFabManager::EnableChat() {
@@ -121,7 +121,7 @@ void PlayFabManager::CloudScriptSuccess(const backend::FunctionReply& result) {
     Log::info("CloudScriptSuccess " + result.resultText().value_or("") + " " + result.functionName);
     if (result.functionName != "GetUserReadOnlyData" && result.functionName != "UpdateUserReadOnlyData") return;
     if (auto* ui = controller()) {
-        MemberData m = currentMember.MemberPersonalData.value_or(MemberData());
+        MemberData m = currentMember.MemberPersonalData.value_or(MemberData::Blank());
         ui->UpdateLevelSystemUI(currentMember.GetLevel(), m.Experience, m.RequiredExperience);
     }
 }
@@ -227,9 +227,28 @@ void PlayFabManager::SendGameData() {
         [h = engine::Handle<PlayFabManager>(this), seq](const backend::EmptyResult&) {
             Log::info("Updated data success");
             auto* self = h.get();
-            if (self && seq == self->gameDataUploadSeq) PlayerPrefs::DeleteKey(kUploadPending);
+            if (!self || seq != self->gameDataUploadSeq) return;
+            PlayerPrefs::DeleteKey(kUploadPending);
+            self->uploadRetryCount = 0;
+            self->CancelInvoke("RetryProgressUpload");
         },
-        [](const backend::Error& e) { Log::warning("Updated data fail " + e.report()); });
+        [h = engine::Handle<PlayFabManager>(this), seq](const backend::Error& e) {
+            Log::warning("Updated data fail " + e.report());
+            auto* self = h.get();
+            // Only the latest upload's failure counts; a later one carries its change too.
+            if (!self || seq != self->gameDataUploadSeq) return;
+            const float pause = self->RetryPause(self->uploadRetryCount++);
+            Log::info("the progress upload is tried again in " + std::to_string(static_cast<int>(pause)) + " s");
+            self->CancelInvoke("RetryProgressUpload");
+            self->Invoke("RetryProgressUpload", pause, [self] { self->RetryProgressUpload(); });
+        });
+}
+
+void PlayFabManager::RetryProgressUpload() {
+    // A login meanwhile settles the pending marker its own way.
+    const std::string owner = PlayerPrefs::GetString(kUploadPending, "");
+    if (PlayFabUserId.empty() || owner.empty() || (owner != "*" && owner != PlayFabUserId)) return;
+    call(neighbours.SaveUserData);
 }
 
 engine::Preferences::Writes PlayFabManager::UnsentProgressWrites(std::string owner) {
@@ -297,7 +316,9 @@ void PlayFabManager::OnDataReceived(const backend::GetUserDataResult& result) {
     call(neighbours.SetUserDataRecord, *record);
     // The newer progress wins, whichever login read it: the higher level, then
     // the higher save stamp. Only between equal copies does the login decide.
-    const int deviceLevel = PlayerPrefs::GetInt(GameManager::kLevelReachedKey, 0);
+    // A damaged stored level (past the catalogue) reads as absent here too.
+    const int deviceLevel = GameManager::Instance ? GameManager::Instance->StoredLevelReached()
+                                                  : PlayerPrefs::GetInt(GameManager::kLevelReachedKey, 0);
     const int deviceStamp = PlayerPrefs::GetInt(kSaveStamp, 0);
     const int order = record->LevelReached != deviceLevel ? (record->LevelReached > deviceLevel ? 1 : -1)
                       : record->SaveStamp != deviceStamp  ? (record->SaveStamp > deviceStamp ? 1 : -1)

@@ -52,7 +52,6 @@ void fanOutTail(PlayFabManager& self) {
     call(n.InboxOnSignin);
     self.GetPlayerCountry();
     call(n.RunOpponentList, static_cast<engine::Behaviour*>(&self));
-    call(n.afterLogin);
 }
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "game/backend/GF_SaveLoad.h"
@@ -83,21 +85,34 @@ void PlayFabManager::moveLegacySocialCredentials() {
 
 // ---- choosing the login ----
 
+namespace {
+// The stored login kind; absent, or a value that is none of the three kinds
+// (damaged: another text, a number, a huge value), reads as no kind, so the
+// start takes a fresh device login instead of none at all.
+std::string storedLoginKind() {
+    if (!PlayerPrefs::HasKey(kLoginType)) return {};
+    std::string kind = PlayerPrefs::GetString(kLoginType, "");
+    if (kind == "Guest" || kind == "LoginWithPlayfab" || kind == "Facebook") return kind;
+    const std::size_t shown = 40;
+    Log::warning("the stored login kind \"" + kind.substr(0, shown) + (kind.size() > shown ? "...\"" : "\"") +
+                 " is not one of Guest, LoginWithPlayfab, Facebook; it reads as none (a device login)");
+    return {};
+}
+}  // namespace
+
 void PlayFabManager::SessionManagement() {
     if (auto* c = client()) c->setTitleId(PlayFabTitleId);
-    sessionManagementString = PlayerPrefs::HasKey(kLoginType) ? PlayerPrefs::GetString(kLoginType, "") : "";
-    if (!PlayerPrefs::HasKey(kLoginType)) {
-        LoginGuest();
-        return;
-    }
+    sessionManagementString = storedLoginKind();
     const std::string& kind = sessionManagementString;
-    if (kind == "Facebook") {
+    if (kind.empty()) {
+        LoginGuest();
+    } else if (kind == "Facebook") {
         if (NoFacebookLogging) LoginGuest();
         else if (storedSocialCredential(kFacebookToken)) LoginWithFacebook();
         else FaceBook_Login();
     } else if (kind == "Guest") {
         LoginGuest();
-    } else if (kind == "LoginWithPlayfab") {
+    } else {  // "LoginWithPlayfab"
         username = SaveData::Current().Username;
         if (username.empty() || password.empty()) {
             // The stored pair is gone (the file was removed or could not be
@@ -111,12 +126,11 @@ void PlayFabManager::SessionManagement() {
 }
 
 void PlayFabManager::LoginWithDevice() {
-    bool has = PlayerPrefs::HasKey(kLoginType);
-    std::string kind = PlayerPrefs::GetString(kLoginType, "");
-    if (has && kind == "Facebook") {
+    const std::string kind = storedLoginKind();
+    if (kind == "Facebook") {
         if (NoFacebookLogging) LoginGuest();
         else FaceBook_Login();
-    } else if (!has || kind == "Guest") {
+    } else if (kind.empty() || kind == "Guest") {
         LoginGuest();
     }
 }
@@ -134,15 +148,20 @@ void PlayFabManager::LoginGuest() {
     req.createAccount = true;
     c->loginWithAndroidDeviceId(
         req, guarded(this, [](PlayFabManager& self, const backend::LoginResult& r) { self.DeviceLoginSuccess(r); }),
-        [](const backend::Error& e) { Log::error("Error logging in player with custom ID: " + e.message); });
+        guarded(this, [](PlayFabManager& self, const backend::Error& e) {
+            Log::error("Error logging in player with custom ID: " + e.message);
+            self.LoginFailed(e);
+        }));
 }
 
 void PlayFabManager::DeviceLoginSuccess(const backend::LoginResult& result) {
+    LoginSucceeded();
     PlayFabUserId = result.playerId;
     PlayerPrefs::SetString(kLoginType, "Guest");
     if (result.newlyCreated) {
         sendDataOnAccountRegisteration();
         SetPlayerAvatar("1");
+        UploadUnsentProgress();
     } else {
         getDataOnAccountLogin();
     }
@@ -203,12 +222,14 @@ void PlayFabManager::usernameLoginSucceeded(const backend::LoginResult& result, 
 }
 
 void PlayFabManager::OnLoginSuccess(const backend::LoginResult& result) {
+    LoginSucceeded();
     PlayFabUserId = result.playerId;
     if (first_login) {
         sendDataOnAccountRegisteration();
         first_login = false;
         if (PlayerPrefs::GetString(kLoginType, "") == "Facebook") SetUserNameOnPlayFab();
         else SetPlayerAvatar("2");
+        UploadUnsentProgress();
     } else {
         getDataOnAccountLogin();
     }
@@ -221,9 +242,21 @@ void PlayFabManager::OnLoginFail(const backend::Error& error) {
         RegisterAccount();
         return;
     }
-    // Any other refusal (wrong password, name taken, no connection): the
-    // session stays signed out and nothing stored is touched.
     Log::warning("user-name login failed: " + error.report());
+    // Nothing stored is touched: the credential file and the progress stay.
+    if (IsPassingLoginFailure(error)) {
+        LoginFailed(error);  // no answer, or the service is down: the same pair again later
+    } else {
+        // The pair is refused (wrong password, the name taken by another account).
+        OpenDeviceAccountInstead("the user-name login cannot succeed");
+    }
+}
+
+void PlayFabManager::OpenDeviceAccountInstead(const std::string& why) {
+    // Only while nothing else is logged in: the player is not left at the splash.
+    if (!PlayFabUserId.empty()) return;
+    Log::warning(why + "; the device account opens instead");
+    LoginGuest();
 }
 
 void PlayFabManager::RegisterAccount() {
@@ -244,10 +277,59 @@ void PlayFabManager::RegisterAccount() {
                         // A second AccountNotFound here would loop register and login.
                         if (e.code == backend::ErrorCode::AccountNotFound) {
                             Log::warning("registration failed: " + e.report());
+                            self.OpenDeviceAccountInstead("the user name cannot be registered");
                             return;
                         }
                         self.OnLoginFail(e);
                     }));
+}
+
+// ---- failed logins ----
+
+bool PlayFabManager::IsPassingLoginFailure(const backend::Error& error) {
+    switch (error.code) {
+        case backend::ErrorCode::InvalidParams:
+        case backend::ErrorCode::AccountNotFound:
+        case backend::ErrorCode::InvalidUsernameOrPassword:
+        case backend::ErrorCode::UsernameNotAvailable:
+        case backend::ErrorCode::NotAuthorized:
+        case backend::ErrorCode::LinkedIdentifierAlreadyClaimed:
+        case backend::ErrorCode::AccountAlreadyLinked:
+        case backend::ErrorCode::AccountNotLinked:
+        case backend::ErrorCode::InvalidTitleId:
+        case backend::ErrorCode::NotAuthorizedByTitle:
+        case backend::ErrorCode::SocialNetworkError:
+            return false;  // a refusal: the same request gets the same answer
+        default:
+            return true;   // no answer, the service down or failing inside
+    }
+}
+
+float PlayFabManager::RetryPause(int failures) const {
+    float pause = retryFirstPause;
+    for (int i = 0; i < failures && pause < retryLongestPause; ++i) pause *= 2;
+    return std::min(pause, retryLongestPause);
+}
+
+void PlayFabManager::LoginFailed(const backend::Error& error) {
+    // With a session open nothing waits for this login (a second login from
+    // a panel, say): the session stays as it is.
+    if (!PlayFabUserId.empty()) return;
+    const float pause = RetryPause(loginRetryCount++);
+    const int seconds = static_cast<int>(std::lround(pause));
+    const std::string reason = error.code == backend::ErrorCode::ConnectionError ? "no answer from the server"
+                               : !error.name.empty()                            ? error.name
+                                                                                : "error " + std::to_string(error.code);
+    Log::warning("login failed (" + error.report() + "); it is tried again in " + std::to_string(seconds) + " s");
+    if (neighbours.ShowLoginTrouble)
+        neighbours.ShowLoginTrouble("Login failed (" + reason + "). Trying again in " + std::to_string(seconds) + " s");
+    CancelInvoke("RetryLogin");
+    Invoke("RetryLogin", pause, [this] { SessionManagement(); });
+}
+
+void PlayFabManager::LoginSucceeded() {
+    loginRetryCount = 0;
+    CancelInvoke("RetryLogin");
 }
 
 // ---- new accounts and returning accounts ----
@@ -265,6 +347,16 @@ void PlayFabManager::sendDataOnAccountRegisteration() {
                                   self.UpdateUserReadOnlyData(engine::toJsonText(*self.currentMember.MemberPersonalData));
                               }),
                       guarded(this, [](PlayFabManager& self, const backend::Error& e) { self.failUpdate(e); }));
+}
+
+void PlayFabManager::UploadUnsentProgress() {
+    // Progress that no account has received ("*": made before any login, or
+    // kept when the back-end's store had to be replaced) goes to the new one.
+    if (PlayerPrefs::GetString(kUploadPending, "") != "*") return;
+    Log::info("the device's progress goes up to the new account");
+    if (neighbours.SaveUserData) neighbours.SaveUserData();
+    // As after any login that read progress: the home screen shows it.
+    if (neighbours.UpdateAllDataScreen) neighbours.UpdateAllDataScreen();
 }
 
 void PlayFabManager::getDataOnAccountLogin() {
@@ -340,7 +432,11 @@ void PlayFabManager::socialLoginError(const backend::Error& error) {
             setActiveIf(ui->facebookLoginFailedPopup, true);
         }
     } else if (error.code == backend::ErrorCode::AccountNotFound) {
-        LinkWithFacebook();
+        // No account to link the social account to while none is logged in.
+        if (PlayFabUserId.empty()) OpenDeviceAccountInstead("no account for the social login");
+        else LinkWithFacebook();
+    } else if (IsPassingLoginFailure(error)) {
+        LoginFailed(error);
     }
 }
 

@@ -90,7 +90,7 @@ public:
     engine::Handle<engine::Text> starTournamentClimPopupRewardText;
     std::vector<engine::SpritePtr> coinAndHintIconList;  // 0 the coin icon, 1 the hint icon
     engine::Handle<engine::GameObject> starTournamentEmptyTextObj;
-    engine::Handle<engine::GameObject> starTournamentMySeletedObj;  // carries a RankRow
+    engine::Handle<engine::GameObject> starTournamentMySeletedObj;  // carries a TeamItemManager
     engine::Handle<engine::GameObject> starPersonalTournamentContainer;
     engine::Handle<engine::GameObject> statPersonalTournamentLoaderObj;
     engine::Handle<engine::Text> starTournamentHomeMainRankText;
@@ -110,8 +110,9 @@ public:
     engine::Handle<engine::GameObject> claimButton;
     std::vector<engine::SpritePtr> rankSprite;         // ranks 1 to 3
     std::vector<engine::Color> rankTextColor{{1.0f, 0.82f, 0.0f, 1.0f}, {1, 1, 1, 1}};
-    // Builds one row under a list (index from 0); the installer sets it.
-    std::function<class RankRow*(engine::GameObject* list, int index)> makeRankRow;
+    // The rows of the tournament lists and of the leaderboard lists.
+    engine::Handle<TeamItemManager> tournamentItemTemplate;
+    engine::Handle<TeamItemManager> leaderBoardItemTemplate;
     void StarTournamnetInfoOnContinueButtonClick();
     void ShowStarTournamnetHomeButton(bool isActive);
     void ResetStarTournamnetPopup(bool isReset);
@@ -204,8 +205,12 @@ public:
     void setGoupIcon(const std::string& groupIcon, const engine::SpritePtr& sprite = nullptr);
     void FalseNotifiactionObj();
     void WaitToFalseNotificationObj();
-    // Shows the letter notice at the height of `field` (x 0, the field's y as y and z).
-    void ShowNameNotice(const engine::GameObject* field);
+    // Shows the letter notice at a world position, sets its first child's
+    // "IsGo" and restarts its hide timer. The notices stand on the screen's
+    // middle line (the world's x 0 where the canvas is centred on it; here the
+    // world is in screen pixels).
+    void ShowNameNotice(engine::Vector3 world);
+    static float NoticeMiddleX();
     void sendCreateGroup(const std::string& name);
     // The three switches between the screen sets.
     void TeamInfoChangeTabAndScreen();            // member set: my team

@@ -74,6 +74,9 @@ void WireSessionNeighbours(PlayFabManager& pf) {
     };
     n.TurnOffSetUserNamePanel = on(UiController::Instance, [](UiController& u) { u.TurnOffSetUserNamePanelForAndroidUser(); });
     n.SetAllDataLoaded = on(SplashManager::Instance, [](SplashManager& s) { s.isAllDataLoadedSuccess = true; });
+    n.ShowLoginTrouble = [](const std::string& message) {
+        if (auto* s = SplashManager::Instance) s->OfferRestart(message);
+    };
 
     n.CheckForLifeUTCTimeCallBack = [](engine::DateTime t) {
         if (auto* d = DayAndHoursCheck::instance) d->CheckForLifeUTCTimeCallBack(t);

@@ -41,17 +41,19 @@ Key::Key(std::string id, std::string playerTitleid, int level, int exp, int reqE
       MemberPersonalData(MemberData(std::move(playerTitleid), level, exp, reqExp, stars)) {}
 
 MemberData& Key::member() {
-    if (!MemberPersonalData) MemberPersonalData.emplace();
+    if (!MemberPersonalData) MemberPersonalData = MemberData::Blank();
     return *MemberPersonalData;
 }
 
 void Key::setGroupUsername(const std::string& name) { member().GroupUsername = name; }
 std::string Key::GetGroupUsername() const { return MemberPersonalData ? MemberPersonalData->GroupUsername : std::string(); }
 void Key::setLevel(int level) { member().Level = level; }
-int Key::GetLevelInt() const { return MemberPersonalData ? MemberPersonalData->Level : MemberData().Level; }
+int Key::GetLevelInt() const { return MemberPersonalData ? MemberPersonalData->Level : MemberData::Blank().Level; }
 std::string Key::GetLevel() const { return std::to_string(GetLevelInt()); }
 int Key::getStars() const { return MemberPersonalData ? MemberPersonalData->Stars : 0; }
-bool Key::getChatEnabled() const { return MemberPersonalData ? MemberPersonalData->ChatEnabled : MemberData().ChatEnabled; }
+bool Key::getChatEnabled() const {
+    return MemberPersonalData ? MemberPersonalData->ChatEnabled : MemberData::Blank().ChatEnabled;
+}
 void Key::setChatEnabled(bool on) { member().ChatEnabled = on; }
 
 void Key::setRoleAndGroup(const Role& role, Group& group, const std::string& groupName) {

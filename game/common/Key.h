@@ -31,7 +31,7 @@ struct Key {
         std::string typeString);
 
     // Member-record operations. On a Key without a member record, reads answer
-    // the member record's defaults and writes start a fresh member record, so
+    // a blank member record's values (MemberData::Blank) and writes start one, so
     // that a sign-out racing a reply cannot bring the game down.
     void setGroupUsername(const std::string& name);
     std::string GetGroupUsername() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/common/DebugKeys.h"
 #include "game/common/ServerFunction.h"
 #include "game/economy/EconomyRecords.h"
 #include "game/economy/LimitedOfferProductU.h"
@@ -78,6 +79,12 @@ void DiscountedProductsManagerU::GetDiscountedProducts() {
     send("GetLimitedTimeOfferProductsForPlayers", std::nullopt);
 }
 
+void DiscountedProductsManagerU::Update() {
+    if (!debugkeys::down(engine::KeyCode::L)) return;
+    Log::info("MakePlayerEligibleForThisDiscountedProduct");
+    MakePlayerEligibleForThisDiscountedProduct(1);
+}
+
 void DiscountedProductsManagerU::MakePlayerEligibleForThisDiscountedProduct(int currentLevel) {
     Log::info("makeeligible  " + std::to_string(currentLevel));
     if (auto* store = StoreManagerU::Instance) store->isMakeEligibleToPurchaseLimitedOffer = true;
@@ -117,6 +124,8 @@ void DiscountedProductsManagerU::onList(const backend::FunctionReply& reply) {
             if (std::find(levelsToStartOffer.begin(), levelsToStartOffer.end(), level) == levelsToStartOffer.end())
                 levelsToStartOffer.push_back(level);
     AllProductsTimerInit();
+    // The list says which purchases are offers: a receipt of one may be waiting for it.
+    if (auto* store = StoreManagerU::Instance) store->GrantUnfinishedPurchases();
 }
 
 void DiscountedProductsManagerU::AllProductsTimerInit() {

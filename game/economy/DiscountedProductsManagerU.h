@@ -80,7 +80,8 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     void OnDisable() override;
-    bool wantsUpdate() const override { return false; }
+    // The developer shortcut: the L key makes the player eligible for level 1's offers.
+    void Update() override;
 
 private:
     void send(const std::string& name, std::optional<engine::Json> args);

@@ -209,6 +209,13 @@ struct RemoveUserLifeMessageArgs {
 };
 ENGINE_JSON_RECORD(RemoveUserLifeMessageArgs, messageNumber)
 
+// The claim of one received life names its message, so that a claim sent
+// again is the same claim.
+struct ConsumeLifeArgs {
+    int messageNumber = 0;
+};
+ENGINE_JSON_RECORD(ConsumeLifeArgs, messageNumber)
+
 // The amount of "deductCoins" and "deductDarts".
 struct DeductAmountArgs {
     int amount = 0;

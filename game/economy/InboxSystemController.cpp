@@ -5,14 +5,42 @@
 
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/ServerFunction.h"
+#include "game/economy/GrantJournal.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/play/GameManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Scene.h"
 
 using engine::Log;
 
 InboxSystemController* InboxSystemController::Instance = nullptr;
+
+namespace {
+// Gifts claimed and not yet on the device: opened before "OpenCoinsGift" goes
+// (with the items to grant), closed with the items added.
+GrantJournal& claimedGifts() {
+    static GrantJournal journal("ClaimedGifts");
+    return journal;
+}
+
+engine::Json itemsJson(const std::vector<Item>& items) {
+    engine::Json list = engine::Json::array();
+    for (const auto& i : items) list.push_back(engine::Json(i));
+    return list;
+}
+
+std::vector<Item> itemsOf(const engine::Json& claim) {
+    std::vector<Item> items;
+    if (auto it = claim.find("items"); it != claim.end() && it->is_array())
+        for (const auto& j : *it) {
+            Item item;
+            from_json(j, item);
+            items.push_back(item);
+        }
+    return items;
+}
+}  // namespace
 
 void InboxSystemController::Awake() {
     if (Instance && Instance != this) {
@@ -29,6 +57,16 @@ void InboxSystemController::OnDestroy() {
 void InboxSystemController::OnSignin() {
     // Each sign-in adds a further poll; SignOut ends them all.
     InvokeRepeating("CheckForCoinsGift", 5, 30, [this] { CheckForCoinsGift(); });
+    ResumeClaims();
+}
+
+void InboxSystemController::ResumeClaims() {
+    if (claiming_) return;
+    for (const auto& claim : claimedGifts().openOfPlayer()) {
+        Log::info("OpenCoinsGift: the claim of gift " + claim.value("id", "") + " goes again");
+        sendClaim(claim.value("id", ""), itemsOf(claim));
+        return;  // one claim at a time; its answer takes the next
+    }
 }
 
 void InboxSystemController::SignOut() { CancelInvoke(); }
@@ -75,34 +113,56 @@ bool InboxSystemController::OpenCoinsGift(const std::string& instanceId) {
                 items = g.items;
                 break;
             }
+    if (claimedGifts().closed(instanceId)) {
+        Log::info("OpenCoinsGift: gift " + instanceId + " was granted already");
+        return false;
+    }
+    claimedGifts().open(instanceId, {{"items", itemsJson(items)}});
+    sendClaim(instanceId, items);
+    return true;
+}
+
+void InboxSystemController::sendClaim(const std::string& instanceId, const std::vector<Item>& items) {
     claiming_ = true;
     engine::Handle<InboxSystemController> self(this);
     ServerFunction::Legacy(
         "OpenCoinsGift", engine::Json(OpenCoinsGiftArgs{instanceId}),
-        [self, items](const backend::FunctionReply& r) {
-            if (auto* s = self.get()) s->onClaim(&r, items);
+        [self, instanceId, items](const backend::FunctionReply& r) {
+            if (auto* s = self.get()) s->onClaim(instanceId, &r, items);
         },
-        [self, items](const backend::Error& e) {
+        [self, instanceId, items](const backend::Error& e) {
             Log::error("OpenCoinsGift failed: " + std::to_string(e.code));
-            if (auto* s = self.get()) s->onClaim(nullptr, items);
+            if (auto* s = self.get()) s->onClaim(instanceId, nullptr, items);
         });
-    return true;
 }
 
-// The claim's answer: only a reply with the balances grants (a repeated claim
-// of an opened gift has none); the cover goes either way and the list is read again.
-void InboxSystemController::onClaim(const backend::FunctionReply* reply, const std::vector<Item>& items) {
+// The claim's answer: a reply with the balances grants the claimed items once
+// (the claim's end and the items are one store transaction). A refusal ends
+// the claim with nothing granted; a failed call keeps it for the next sign-in.
+// The cover goes either way and the list is read again.
+void InboxSystemController::onClaim(const std::string& instanceId, const backend::FunctionReply* reply,
+                                    const std::vector<Item>& items) {
     claiming_ = false;
     auto* ui = PlayPabUiController::Instance;
     if (ui) setActiveIf(ui->loadingScreenForAllOther, false);
     const bool opened = reply && reply->hasResult();
     if (reply && ui) ui->MailBoxPopupCloseButtonClick();
     if (opened) {
-        InboxItemScript* view = ui ? ui->openMailInboxItemScript.get() : nullptr;
-        if (view) view->GiveRewardItem(items);
-        else Log::error("OpenCoinsGift: no detail view; the items are not granted on the device");
+        if (claimedGifts().find(instanceId)) {
+            engine::PlayerPrefs::Transaction step;
+            if (InboxItemScript* view = ui ? ui->openMailInboxItemScript.get() : nullptr)
+                view->GiveRewardItem(items);
+            else
+                InboxItemScript::GrantItems(items);
+            claimedGifts().close(instanceId);
+        } else {
+            Log::info("OpenCoinsGift: gift " + instanceId + " is on the device already");
+        }
+    } else if (reply) {
+        Log::warning("OpenCoinsGift: the gift did not open (" + reply->errorMessage + "); nothing granted");
+        claimedGifts().drop(instanceId);
     } else {
-        Log::warning("OpenCoinsGift: the gift did not open; nothing granted");
+        Log::warning("OpenCoinsGift: the claim goes again at the next sign-in");
     }
     CheckForCoinsGift();
     if (opened) {
@@ -110,6 +170,7 @@ void InboxSystemController::onClaim(const backend::FunctionReply* reply, const s
         asReload.functionName = "loadVirtualCurrency";
         if (auto* t = TradeSystemController::Instance) t->OnSuccessfulResponse(asReload);
     }
+    if (reply) ResumeClaims();
 }
 
 void GiftPanel::SetMessage(const std::string& msg) {
@@ -195,11 +256,13 @@ void InboxItemScript::ClaimButtonClick() {
     Log::info("Claim Button Click");
     auto* inbox = InboxSystemController::Instance;
     if (!inbox || inbox->claiming() || id.empty()) return;
+    if (!inbox->OpenCoinsGift(id)) return;
     if (auto* ui = PlayPabUiController::Instance) setActiveIf(ui->loadingScreenForAllOther, true);
-    inbox->OpenCoinsGift(id);
 }
 
-void InboxItemScript::GiveRewardItem(const std::vector<Item>& granted) {
+void InboxItemScript::GiveRewardItem(const std::vector<Item>& granted) { GrantItems(granted); }
+
+void InboxItemScript::GrantItems(const std::vector<Item>& granted) {
     Log::info("Give reward item in open mail claim:" + std::to_string(granted.size()));
     if (granted.empty()) return;
     auto* inbox = InboxSystemController::Instance;

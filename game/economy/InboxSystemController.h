@@ -23,8 +23,12 @@ public:
     void OnSignin();
     void SignOut();
     void CheckForCoinsGift();
-    // Sends the claim of a gift; false (logged) while another claim is under way.
+    // Sends the claim of a gift; false (logged) while another claim is under
+    // way or when the gift was granted a moment ago. The claim is kept in the
+    // store until its items are on the device.
     bool OpenCoinsGift(const std::string& instanceId);
+    // Sends again the session's player's claim that a kill or a failed call left open.
+    void ResumeClaims();
     bool claiming() const { return claiming_; }
 
     struct Neighbours {
@@ -39,7 +43,8 @@ protected:
     bool wantsUpdate() const override { return false; }
 
 private:
-    void onClaim(const backend::FunctionReply* reply, const std::vector<Item>& items);
+    void sendClaim(const std::string& instanceId, const std::vector<Item>& items);
+    void onClaim(const std::string& instanceId, const backend::FunctionReply* reply, const std::vector<Item>& items);
     bool claiming_ = false;
 };
 
@@ -79,6 +84,8 @@ public:
     // Adds items to the device counters (the coins through the coin effect) and saves.
     void GiveRewardItem(const std::vector<Item>& granted);
     void GiveRewardItem() { GiveRewardItem(items); }
+    // What GiveRewardItem does, for a claim that has no detail view.
+    static void GrantItems(const std::vector<Item>& granted);
 
 protected:
     void Start() override;

@@ -4,6 +4,7 @@
 
 #include "game/common/ServerFunction.h"
 #include "game/economy/DayAndHoursCheck.h"
+#include "game/economy/GrantJournal.h"
 #include "game/economy/LifeManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
@@ -40,19 +41,15 @@ void InfiniteLivesController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void InfiniteLivesController::send(const std::string& name) {
+void InfiniteLivesController::send(const std::string& name, std::optional<engine::Json> args) {
     engine::Handle<InfiniteLivesController> self(this);
     ServerFunction::Legacy(
-        name, std::nullopt,
+        name, std::move(args),
         [self, name](const backend::FunctionReply& r) {
             auto* c = self.get();
             if (!c) return;
             if (name.rfind("Consume", 0) == 0) {
-                if (name == "ConsumeB1") Log::info("ConsumeB1: " + ServerFunction::ResultText(r));
-                auto timer = ServerFunction::Parse<::BonusLifeTimer>(r, name);
-                if (!timer) return;
-                c->storeRecord(*timer);
-                c->Bonus_Life_timer_init();
+                c->onPeriod(name, r);
                 return;
             }
             backend::FunctionReply named = r;
@@ -73,10 +70,64 @@ void InfiniteLivesController::send(const std::string& name) {
         });
 }
 
+void InfiniteLivesController::onPeriod(const std::string& name, const backend::FunctionReply& reply) {
+    if (name == "ConsumeB1") Log::info("ConsumeB1: " + ServerFunction::ResultText(reply));
+    auto timer = ServerFunction::Parse<::BonusLifeTimer>(reply, name);
+    if (!timer) return;
+    storeRecord(*timer);
+    Bonus_Life_timer_init();
+}
+
+namespace {
+GrantJournal& owedTokens() {
+    static GrantJournal journal("OwedInfiniteLives");
+    return journal;
+}
+const char* const kConsumeNames[4] = {"ConsumeB1", "ConsumeB2", "ConsumeB3", "ConsumeB4"};
+}  // namespace
+
+void InfiniteLivesController::OweInfiniteLife(InfiniteLife::InfiniteLifeType type, const std::string& grant) {
+    owedTokens().open(grant, {{"kind", static_cast<int>(type)}});
+}
+
+void InfiniteLivesController::ConsumeOwedInfiniteLives() {
+    for (const auto& owed : owedTokens().openOfPlayer()) {
+        const std::string grant = owed.value("id", "");
+        const int kind = owed.value("kind", -1);
+        if (kind < 0 || kind > 3) {
+            Log::error("an owed infinite life of no known kind is dropped: " + owed.dump());
+            owedTokens().drop(grant);
+            continue;
+        }
+        if (!owedInFlight_.insert(grant).second) continue;
+        const std::string name = kConsumeNames[kind];
+        engine::Handle<InfiniteLivesController> self(this);
+        ServerFunction::Legacy(
+            name, engine::Json{{"grant", grant}},
+            [self, name, grant](const backend::FunctionReply& r) {
+                // Answered: the token is taken (now or by an earlier try), or
+                // the server holds none for it; either way it is owed no more.
+                if (!r.hasResult()) Log::warning(name + " for " + grant + " refused: " + r.errorMessage);
+                owedTokens().close(grant);
+                if (auto* c = self.get()) {
+                    c->owedInFlight_.erase(grant);
+                    c->onPeriod(name, r);
+                }
+            },
+            [self, grant](const backend::Error& e) {
+                if (auto* c = self.get()) {
+                    c->owedInFlight_.erase(grant);
+                    c->OnFailedResponse(e);  // still owed: sent again at the next check
+                }
+            });
+    }
+}
+
 void InfiniteLivesController::CheckIfBonusLifeExpired() {
     retriesLeft_ = checkRetries;
     CancelInvoke("CheckIfExpiredRetry");
     send("CheckIfExpired");
+    ConsumeOwedInfiniteLives();
 }
 
 void InfiniteLivesController::ExpireBonusLife() { send("ExpireBonusLife"); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "game/economy/EconomyRecords.h"
@@ -49,6 +50,13 @@ public:
     void ConsumeB2();
     void ConsumeB3();
     void ConsumeB4();
+    // A purchase's "Life" line owes one token of its kind, named by `grant`.
+    // Call it in the store transaction that applies the purchase; the debt
+    // stays until the server has answered its "ConsumeB1" to "ConsumeB4"
+    // (which, naming the grant, takes the token once however often it goes).
+    static void OweInfiniteLife(InfiniteLife::InfiniteLifeType type, const std::string& grant);
+    // Sends the session's player's owed tokens that are not on their way.
+    void ConsumeOwedInfiniteLives();
     void OnSuccessfulResponse(const backend::FunctionReply& result);
     void OnFailedResponse(const backend::Error& error);
     void Bonus_Life_timer_init();
@@ -69,7 +77,9 @@ protected:
     bool wantsUpdate() const override { return false; }
 
 private:
-    void send(const std::string& name);
+    void send(const std::string& name, std::optional<engine::Json> args = std::nullopt);
+    void onPeriod(const std::string& name, const backend::FunctionReply& reply);
     void storeRecord(const ::BonusLifeTimer& record);
     int retriesLeft_ = -1;  // -1: not counting
+    std::set<std::string> owedInFlight_;  // owed tokens sent and not answered yet
 };

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DayAndHoursCheck.h"
@@ -23,6 +24,8 @@
 #include "game/economy/TradeSystemController.h"
 #include "game/economy/WheelController.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/widgets/SpecialButton.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/Texture.h"
@@ -231,14 +234,13 @@ void InstallInbox(engine::Scene& scene) {
     ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
     ui->InboxNotificationOnSettingOnInboxIconText =
         scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
-    engine::GameObject* rows = scenekit::node(scene, list, "InboxPanelParent", true, {540, 1000}, {900, 900});
-    auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = 20;
-    ui->InboxPanelParent = rows;
+    ui->InboxPanelParent = scenekit::listView(scene, list, "InboxPanelParent", {540, 1000}, {900, 900}, 20);
     // The row template (kept outside the list, which each poll empties).
     engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
     row->AddComponent<engine::Image>()->color = {0.95f, 0.9f, 0.8f, 1};
-    row->AddComponent<engine::Button>();
+    // A gift row sounds as it is pressed and as the pointer comes over it.
+    auto* sounds = scene.FindObjectOfType<SoundManager>(true);
+    SpecialButton::AddTo(row, sounds ? sounds->BtnSound : nullptr, sounds ? sounds->Clue_Collect : nullptr);
     auto* rowScript = row->AddComponent<InboxItemScript>();
     rowScript->msgText = scenekit::label(scene, row, "MailTitle", {480, 1300}, {700, 80});
     rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {160, 80});
@@ -344,6 +346,9 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     scene.CreateObject("EnergySystem")->AddComponent<EnergySystem>();
     InstallInbox(scene);
     InstallOffers(scene, settings);
+    // A grant's popup answers the offer card that bought it: it lies over the cards.
+    if (auto* granted = storeManager->purchaseSuccessPopup.get())
+        granted->SetParent(scene.CreateObject("GrantPopupLayer"), true);
     // The store reaches the offers, which live beside it in this subsystem.
     auto& n = storeManager->neighbours;
     n.LoadLimitedOfferItems = [] {

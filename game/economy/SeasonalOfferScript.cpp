@@ -2,6 +2,7 @@
 
 #include "game/common/ServerFunction.h"
 #include "game/economy/LimitedOfferProductU.h"
+#include "game/economy/StoreManagerU.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -31,6 +32,8 @@ void SeasonalOfferScript::getSeasonalItems() {
             Log::info("getSeasonalItems " + ServerFunction::ResultText(r));
             s->storeResponse = std::move(*catalogue);
             s->CreateButtonsForSeasonalProducts();
+            // A receipt of a seasonal product may be waiting for this catalogue.
+            if (auto* store = StoreManagerU::Instance) store->GrantUnfinishedPurchases();
         },
         ServerFunction::LogFailure("getSeasonalItems"));
 }

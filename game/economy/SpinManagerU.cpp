@@ -1,10 +1,13 @@
 #include "game/economy/SpinManagerU.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <random>
 #include <type_traits>
 
 #include "game/common/ServerFunction.h"
+#include "game/economy/GrantJournal.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/economy/WheelController.h"
 #include "game/play/GameManager.h"
@@ -14,6 +17,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics2D.h"
+#include "platform/engine/Preferences.h"
 
 using engine::Log;
 
@@ -39,6 +43,30 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 void removeAll(std::string& s, const std::string& what) {
     for (auto at = s.find(what); at != std::string::npos; at = s.find(what)) s.erase(at, what.size());
 }
+
+// Spins asked of the back-end whose prize is not on the device yet: opened
+// (with the table) before "evaluateSpinWheel" goes, given the won prize by its
+// answer, closed by the grant.
+GrantJournal& openSpins() {
+    static GrantJournal journal("OpenSpins");
+    return journal;
+}
+
+// A spin's own name: never the same twice, whatever the game's seeded draws do.
+std::string newSpinId() {
+    std::random_device device;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%08x%08x", device(), device());
+    return buf;
+}
+
+// {"spinWheelName", "spinId"}: the spin names itself, so that sent again it is
+// answered with its first prize.
+struct NamedSpinArgs {
+    std::string spinWheelName;
+    std::string spinId;
+};
+ENGINE_JSON_RECORD(NamedSpinArgs, spinWheelName, spinId)
 }  // namespace
 
 void SpinManagerU::Awake() {
@@ -110,6 +138,7 @@ void SpinManagerU::onTableReply(const backend::FunctionReply& reply) {
     isSpinLoadedSuccess = true;
     if (table->TableId == "SpinWheel1") {
         spinWheel1 = *table;
+        ResumeSpins();  // each login loads this table first
         LoadTimerForSpinWheel();
         LoadSpinWheelTable("SpinWheel2");
     } else if (table->TableId == "SpinWheel2") {
@@ -288,15 +317,25 @@ void SpinManagerU::requestSpin() {
 }
 
 void SpinManagerU::EvaluateSpinWheel(const std::string& spinWheelName) {
+    const std::string spinId = newSpinId();
+    openSpins().open(spinId, {{"table", spinWheelName}});
+    sendSpin(spinWheelName, spinId, true);
+}
+
+void SpinManagerU::sendSpin(const std::string& table, const std::string& spinId, bool turn) {
     engine::Handle<SpinManagerU> self(this);
     ServerFunction::Legacy(
-        "evaluateSpinWheel", engine::Json(SpinWheelNameArgs{spinWheelName}),
-        [self](const backend::FunctionReply& r) {
-            if (auto* s = self.get()) s->onEvaluateReply(r);
+        "evaluateSpinWheel", engine::Json(NamedSpinArgs{table, spinId}),
+        [self, spinId, turn](const backend::FunctionReply& r) {
+            auto* s = self.get();
+            if (!s) return;
+            if (turn) s->onEvaluateReply(spinId, r);
+            else s->onResumedSpin(spinId, r);
         },
-        [self](const backend::Error& e) {
+        [self, turn](const backend::Error& e) {
+            // The spin stays open: sent again (by its name) at the next login.
             Log::error("evaluateSpinWheel failed: " + std::to_string(e.code));
-            if (auto* s = self.get()) s->spinFailed("the call failed");
+            if (auto* s = self.get(); s && turn) s->spinFailed("the call failed");
         });
 }
 
@@ -309,9 +348,10 @@ void SpinManagerU::spinFailed(const std::string& why) {
     reloadBalances();
 }
 
-void SpinManagerU::onEvaluateReply(const backend::FunctionReply& reply) {
+void SpinManagerU::onEvaluateReply(const std::string& spinId, const backend::FunctionReply& reply) {
     const std::string won = ServerFunction::ResultText(reply);
     if (!reply.hasResult() || won.empty()) {
+        openSpins().drop(spinId);
         spinFailed("the reply has no prize");
         return;
     }
@@ -320,11 +360,80 @@ void SpinManagerU::onEvaluateReply(const backend::FunctionReply& reply) {
     reloadBalances();
     const int target = TargetFor(won);
     analytics::GameAnalytics::NewProgressionEvent(analytics::ProgressionStatus::Start, "Spin started to spin");
+    // The wheel grants what it stops on; a prize no sector shows is granted nowhere.
+    if (target < 0) openSpins().drop(spinId);
+    else openSpins().set(spinId, "prize", won);
+    turningSpin_ = target < 0 ? "" : spinId;
     auto* wheel = wc.get();
     if (!wheel || !wheel->StartSpin(target)) {
-        // The wheel cannot turn: nothing stays locked.
+        // The wheel cannot turn: nothing stays locked, and the prize goes straight in.
         isSpinnerRotating = false;
+        if (!turningSpin_.empty()) grantOpenSpin(spinId, won);
     }
+}
+
+void SpinManagerU::SpinGranted() {
+    if (turningSpin_.empty()) return;
+    openSpins().close(turningSpin_);
+    turningSpin_.clear();
+}
+
+std::optional<SpinManagerU::Prize> SpinManagerU::PrizeOf(const std::string& resultItem) {
+    std::string text = resultItem;
+    removeAll(text, "_SpinWheel");
+    std::replace(text.begin(), text.end(), '_', ' ');
+    std::optional<SpinRewardType> kind;
+    const std::pair<const char*, SpinRewardType> words[] = {
+        {"coins", SpinRewardType::coin}, {"hint", SpinRewardType::hint}, {"timer", SpinRewardType::timer},
+        {"dart", SpinRewardType::dart}};
+    for (auto [word, k] : words)
+        if (contains(text, word)) {
+            removeAll(text, std::string(" ") + word);
+            kind = k;
+        }
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (!kind || text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+    return Prize{*kind, n};
+}
+
+void SpinManagerU::ResumeSpins() {
+    for (const auto& spin : openSpins().openOfPlayer()) {
+        const std::string id = spin.value("id", "");
+        if (id == turningSpin_) continue;  // the wheel is on it
+        if (spin.contains("prize") && spin["prize"].is_string()) {
+            grantOpenSpin(id, spin["prize"].get<std::string>());
+        } else if (!resumesInFlight_.count(id)) {
+            // Its answer never came: asked again by its name, it is answered once.
+            resumesInFlight_.insert(id);
+            sendSpin(spin.value("table", TableForLevel(levelIndex())), id, false);
+        }
+    }
+}
+
+void SpinManagerU::onResumedSpin(const std::string& spinId, const backend::FunctionReply& reply) {
+    resumesInFlight_.erase(spinId);
+    const std::string won = ServerFunction::ResultText(reply);
+    if (!reply.hasResult() || won.empty()) {
+        Log::warning("spin " + spinId + " asked again was refused: " + reply.errorMessage + "; nothing granted");
+        openSpins().drop(spinId);
+        return;
+    }
+    reloadBalances();
+    grantOpenSpin(spinId, won);
+}
+
+void SpinManagerU::grantOpenSpin(const std::string& spinId, const std::string& prize) {
+    auto won = PrizeOf(prize);
+    {
+        engine::PlayerPrefs::Transaction step;
+        if (won) Ketharo::WheelController::AddPrize(won->kind, won->amount);
+        openSpins().close(spinId);
+    }
+    if (won) Log::info("spin " + spinId + ": its prize " + prize + " is granted now");
+    else Log::error("spin " + spinId + ": the prize \"" + prize + "\" does not read; nothing granted");
+    if (auto* gm = GameManager::Instance) gm->SaveUserData();
+    if (auto* hub = UiManager::Instance) hub->UpdateScreenAfterSpinReward();
 }
 
 int SpinManagerU::TargetFor(const std::string& resultItem) const {

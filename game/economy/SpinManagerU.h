@@ -6,18 +6,17 @@
 // first spin of a day is free, each further one needs a rewarded video. The
 // first instance wins.
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/economy/EconomyRecords.h"
+#include "game/economy/WheelController.h"
 #include "platform/backend/Types.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/UI.h"
-
-namespace Ketharo {
-class WheelController;
-}
 
 class SpinManagerU : public engine::Behaviour {
 public:
@@ -89,6 +88,21 @@ public:
     // The table laid out on the wheel (empty until one is).
     const SpinWheel& shownTable() const { return shown_; }
 
+    // A won prize text ("50_coins_SpinWheel") as the wheel's sectors read it:
+    // its kind and amount; nullopt for a text that grants nothing.
+    struct Prize {
+        SpinRewardType kind;
+        int amount;
+    };
+    static std::optional<Prize> PrizeOf(const std::string& resultItem);
+    // Each spin is kept in the store from its request until its prize is on
+    // the device. The wheel's result check calls this in the store transaction
+    // that grants the prize of the spin it turned to.
+    void SpinGranted();
+    // Grants the session's player's spins that a kill or a failed call left
+    // open: a won prize at once, a spin without an answer once asked again.
+    void ResumeSpins();
+
     struct Neighbours {
         std::function<void(std::function<void(bool)>)> TestInternet;  // the shared connection test
         std::function<void(const std::string&)> ShowRewardVideo;       // IronSourceAdManager.ShowRewardVideo
@@ -109,7 +123,10 @@ private:
     int levelIndex() const;
     void requestSpin();
     void onTableReply(const backend::FunctionReply& reply);
-    void onEvaluateReply(const backend::FunctionReply& reply);
+    void sendSpin(const std::string& table, const std::string& spinId, bool turn);
+    void onEvaluateReply(const std::string& spinId, const backend::FunctionReply& reply);
+    void onResumedSpin(const std::string& spinId, const backend::FunctionReply& reply);
+    void grantOpenSpin(const std::string& spinId, const std::string& prize);
     void onTimerReply(const backend::FunctionReply& reply);
     void spinFailed(const std::string& why);
     void enterRefilled();
@@ -118,4 +135,6 @@ private:
     engine::Routine UnlockAfter(float seconds);
 
     SpinWheel shown_;
+    std::string turningSpin_;                 // the open spin the wheel turns to
+    std::set<std::string> resumesInFlight_;   // open spins asked again, not answered yet
 };

@@ -119,7 +119,8 @@ public:
     void awardtimelimitedoffer1();
     void awardtimelimitedoffer2();
     void awardtimelimitedoffer3();
-    // Receipts the app store still holds are granted again once the catalogue is in.
+    // Receipts the app store still holds are granted again; called each time a
+    // catalogue (the shop's, the offers', the seasons') comes in.
     void GrantUnfinishedPurchases();
     struct FixedGrant;  // a fixed grant's server function, product and device amounts
 
@@ -171,11 +172,23 @@ private:
     void fillCoinTile(engine::GameObject* tile, const StoreSystem::Store& entry);
     void fillBundleTile(engine::GameObject* tile, const StoreSystem::Store& entry, int index, bool popup);
     // Buys through the app store; `grant` then sends the receipt to the back-end.
-    void purchase(const std::string& productId, std::function<void(const appstore::Receipt&)> grant);
+    void purchase(const std::string& productId, const std::string& function,
+                  std::function<void(const appstore::Receipt&)> grant);
+    void sendVipGrant(const appstore::Receipt& receipt);
+    void grantCallFailed(const std::string& transactionId, const backend::Error& error);
+    // Sends an unfinished receipt by the grant it was bought with; false when
+    // that grant cannot go yet (its catalogue is not in) or none sells it.
+    bool sendAgain(const appstore::Receipt& receipt);
     void sendProductGrant(const std::string& function, const appstore::Receipt& receipt);
     void onProductGrant(const std::string& function, const appstore::Receipt& receipt,
                         const backend::FunctionReply& reply);
-    void applyContents(const StoreSystem::StoreResponse& catalogue, const std::string& productId);
+    // The catalogue a grant takes its contents from; nullptr when none of the
+    // device's lists the product.
+    const StoreSystem::StoreResponse* catalogueOf(const std::string& function, const std::string& productId) const;
+    // Adds the product's lines to the device counters; a "Life" line owes its
+    // token under `grant` and the line's place. Call inside a store transaction.
+    void applyContents(const StoreSystem::StoreResponse& catalogue, const std::string& productId,
+                       const std::string& grant);
     void fixedGrant(const FixedGrant& grant);
     void sendFixedGrant(const FixedGrant& grant, const appstore::Receipt& receipt);
     void onFixedGrant(const FixedGrant& grant, const appstore::Receipt& receipt, const backend::FunctionReply& reply);

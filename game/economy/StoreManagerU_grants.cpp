@@ -1,12 +1,17 @@
 // Purchases and their grants. A product is bought through the app store; its
 // receipt goes to the back-end, which checks it and grants once; the device
 // applies the product's contents only when the back-end has answered with a
-// result, and only once per receipt (the app store finishes it after that).
-// A receipt that is not finished is sent again once the catalogue is in.
+// result, and only once per receipt: the contents and the receipt's mark in
+// the journal of applied receipts are one store transaction, and the app store
+// finishes the receipt after that. A receipt the device could not apply (its
+// catalogue does not list the product yet) stays unfinished. Unfinished
+// receipts are sent again each time a catalogue comes in; one whose contents
+// were applied before a kill is only finished.
 #include <algorithm>
 
 #include "game/common/ServerFunction.h"
 #include "game/economy/DiscountedProductsManagerU.h"
+#include "game/economy/GrantJournal.h"
 #include "game/economy/InfiniteLivesController.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/StoreSystemController.h"
@@ -46,6 +51,19 @@ bool listed(const StoreSystem::StoreResponse& catalogue, const std::string& prod
     if (!catalogue.Store) return false;
     return std::any_of(catalogue.Store->begin(), catalogue.Store->end(),
                        [&](const StoreSystem::Store& s) { return s.ItemId == productId; });
+}
+
+// Receipts whose contents are on the device; each leaves once its receipt is finished.
+GrantJournal& appliedReceipts() {
+    static GrantJournal journal("AppliedReceipts");
+    return journal;
+}
+
+// The journal entry goes once the store has the finish; a kill in between
+// leaves an entry for a finished receipt, which is never looked at again.
+void finishReceipt(appstore::AppStore& store, const std::string& transactionId) {
+    store.Finish(transactionId);
+    if (!store.IsUnfinished(transactionId)) appliedReceipts().drop(transactionId);
 }
 
 }  // namespace
@@ -111,11 +129,13 @@ void StoreManagerU::RequestProduct(const std::string& productId) {
         awardDynamicProduct(productId);
 }
 
-void StoreManagerU::purchase(const std::string& productId, std::function<void(const appstore::Receipt&)> grant) {
+void StoreManagerU::purchase(const std::string& productId, const std::string& function,
+                             std::function<void(const appstore::Receipt&)> grant) {
     auto* store = appStore();
     if (!store) return;
     if (neighbours.ShowLoadingScreen) neighbours.ShowLoadingScreen(true);
     engine::Handle<StoreManagerU> self(this);
+    // The receipt keeps the grant that sells it, for a retry after a kill.
     store->Purchase(productId, [self, grant = std::move(grant)](const appstore::PurchaseResult& r) {
         auto* s = self.get();
         if (!s) return;
@@ -128,15 +148,16 @@ void StoreManagerU::purchase(const std::string& productId, std::function<void(co
         if (r.status == Status::Failed) Log::warning("store: purchase failed: " + r.error);
         if (s->neighbours.ShowNotification)
             s->neighbours.ShowNotification(r.status == Status::Cancelled ? "Purchase cancelled" : "Purchase failed");
-    });
+    }, function);
 }
 
 void StoreManagerU::awardDynamicProduct(const std::string& product) {
-    purchase(product, [this](const appstore::Receipt& r) { sendProductGrant("awardDynamicProduct", r); });
+    purchase(product, "awardDynamicProduct", [this](const appstore::Receipt& r) { sendProductGrant("awardDynamicProduct", r); });
 }
 
 void StoreManagerU::awardLimitedTimeOfferProduct(const std::string& product) {
-    purchase(product, [this](const appstore::Receipt& r) { sendProductGrant("awardLimitedTimeOfferProduct", r); });
+    purchase(product, "awardLimitedTimeOfferProduct",
+             [this](const appstore::Receipt& r) { sendProductGrant("awardLimitedTimeOfferProduct", r); });
 }
 
 void StoreManagerU::sendProductGrant(const std::string& function, const appstore::Receipt& receipt) {
@@ -147,14 +168,28 @@ void StoreManagerU::sendProductGrant(const std::string& function, const appstore
         [self, function, receipt](const backend::FunctionReply& r) {
             if (auto* s = self.get()) s->onProductGrant(function, receipt, r);
         },
-        [self, function, receipt](const backend::Error& e) {
-            auto* s = self.get();
-            if (!s) return;
-            s->grantsInFlight_.erase(receipt.transactionId);
-            s->OnFailedResponse(e);
-            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-            if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
+        [self, receipt](const backend::Error& e) {
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
         });
+}
+
+const StoreSystem::StoreResponse* StoreManagerU::catalogueOf(const std::string& function,
+                                                              const std::string& productId) const {
+    if (function == "awardLimitedTimeOfferProduct") {
+        auto* offers = DiscountedProductsManagerU::Instance;
+        return offers && listed(offers->storeResponse, productId) ? &offers->storeResponse : nullptr;
+    }
+    if (listed(storeResponse, productId)) return &storeResponse;
+    const StoreSystem::StoreResponse* seasonal = neighbours.SeasonalCatalogue ? neighbours.SeasonalCatalogue() : nullptr;
+    return seasonal && listed(*seasonal, productId) ? seasonal : nullptr;
+}
+
+// A grant's call that did not get through: the receipt stays for the retry.
+void StoreManagerU::grantCallFailed(const std::string& transactionId, const backend::Error& error) {
+    grantsInFlight_.erase(transactionId);
+    OnFailedResponse(error);
+    if (neighbours.ShowLoadingScreen) neighbours.ShowLoadingScreen(false);
+    if (neighbours.ShowNotification) neighbours.ShowNotification(kNotGranted);
 }
 
 void StoreManagerU::onProductGrant(const std::string& function, const appstore::Receipt& receipt,
@@ -171,60 +206,64 @@ void StoreManagerU::onProductGrant(const std::string& function, const appstore::
     getVipTime();
     auto* store = appStore();
     if (!store || !store->IsUnfinished(receipt.transactionId)) return;  // applied already
+    if (appliedReceipts().find(receipt.transactionId)) {
+        finishReceipt(*store, receipt.transactionId);  // applied before a kill; only its finish was missing
+        return;
+    }
+    const std::string& product = receipt.productId;
+    const StoreSystem::StoreResponse* catalogue = catalogueOf(function, product);
+    if (!catalogue) {
+        // Granted on the back-end, but the device does not know what it holds
+        // yet: the receipt stays, and goes again when a catalogue comes in.
+        Log::warning(function + ": no catalogue of the device lists " + product +
+                     "; nothing is applied and its receipt stays unfinished");
+        if (neighbours.ShowNotification) neighbours.ShowNotification(kNotGranted);
+        return;
+    }
 
     if (auto* popup = purchaseSuccessPopup.get()) popup->SetActive(true);
     giveCoinAfterPurchase = 0;  // this grant's coins only
-    const std::string& product = receipt.productId;
-    if (function == "awardDynamicProduct") {
-        if (product == kBundle1) DisableBundle1();
-        const StoreSystem::StoreResponse* seasonal = neighbours.SeasonalCatalogue ? neighbours.SeasonalCatalogue() : nullptr;
-        if (listed(storeResponse, product))
-            applyContents(storeResponse, product);
-        else if (seasonal && listed(*seasonal, product))
-            applyContents(*seasonal, product);
-    } else {
-        auto* offers = DiscountedProductsManagerU::Instance;
-        if (!offers || !listed(offers->storeResponse, product)) {
-            store->Finish(receipt.transactionId);
-            return;
-        }
-        for (const auto& entry : *offers->storeResponse.Store) {
-            if (entry.ItemId != product) continue;
-            StoreSystem::StoreResponse one;
-            one.Store = std::vector<StoreSystem::Store>{entry};
-            applyContents(one, product);
-            if (auto* tile = currentLimitedObj.get(); tile && neighbours.DestroyLimitedOffer)
-                neighbours.DestroyLimitedOffer(tile);
-        }
+    if (function == "awardDynamicProduct" && product == kBundle1) DisableBundle1();
+    {
+        engine::PlayerPrefs::Transaction step;
+        applyContents(*catalogue, product, receipt.transactionId);
+        appliedReceipts().open(receipt.transactionId);
     }
+    if (function == "awardLimitedTimeOfferProduct")
+        if (auto* tile = currentLimitedObj.get(); tile && neighbours.DestroyLimitedOffer) neighbours.DestroyLimitedOffer(tile);
     if (GameManager::Instance) GameManager::Instance->SaveUserData();
-    store->Finish(receipt.transactionId);
+    finishReceipt(*store, receipt.transactionId);
+    if (auto* lives = InfiniteLivesController::Instance) lives->ConsumeOwedInfiniteLives();
 }
 
-void StoreManagerU::applyContents(const StoreSystem::StoreResponse& catalogue, const std::string& productId) {
+void StoreManagerU::applyContents(const StoreSystem::StoreResponse& catalogue, const std::string& productId,
+                                  const std::string& grant) {
     if (!catalogue.Store) return;
+    int line = 0;
     for (const auto& entry : *catalogue.Store) {
         if (entry.ItemId != productId) continue;
-        for (const auto& line : entry.CustomData.items) {
-            const int n = line.number;
-            if (line.itemName == "Coins") {
+        for (const auto& item : entry.CustomData.items) {
+            const int n = item.number;
+            if (item.itemName == "Coins") {
                 GameManager::TotalCoin(GameManager::TotalCoin() + n);
                 giveCoinAfterPurchase = n;
-            } else if (line.itemName == "Hint") {
+            } else if (item.itemName == "Hint") {
                 GameManager::TotalHint(GameManager::TotalHint() + n);
-            } else if (line.itemName == "Darts") {
+            } else if (item.itemName == "Darts") {
                 if (GameManager::IsStoreDartPurchase() == 0) GameManager::IsStoreDartPurchase(1);
                 GameManager::TotalDirt(GameManager::TotalDirt() + n);
-            } else if (line.itemName == "Timer") {
+            } else if (item.itemName == "Timer") {
                 if (GameManager::IsStoreTimerPurchased() == 0) GameManager::IsStoreTimerPurchased(1);
                 GameManager::TotalTimer(GameManager::TotalTimer() + n);
-            } else if (line.itemName == "Life") {
+            } else if (item.itemName == "Life") {
+                // The token's period starts on the back-end: owed here, sent once applied.
                 const char* const ids[] = {"L1", "L2", "L3", "L4"};
                 for (int i = 0; i < 4; ++i)
-                    if (line.itemId == ids[i])
-                        if (auto* lives = InfiniteLivesController::Instance)
-                            lives->ConumeInfiniteLife(static_cast<InfiniteLife::InfiniteLifeType>(i));
+                    if (item.itemId == ids[i])
+                        InfiniteLivesController::OweInfiniteLife(static_cast<InfiniteLife::InfiniteLifeType>(i),
+                                                                 grant + "#" + std::to_string(line));
             }
+            ++line;
         }
     }
 }
@@ -252,7 +291,7 @@ void StoreManagerU::PurchaseSuccessContinueButtonClick() {
 // ---------------------------------------------------------------- fixed grants
 
 void StoreManagerU::fixedGrant(const FixedGrant& grant) {
-    purchase(grant.productId, [this, &grant](const appstore::Receipt& r) { sendFixedGrant(grant, r); });
+    purchase(grant.productId, grant.function, [this, &grant](const appstore::Receipt& r) { sendFixedGrant(grant, r); });
 }
 
 void StoreManagerU::sendFixedGrant(const FixedGrant& grant, const appstore::Receipt& receipt) {
@@ -265,12 +304,7 @@ void StoreManagerU::sendFixedGrant(const FixedGrant& grant, const appstore::Rece
             if (auto* s = self.get()) s->onFixedGrant(*g, receipt, r);
         },
         [self, receipt](const backend::Error& e) {
-            auto* s = self.get();
-            if (!s) return;
-            s->grantsInFlight_.erase(receipt.transactionId);
-            s->OnFailedResponse(e);
-            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-            if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
         });
 }
 
@@ -285,11 +319,16 @@ void StoreManagerU::onFixedGrant(const FixedGrant& grant, const appstore::Receip
     }
     auto* store = appStore();
     if (!store || !store->IsUnfinished(receipt.transactionId)) return;
-    GameManager::TotalCoin(GameManager::TotalCoin() + grant.coins);
-    GameManager::TotalHint(GameManager::TotalHint() + grant.hints);
-    GameManager::TotalTimer(GameManager::TotalTimer() + grant.timers);
-    GameManager::TotalDirt(GameManager::TotalDirt() + grant.darts);
-    if (grant.hours > 0) AddUnlimitedHours(grant.hours);
+    const bool applied = appliedReceipts().find(receipt.transactionId).has_value();
+    if (!applied) {
+        engine::PlayerPrefs::Transaction step;
+        GameManager::TotalCoin(GameManager::TotalCoin() + grant.coins);
+        GameManager::TotalHint(GameManager::TotalHint() + grant.hints);
+        GameManager::TotalTimer(GameManager::TotalTimer() + grant.timers);
+        GameManager::TotalDirt(GameManager::TotalDirt() + grant.darts);
+        if (grant.hours > 0) AddUnlimitedHours(grant.hours);
+        appliedReceipts().open(receipt.transactionId);
+    }
     giveCoinAfterPurchase = grant.coins;
     if (std::string(grant.function) == "awardBundle") DisableBundle1();
     if (auto balances = ServerFunction::Parse<CurrencyResponse>(reply, grant.function)) {
@@ -297,8 +336,8 @@ void StoreManagerU::onFixedGrant(const FixedGrant& grant, const appstore::Receip
         if (balances->response && neighbours.setCurrency) neighbours.setCurrency(*balances->response);
         if (neighbours.UpdateCurrency) neighbours.UpdateCurrency();
     }
-    if (GameManager::Instance) GameManager::Instance->SaveUserData();
-    store->Finish(receipt.transactionId);
+    if (!applied && GameManager::Instance) GameManager::Instance->SaveUserData();
+    finishReceipt(*store, receipt.transactionId);
 }
 
 // ---------------------------------------------------------------- VIP
@@ -306,58 +345,98 @@ void StoreManagerU::onFixedGrant(const FixedGrant& grant, const appstore::Receip
 void StoreManagerU::awardVip(const std::string& id) {
     // The id stays on the device: the server grants against the purchase's receipt.
     Log::info("awardVip " + id);
-    purchase(kVipProduct, [this](const appstore::Receipt& receipt) {
-        if (!grantsInFlight_.insert(receipt.transactionId).second) return;
-        engine::Handle<StoreManagerU> self(this);
-        ServerFunction::Legacy(
-            "awardVip", engine::Json(ReceiptArgs{receipt}),
-            [self, receipt](const backend::FunctionReply& r) {
-                auto* s = self.get();
-                if (!s) return;
-                s->grantsInFlight_.erase(receipt.transactionId);
-                if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-                auto balances = ServerFunction::Parse<CurrencyResponse>(r, "awardVip");
-                if (!balances) {
-                    if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
-                    return;
-                }
-                if (auto* trade = TradeSystemController::Instance) trade->currencyResponse = *balances;
-                if (balances->response && s->neighbours.setCurrency) s->neighbours.setCurrency(*balances->response);
-                if (s->neighbours.UpdateCurrency) s->neighbours.UpdateCurrency();
-                if (auto* store = appStore()) store->Finish(receipt.transactionId);
-                s->getVipTime();
-            },
-            [self, receipt](const backend::Error& e) {
-                auto* s = self.get();
-                if (!s) return;
-                s->grantsInFlight_.erase(receipt.transactionId);
-                s->OnFailedResponse(e);
-                if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
-            });
-    });
+    purchase(kVipProduct, "awardVip", [this](const appstore::Receipt& receipt) { sendVipGrant(receipt); });
+}
+
+void StoreManagerU::sendVipGrant(const appstore::Receipt& receipt) {
+    if (!grantsInFlight_.insert(receipt.transactionId).second) return;
+    engine::Handle<StoreManagerU> self(this);
+    ServerFunction::Legacy(
+        "awardVip", engine::Json(ReceiptArgs{receipt}),
+        [self, receipt](const backend::FunctionReply& r) {
+            auto* s = self.get();
+            if (!s) return;
+            s->grantsInFlight_.erase(receipt.transactionId);
+            if (s->neighbours.ShowLoadingScreen) s->neighbours.ShowLoadingScreen(false);
+            auto balances = ServerFunction::Parse<CurrencyResponse>(r, "awardVip");
+            if (!balances) {
+                if (s->neighbours.ShowNotification) s->neighbours.ShowNotification(kNotGranted);
+                return;
+            }
+            // Nothing of VIP is counted on the device: its balances are the back-end's.
+            if (auto* trade = TradeSystemController::Instance) trade->currencyResponse = *balances;
+            if (balances->response && s->neighbours.setCurrency) s->neighbours.setCurrency(*balances->response);
+            if (s->neighbours.UpdateCurrency) s->neighbours.UpdateCurrency();
+            if (auto* store = appStore()) store->Finish(receipt.transactionId);
+            s->getVipTime();
+        },
+        [self, receipt](const backend::Error& e) {
+            if (auto* s = self.get()) s->grantCallFailed(receipt.transactionId, e);
+        });
 }
 
 // ---------------------------------------------------------------- receipts left over
+
+bool StoreManagerU::sendAgain(const appstore::Receipt& receipt) {
+    const std::string& grant = receipt.payload;
+    const std::string& product = receipt.productId;
+    if (grant == "awardDynamicProduct" || grant == "awardLimitedTimeOfferProduct") {
+        if (!catalogueOf(grant, product)) return false;  // its catalogue is not in yet
+        sendProductGrant(grant, receipt);
+        return true;
+    }
+    if (grant == "awardVip") {
+        sendVipGrant(receipt);
+        return true;
+    }
+    if (grant == StoreSystemController::kReceiptPayload) {
+        auto* controller = StoreSystemController::Instance;
+        if (!controller || !controller->Sells(product)) return false;
+        controller->GrantReceipt(receipt);
+        return true;
+    }
+    for (const auto& fixed : kFixedGrants)
+        if (grant == fixed.function && product == fixed.productId) {
+            sendFixedGrant(fixed, receipt);
+            return true;
+        }
+    if (!grant.empty()) return false;
+    // A receipt that does not say its grant: the one the device would send for
+    // the product now. The shop's catalogue decides between its grant and a
+    // fixed one, so nothing goes before it is in.
+    if (!storeResponse.Store) return false;
+    const StoreSystem::StoreResponse* seasonal = neighbours.SeasonalCatalogue ? neighbours.SeasonalCatalogue() : nullptr;
+    if (isOfferProduct(product)) {
+        sendProductGrant("awardLimitedTimeOfferProduct", receipt);
+    } else if (listed(storeResponse, product) || (seasonal && listed(*seasonal, product))) {
+        sendProductGrant("awardDynamicProduct", receipt);
+    } else if (auto it = std::find_if(std::begin(kFixedGrants), std::end(kFixedGrants),
+                                      [&](const FixedGrant& g) { return product == g.productId; });
+               it != std::end(kFixedGrants)) {
+        sendFixedGrant(*it, receipt);
+    } else if (auto* controller = StoreSystemController::Instance; controller && controller->Sells(product)) {
+        controller->GrantReceipt(receipt);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void StoreManagerU::GrantUnfinishedPurchases() {
     auto* store = appStore();
     if (!store) return;
     for (const auto& receipt : store->Unfinished()) {
         if (grantsInFlight_.count(receipt.transactionId)) continue;
-        const std::string& product = receipt.productId;
-        Log::info("store: granting an unfinished purchase of " + product);
-        if (isOfferProduct(product)) {
-            sendProductGrant("awardLimitedTimeOfferProduct", receipt);
-        } else if (listed(storeResponse, product)) {
-            sendProductGrant("awardDynamicProduct", receipt);
-        } else if (auto it = std::find_if(std::begin(kFixedGrants), std::end(kFixedGrants),
-                                          [&](const FixedGrant& g) { return product == g.productId; });
-                   it != std::end(kFixedGrants)) {
-            sendFixedGrant(*it, receipt);
-        } else if (auto* controller = StoreSystemController::Instance; controller && controller->Sells(product)) {
-            controller->GrantReceipt(receipt);
+        if (appliedReceipts().find(receipt.transactionId)) {
+            Log::info("store: the purchase of " + receipt.productId + " was applied before; its receipt is finished");
+            finishReceipt(*store, receipt.transactionId);
+            continue;
+        }
+        if (sendAgain(receipt)) {
+            Log::info("store: granting an unfinished purchase of " + receipt.productId);
         } else {
-            Log::warning("store: no grant sells " + product + "; its receipt stays unfinished");
+            // The catalogue that sells it may still be on its way; each one that comes in tries again.
+            Log::warning("store: no catalogue in so far sells " + receipt.productId + "; its receipt stays unfinished");
         }
     }
 }

@@ -103,6 +103,7 @@ engine::Routine StoreItem::ResetPrice() {
 // ---------------------------------------------------------------- catalogue
 
 void StoreManagerU::Start() {
+    CheckForUnlimitedLife();  // an expired unlimited-life stamp goes before anything reads it
     engine::Handle<StoreManagerU> self(this);
     if (auto* store = appStore())
         store->OnReady([self] {

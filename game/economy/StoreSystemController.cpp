@@ -136,7 +136,7 @@ void StoreSystemController::buy(const std::string& productId) {
             s->GrantReceipt(r.receipt);
         else
             Log::info("StoreSystemController: purchase not made: " + r.error);
-    });
+    }, kReceiptPayload);
 }
 
 void StoreSystemController::GrantReceipt(const appstore::Receipt& receipt) {

@@ -18,6 +18,8 @@
 class StoreSystemController : public engine::Behaviour {
 public:
     static StoreSystemController* Instance;
+    // What its purchases' receipts keep as their grant.
+    static constexpr const char* kReceiptPayload = "StoreSystemController";
 
     StoreSystem::StoreResponse storeResponse;
     engine::Handle<engine::GameObject> claimbutton;  // the VIP claim button

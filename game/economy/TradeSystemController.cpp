@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "game/common/ServerFunction.h"
+#include "game/economy/GrantJournal.h"
 #include "game/play/GameManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 
 using engine::Log;
 
@@ -23,6 +25,14 @@ template <class T>
 void store(const backend::FunctionReply& reply, T& field) {
     if (auto value = ServerFunction::Parse<T>(reply, reply.functionName)) field = std::move(*value);
 }
+
+// Claims of received lives: opened before "consumeLife" goes, closed with the
+// life added. Each is the session's player's and its message's.
+GrantJournal& lifeClaims() {
+    static GrantJournal journal("LifeClaims");
+    return journal;
+}
+std::string claimId(int messageNumber) { return GrantJournal::player() + ":" + std::to_string(messageNumber); }
 }  // namespace
 
 void TradeSystemController::Awake() { Instance = this; }
@@ -38,8 +48,12 @@ void TradeSystemController::send(const std::string& name, std::optional<engine::
         [self](const backend::FunctionReply& r) {
             if (auto* t = self.get()) t->OnSuccessfulResponse(r);
         },
-        [self](const backend::Error& e) {
-            if (auto* t = self.get()) t->OnFailedResponse(e);
+        [self, name](const backend::Error& e) {
+            auto* t = self.get();
+            if (!t) return;
+            // A claim that did not get through stays open and goes again later.
+            if (name == "consumeLife" || name == "removeUserLifeMessage") t->claimInFlight_ = false;
+            t->OnFailedResponse(e);
         });
 }
 
@@ -74,7 +88,49 @@ void TradeSystemController::GetEnergyRequests(const std::string& _groupID) {
 
 void TradeSystemController::GetUserLifeMessages() { send("getUserLifeMessages", std::nullopt); }
 
-void TradeSystemController::ConsumeLife() { send("consumeLife", std::nullopt); }
+void TradeSystemController::ConsumeLife() {
+    if (messageNumber < 1) {  // no row named a message: the server picks one, and nothing is added
+        send("consumeLife", std::nullopt);
+        return;
+    }
+    if (claimInFlight_) {
+        Log::info("consumeLife: a claim is under way");
+        return;
+    }
+    const std::string id = claimId(messageNumber);
+    if (lifeClaims().closed(id)) {
+        Log::info("consumeLife: message " + std::to_string(messageNumber) + " was claimed already");
+        return;
+    }
+    if (!lifeClaims().find(id)) lifeClaims().open(id, {{"messageNumber", messageNumber}});
+    claimInFlight_ = true;
+    send("consumeLife", engine::Json(ConsumeLifeArgs{messageNumber}));
+}
+
+void TradeSystemController::ResumeLifeClaims() {
+    if (claimInFlight_) return;
+    for (const auto& claim : lifeClaims().openOfPlayer()) {
+        const int number = claim.value("messageNumber", 0);
+        if (number < 1) {
+            lifeClaims().drop(claim.value("id", ""));
+            continue;
+        }
+        Log::info("consumeLife: the claim of message " + std::to_string(number) + " goes again");
+        messageNumber = number;
+        ConsumeLife();
+        return;  // one claim at a time; the next list reply takes the next
+    }
+}
+
+// The claim of `messageNumber` ends without a life: the server does not hold it.
+void TradeSystemController::releaseClaim(const std::string& function, const backend::FunctionReply& reply) {
+    claimInFlight_ = false;
+    const std::string id = claimId(messageNumber);
+    if (!lifeClaims().find(id)) return;
+    Log::warning(function + " refused the claim of message " + std::to_string(messageNumber) + ": " +
+                 reply.errorMessage + "; no life is added");
+    lifeClaims().drop(id);
+}
 
 void TradeSystemController::DeleteUserEnergyMessage(int _messageNumber) {
     send("removeUserLifeMessage", engine::Json(RemoveUserLifeMessageArgs{_messageNumber}));
@@ -102,20 +158,35 @@ void TradeSystemController::OnSuccessfulResponse(const backend::FunctionReply& r
         onAward(result);
     } else if (name == "consumeLife" || name == "consumeEnergy") {
         // Without a result nothing was taken: the received life stays in the list.
-        if (!result.hasResult()) return;
+        if (!result.hasResult()) {
+            if (name == "consumeLife") releaseClaim(name, result);
+            return;
+        }
         store(result, consumeItemResponse);
         DeleteUserEnergyMessage(messageNumber);
     } else if (name == "getUserLifeMessages") {
         if (!result.hasResult()) return;
         store(result, inventoryMessages);
         call(neighbours.UpdateEnergyMessages);
+        ResumeLifeClaims();
     } else if (name == "removeUserLifeMessage") {
-        if (!result.hasResult()) return;
+        if (!result.hasResult()) {
+            releaseClaim(name, result);
+            return;
+        }
+        claimInFlight_ = false;
         store(result, inventoryMessages);
+        // The life comes with the claim's end, in one store transaction; a
+        // repeated answer of an ended claim adds nothing.
+        const std::string id = claimId(messageNumber);
+        if (lifeClaims().find(id)) {
+            engine::PlayerPrefs::Transaction step;
+            GameManager::TotalLife(GameManager::TotalLife() + 1);
+            lifeClaims().close(id);
+        }
         LoadVirtualCurrency();
         GetUserLifeMessages();
         call(neighbours.ShowClaimedLife);
-        GameManager::TotalLife(GameManager::TotalLife() + 1);
         call(neighbours.OnManiScreenDataUpdate);
         call(neighbours.EnergyFalseMethod);
     } else if (name == "createLifeRequest") {

@@ -34,7 +34,13 @@ public:
     void GetLifeRequests(const std::string& _groupID);
     void GetEnergyRequests(const std::string& _groupID);
     void GetUserLifeMessages();
+    // Claims the received life `messageNumber` names (set by the claim
+    // button). The claim is kept in the store until its life is added, and
+    // one cut anywhere goes again at the next list of received lives.
     void ConsumeLife();
+    // Sends again the session's player's claim that a kill or a failed call left open.
+    void ResumeLifeClaims();
+    bool claimInFlight() const { return claimInFlight_; }
     void DeleteUserEnergyMessage(int _messageNumber);
     void AwardLifeContainer(const std::string& awardToPlayerID, const std::string& username,
                             const std::string& groupID);
@@ -72,6 +78,8 @@ private:
     void askBalances();
     void onBalances(const backend::FunctionReply& result);
     void onAward(const backend::FunctionReply& result);
+    void releaseClaim(const std::string& function, const backend::FunctionReply& reply);
 
     int balanceReasks_ = 0;  // balances replies without a result in a row
+    bool claimInFlight_ = false;  // a life claim's call is on its way
 };

@@ -13,6 +13,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
 
 using engine::Log;
 
@@ -215,6 +216,16 @@ void WheelController::RotateWheel(std::function<void()> callback) {
     });
 }
 
+void WheelController::AddPrize(SpinRewardType kind, int n) {
+    switch (kind) {
+        case SpinRewardType::coin: GameManager::TotalCoin(GameManager::TotalCoin() + n); break;
+        case SpinRewardType::dart: GameManager::TotalDirt(GameManager::TotalDirt() + n); break;
+        case SpinRewardType::timer: GameManager::TotalTimer(GameManager::TotalTimer() + n); break;
+        case SpinRewardType::hint: GameManager::TotalHint(GameManager::TotalHint() + n); break;
+        case SpinRewardType::life: GameManager::TotalLife(GameManager::TotalLife() + n); break;
+    }
+}
+
 void WheelController::CheckResult() {
     auto* manager = SpinManagerU::Instance;
     if (manager) manager->DisableSpinnerBool();
@@ -237,9 +248,14 @@ void WheelController::CheckResult() {
                 if (picture && sprite) picture->sprite = sprite;
                 if (label) label->text = "+" + std::to_string(n) + unit;
             };
+            {
+                // The prize and the end of its spin's record are one store write.
+                engine::PlayerPrefs::Transaction step;
+                AddPrize(sector->rewardType, n);
+                if (manager) manager->SpinGranted();
+            }
             switch (sector->rewardType) {
                 case SpinRewardType::coin:
-                    GameManager::TotalCoin(GameManager::TotalCoin() + n);
                     if (manager)
                         show(n == 5 || n == 10 || n == 15 ? manager->coin5
                              : n == 20 || n == 25         ? manager->coin20
@@ -248,19 +264,15 @@ void WheelController::CheckResult() {
                              " Coins");
                     break;
                 case SpinRewardType::dart:
-                    GameManager::TotalDirt(GameManager::TotalDirt() + n);
                     if (manager) show(manager->dart1, " Darts");
                     break;
                 case SpinRewardType::timer:
-                    GameManager::TotalTimer(GameManager::TotalTimer() + n);
                     if (manager) show(manager->timer1, " Timers");
                     break;
                 case SpinRewardType::hint:
-                    GameManager::TotalHint(GameManager::TotalHint() + n);
                     if (manager) show(n == 3 ? manager->hint3 : n == 1 ? manager->hint1 : manager->hint5, " Hints");
                     break;
                 case SpinRewardType::life:
-                    GameManager::TotalLife(GameManager::TotalLife() + n);
                     show(nullptr, " Life");
                     break;
             }
@@ -268,6 +280,7 @@ void WheelController::CheckResult() {
             sector->GiveReward();
         }
     }
+    if (manager) manager->SpinGranted();  // the spin is over, whether or not its sector could be granted
     if (auto* gm = GameManager::Instance) gm->SaveUserData();
     if (manager) {
         manager->LoadTimerForSpinWheel();

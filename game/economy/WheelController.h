@@ -121,6 +121,8 @@ public:
     void RotateWheel(std::function<void()> callback);
     float GetAngleToNextSector(int next);
     void CheckResult();
+    // Adds a prize to the device counters.
+    static void AddPrize(SpinRewardType kind, int n);
     engine::Routine EnablePopUpAfterSeconsd(float waitTime);
     void Validate();
     void CancelSpin();

@@ -7,7 +7,9 @@
 #include "game/play/GamePlayManager.h"
 #include "game/shell/UiManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Preferences.h"
+#include "platform/engine/UI.h"
 
 using engine::Log;
 
@@ -106,12 +108,37 @@ void BoardingSystem::pointAt(int childIndex, bool show) {
         return;
     }
     place(first, upper);
+    pointed_[0][childIndex - 1] = upper;
     const bool finger = childIndex == 1;
     if (finger && play->HintObject1) place(play->HintObject1.get(), upper);
     if (hidden) return;
     engine::GameObject* lower = areaOf(1);
     place(second, lower);
+    pointed_[1][childIndex - 1] = lower;
     if (finger && play->HintObject2) place(play->HintObject2.get(), lower);
+}
+
+void BoardingSystem::LateUpdate() {
+    auto* cam = engine::Camera::main();
+    const engine::Handle<engine::GameObject>* groups[] = {&Parent1, &Parent2};
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 2; ++k) {
+            engine::GameObject* pointer = *groups[g] ? (*groups[g])->GetChild(k + 1) : nullptr;
+            engine::GameObject* item = pointed_[g][k].get();
+            if (!pointer || !item || !pointer->activeInHierarchy()) continue;
+            const engine::Vector3 at = item->position();
+            pointer->setPosition(at);
+            const engine::Vector3 screen = cam ? cam->WorldToScreenPoint(at) : at;
+            const bool seen = screen.x >= 0 && screen.y >= 0 && screen.x < engine::Screen::width() &&
+                              screen.y < engine::Screen::height() && engine::RectMask2D::Shows(*item, at.xy());
+            auto* fade = pointer->GetComponent<engine::CanvasGroup>();
+            if (!fade && seen) continue;
+            if (!fade) {
+                fade = pointer->AddComponent<engine::CanvasGroup>();
+                fade->blocksRaycasts = false;
+            }
+            fade->alpha = seen ? 1.0f : 0.0f;
+        }
 }
 
 // ---- panels ----

@@ -21,7 +21,10 @@ public:
     BoardingData _boardingData;
 
     // Pointer groups over the first and the second picture: child 1 is the tap
-    // finger, child 2 the pinch hand.
+    // finger, child 2 the pinch hand. A shown pointer stays on its item as the
+    // picture zooms, and is seen only while its item is: on the screen and
+    // inside the picture's clipping view (it is faded out, not hidden, so it
+    // shows again when the item comes back into view).
     engine::Handle<engine::GameObject> Parent1;
     engine::Handle<engine::GameObject> Parent2;
 
@@ -85,7 +88,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    bool wantsUpdate() const override { return false; }
+    void LateUpdate() override;
 
 private:
     engine::Routine FingerShowDelay(bool show);
@@ -93,4 +96,6 @@ private:
     engine::Routine DelatInfoPanel(engine::Handle<engine::GameObject> panel, bool show, float seconds);
     // Child `index` of both pointer groups placed over item HintIndex (or hidden).
     void pointAt(int childIndex, bool show);
+    // The item each pointer stands on: [group][child index - 1].
+    engine::Handle<engine::GameObject> pointed_[2][2];
 };

@@ -79,11 +79,15 @@ void InstallLevelMap(engine::Scene& scene, const engine::Settings& settings) {
     screen->AddComponent<engine::CanvasGroup>();
     map->LevelScreen = screen;
     map->mainBg = screen->AddComponent<engine::Image>();
-    engine::GameObject* listObj = node(scene, screen, "ChapterList", true, {540, 880}, {1080, 1600});
+    // The list hangs from its top edge and its content from the list's, so
+    // the cards, placed from the content's top, start at the top of the view.
+    engine::GameObject* listObj = node(scene, screen, "ChapterList", true, {540, 1680}, {1080, 1600});
+    listObj->transform.pivot = {0.5f, 1.0f};
     auto* list = listObj->AddComponent<engine::RecyclingList>();
     list->lookAheadCells = 1;
     list->spacing = 20;
-    engine::GameObject* content = node(scene, listObj, "Content", true, {540, 880}, {1080, 1600});
+    engine::GameObject* content = node(scene, listObj, "Content", true, {540, 1680}, {1080, 1600});
+    content->transform.pivot = {0.5f, 1.0f};
     list->content = content;
     map->contentLayout = content->AddComponent<engine::VerticalLayoutGroup>();
     scroll->myScroller = list;

@@ -75,10 +75,15 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     cm->collectedPriseSprite = solidSprite("collectedPriseSprite", {1.0f, 0.85f, 0.3f, 1});
     engine::GameObject* home = panel(scene, root, "collectionHome", {0.1f, 0.1f, 0.2f, 1});
     cm->collectionHome = home;
-    cm->progressTexts.push_back(label(scene, home, "CaseProgressText", {540, 1750}, {300, 80}));
-    auto* bar = node(scene, home, "CaseProgressBar", true, {540, 1680}, {800, 30})->AddComponent<engine::Image>();
-    bar->type = engine::ImageType::Filled;
-    cm->progressBars.push_back(bar);
+    // The case's progress: a percentage and a bar on the case screen, and the
+    // same pair on the reward screen (below).
+    auto progress = [&](engine::GameObject* screen, const std::string& name, float y) {
+        cm->progressTexts.push_back(label(scene, screen, name + "Text", {540, y}, {300, 80}));
+        auto* bar = node(scene, screen, name + "Bar", true, {540, y - 70}, {800, 30})->AddComponent<engine::Image>();
+        bar->type = engine::ImageType::Filled;
+        cm->progressBars.push_back(bar);
+    };
+    progress(home, "CaseProgress", 1750);
     button(scene, home, "CloseCollectionHome", {980, 1840}, on<CollectionManager>([](CollectionManager& m) {
                m.CloseCollectionHome();
            }), {120, 120});
@@ -108,6 +113,7 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     button(scene, reward, "CollectionRewardClaim", {540, 800}, on<CollectionManager>([](CollectionManager& m) {
                m.OnClickColelctionrewardClose();
            }), kStoryButton);
+    progress(reward, "RewardCaseProgress", 1300);
     cm->collectionRewardScreen = reward;
     engine::GameObject* locked = panel(scene, root, "lockedCollection", {0, 0, 0, 0.8f});
     cm->lockedHeader = label(scene, locked, "LockedHeader", {540, 1100});

@@ -14,6 +14,7 @@
 #include "game/play/GameManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SplashManager.h"
+#include "platform/device/Permissions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Http.h"
@@ -34,6 +35,7 @@ LevelDownloadManager* LevelDownloadManager::Instance = nullptr;
 namespace {
 
 const char* const kFirstPackSign = "Level/1/10";
+const char* const kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 const char* const kPackDirToken = "${MIREVALE_PACK_DIR}";
 
 bool isDirectory(const std::string& p) {
@@ -91,6 +93,13 @@ std::optional<std::string> LevelDownloadManager::LevelFolderPath(const std::stri
     return AllLevelImagePath() + folderName;
 }
 
+std::string LevelDownloadManager::UnpackFailureText(const std::string& error) {
+    // The extractor's error ends with its cause ("...: Permission denied").
+    const std::size_t at = error.rfind(": ");
+    const std::string cause = at == std::string::npos ? error : error.substr(at + 2);
+    return "The level pictures could not be stored on this device (" + (cause.empty() ? error : cause) + ")";
+}
+
 std::string LevelDownloadManager::PercentText(float progress) {
     return std::to_string(static_cast<int>(progress * 100)) + "%";
 }
@@ -113,8 +122,14 @@ void LevelDownloadManager::Awake() {
     }
     Instance = this;
     gameObject()->scene().DontDestroyOnLoad(gameObject());
-    // Writing to the data folder needs no permission on this platform; the answer is only logged.
-    Log::info("We have permission to access external storage!");
+    device::Display::KeepAwake(true);  // the screen never dims or sleeps while the app runs
+    // The packs go to the data folder whatever the answer: it is only logged.
+    device::Permissions::RequestUserPermission(kStoragePermission, [](device::PermissionState state) {
+        if (state == device::PermissionState::Granted)
+            Log::info("We have permission to access external storage!");
+        else
+            Log::info(std::string("Permission state: ") + device::permissionStateName(state));
+    });
     // A pack interrupted by a crash left its work folder beside the level root.
     PackExtractor::RemoveStaleWorkFolders(AllLevelImagePath());
 }
@@ -247,6 +262,7 @@ void LevelDownloadManager::FetchCurrentLevelIfMissing() {
 
 void LevelDownloadManager::InvalidateRunningFetch() {
     StopAllCoroutines();
+    fetchStarting_ = false;
     ++fetchGeneration_;
 }
 
@@ -266,9 +282,10 @@ bool LevelDownloadManager::CheckForFolderAvailable(const std::string& dirName) {
         return false;
     }
     isDownloadForLevel = true;
-    if (isAlreadyDownloading && currentDownloadingZipInt == *pack) {
-        // Its pack is on the way already (fetched at start): that fetch goes
-        // on in view instead of starting over at every press.
+    if ((isAlreadyDownloading || fetchStarting_) && currentDownloadingZipInt == *pack) {
+        // Its pack is on the way already (fetched at start, or by a press a
+        // moment ago and still in its first wait): that fetch goes on in
+        // view instead of starting over at every press.
         isSilentDownload = false;
         ShowDownloadScreen();
         return false;
@@ -299,6 +316,7 @@ engine::Routine LevelDownloadManager::DownloadZip(std::string url) {
         Log::info("zip file is already downloading state...");
         co_return;
     }
+    fetchStarting_ = true;  // until the transfer starts or this fetch ends
     if (!allUrls.empty() && url == allUrls[0]) co_await engine::wait_seconds(4);
     if (!isSilentDownload) ShowDownloadScreen();
 
@@ -307,6 +325,7 @@ engine::Routine LevelDownloadManager::DownloadZip(std::string url) {
     auto answer = std::make_shared<std::optional<bool>>();
     ConnectionTest(answerInto(answer));
     if (!answer->has_value()) ENGINE_WAIT_UNTIL(answered(answer));
+    fetchStarting_ = false;
 
     if (**answer) {
         if (isAlreadyDownloading) {  // another fetch began while this one tested the connection
@@ -350,18 +369,24 @@ engine::Routine LevelDownloadManager::StartDownloadZip(std::string url) {
     } else {
         Log::info("Zip is successfully downloaded.. start unzipping");
         const std::string root = AllLevelImagePath();
-        engine::Files::createDirectories(root);
+        // What stands where the level folders go (a file in place of a
+        // folder) is moved aside by the extraction, kept and logged.
         const PackResult result =
             PackExtractor::ExtractFromMemory(request.data().data(), request.data().size(), root,
-                                             root + "Level10.zip", packLimits);
+                                             root + "Level10.zip", packLimits, engine::Files::persistentDataPath());
+        for (const std::string& moved : result.movedAside)
+            Log::error("in the way of the level pictures, moved aside: " + moved);
         if (result.ok) {
             placed = true;
             lastFetchError.clear();
         } else {
-            // An error page or a damaged pack: nothing of it was placed.
+            // An error page or a damaged pack (what came was no pack), or a
+            // folder that would not take it (then the toast says so, as it
+            // is not the network): nothing of it was placed.
             lastFetchError = result.error;
             Log::error("zip extraction failed due to : " + result.error);
-            if (!isSilentDownload) Toast("Poor Internet Connection!");
+            if (!isSilentDownload)
+                Toast(result.storageFault ? UnpackFailureText(result.error) : "Poor Internet Connection!");
         }
     }
     guard.request.reset();  // the pack's bytes are not needed during the wait

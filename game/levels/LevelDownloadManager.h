@@ -78,6 +78,8 @@ public:
     static std::optional<int> PackForFolder(const std::string& folderName);
     // The download screen's percentage: progress x 100 cut to a whole number, then "%".
     static std::string PercentText(float progress);
+    // The toast for a pack that arrived whole but could not be stored, naming the cause.
+    static std::string UnpackFailureText(const std::string& error);
     // The level folder under the level root, or nothing when the name could leave the root.
     static std::optional<std::string> LevelFolderPath(const std::string& folderName);
 
@@ -127,6 +129,9 @@ private:
     // fetch may clear it, so a fetch stopped by a level start cannot clear the
     // flag of the fetch that replaced it.
     std::uint64_t fetchGeneration_ = 0;
+    // A fetch is in its first wait or connection test (isAlreadyDownloading
+    // is set only once its transfer starts).
+    bool fetchStarting_ = false;
 };
 
 // Creates the persistent level download manager with its download screen

@@ -89,10 +89,28 @@ struct Entry {
     zip_uint64_t size;
 };
 
+// Renames what is in the way to the first free name + ".moved-aside",
+// ".moved-aside-2", ...; it is kept, never deleted.
+bool moveAside(const fs::path& p, std::vector<std::string>& moved, std::string& error) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        fs::path aside = p.string() + (n == 1 ? ".moved-aside" : ".moved-aside-" + std::to_string(n));
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        if (::rename(p.c_str(), aside.c_str()) != 0) {
+            error = "cannot move " + p.string() + " out of the way: " + std::strerror(errno);
+            return false;
+        }
+        moved.push_back(p.string() + " -> " + aside.string());
+        return true;
+    }
+}
+
 // Checks that every path under `work` can be moved to the same place under
 // `root`: nothing there yet, or a folder where a folder goes, or a file where
-// a file goes. Links already under the root are never followed.
-bool checkMovable(const fs::path& work, const fs::path& root, std::string& error) {
+// a file goes. Links already under the root are never followed. With
+// `moved`, what clashes is moved aside instead of refusing the pack.
+bool checkMovable(const fs::path& work, const fs::path& root, std::string& error,
+                  std::vector<std::string>* moved) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -114,8 +132,12 @@ bool checkMovable(const fs::path& work, const fs::path& root, std::string& error
         }
         const bool srcDir = it->is_directory();
         if (srcDir ? !fs::is_directory(st) : !fs::is_regular_file(st)) {
-            error = "entry " + rel.generic_string() + " clashes with what is already at " + target.string();
-            return false;
+            if (!moved) {
+                error = "entry " + rel.generic_string() + " clashes with what is already at " + target.string();
+                return false;
+            }
+            if (!moveAside(target, *moved, error)) return false;
+            if (srcDir) it.disable_recursion_pending();  // the folder now moves in whole
         }
     }
     if (ec) {
@@ -158,6 +180,15 @@ PackResult fail(std::string why) {
     return r;
 }
 
+// The pack was sound; the folder it goes to would not take it.
+PackResult failStorage(const std::vector<std::string>& moved, std::string why) {
+    PackResult r;
+    r.error = std::move(why);
+    r.storageFault = true;
+    r.movedAside = moved;
+    return r;
+}
+
 }  // namespace
 
 bool PackExtractor::IsSafeEntryName(const std::string& name) {
@@ -196,7 +227,8 @@ void PackExtractor::RemoveStaleWorkFolders(const fs::path& rootIn) {
 }
 
 PackResult PackExtractor::ExtractFromMemory(const void* data, std::size_t size, const fs::path& rootIn,
-                                            const std::string& archiveName, const PackLimits& limits) {
+                                            const std::string& archiveName, const PackLimits& limits,
+                                            const fs::path& clearBelow) {
     try {
         const std::string label = "pack " + archiveName + ": ";
         if (data == nullptr || size == 0) return fail(label + "no bytes received");
@@ -270,16 +302,32 @@ PackResult PackExtractor::ExtractFromMemory(const void* data, std::size_t size, 
 
         std::error_code ec;
         const fs::path root = withoutTrailingSeparator(rootIn);
+        std::vector<std::string> moved;
+        if (!clearBelow.empty()) {
+            // A file (or a link) where a folder of the root's path should be is
+            // moved aside, from the top down, below `clearBelow` only.
+            const fs::path base = withoutTrailingSeparator(clearBelow);
+            const fs::path rel = root.lexically_relative(base);
+            if (rel.empty() || *rel.begin() == "..") return failStorage(moved, label + root.string() + " is not below " + base.string());
+            fs::path at = base;
+            for (const auto& part : rel) {
+                at /= part;
+                const fs::file_status st = fs::symlink_status(at, ec);
+                if (ec || !fs::exists(st) || fs::is_directory(st)) continue;
+                std::string why;
+                if (!moveAside(at, moved, why)) return failStorage(moved, label + why);
+            }
+        }
         fs::create_directories(root, ec);
-        if (ec) return fail(label + "cannot create " + root.string() + ": " + ec.message());
+        if (ec) return failStorage(moved, label + "cannot create " + root.string() + ": " + ec.message());
         if (!fs::is_directory(fs::symlink_status(root)))
-            return fail(label + root.string() + " is not a plain folder");
+            return failStorage(moved, label + root.string() + " is not a plain folder");
         RemoveStaleWorkFolders(root);
 
         const fs::path work = root.parent_path() / (workPrefix(root) + std::to_string(::getpid()) + "-" +
                                                     std::to_string(workCounter.fetch_add(1)));
         if (::mkdir(work.c_str(), 0755) != 0)
-            return fail(label + "cannot create the work folder " + work.string() + ": " + std::strerror(errno));
+            return failStorage(moved, label + "cannot create the work folder " + work.string() + ": " + std::strerror(errno));
         struct WorkGuard {
             fs::path p;
             ~WorkGuard() {
@@ -294,17 +342,17 @@ PackResult PackExtractor::ExtractFromMemory(const void* data, std::size_t size, 
             const fs::path out = work / e.name;
             if (e.folder) {
                 fs::create_directories(out, ec);
-                if (ec) return fail(label + "cannot create folder \"" + e.name + "\": " + ec.message());
+                if (ec) return failStorage(moved, label + "cannot create folder \"" + e.name + "\": " + ec.message());
                 continue;
             }
             if (out.has_parent_path()) {
                 fs::create_directories(out.parent_path(), ec);
-                if (ec) return fail(label + "cannot create folder for \"" + e.name + "\": " + ec.message());
+                if (ec) return failStorage(moved, label + "cannot create folder for \"" + e.name + "\": " + ec.message());
             }
             std::unique_ptr<zip_file_t, ZipFileCloser> zf(zip_fopen_index(za.get(), e.index, 0));
             if (!zf) return fail(label + "cannot read \"" + e.name + "\": " + archiveErrorText(za.get()));
             Fd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-            if (fd.get() < 0) return fail(label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
+            if (fd.get() < 0) return failStorage(moved, label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
             zip_uint64_t got = 0;
             while (true) {
                 // Ask for one byte more than the entry claims so that a lying size shows.
@@ -318,24 +366,25 @@ PackResult PackExtractor::ExtractFromMemory(const void* data, std::size_t size, 
                 got += static_cast<zip_uint64_t>(n);
                 if (got > e.size) return fail(label + "entry \"" + e.name + "\" is longer than it claims");
                 if (!writeAll(fd.get(), buffer.data(), static_cast<std::size_t>(n)))
-                    return fail(label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
+                    return failStorage(moved, label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
             }
             if (got != e.size) return fail(label + "entry \"" + e.name + "\" is shorter than it claims");
             const int closeErr = zip_fclose(zf.release());
             if (closeErr != 0) return fail(label + "entry \"" + e.name + "\" is damaged: " + zipErrorText(closeErr));
-            if (!fd.close()) return fail(label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
+            if (!fd.close()) return failStorage(moved, label + "cannot write \"" + e.name + "\": " + std::strerror(errno));
             ++files;
         }
 
         std::string why;
-        if (!checkMovable(work, root, why)) return fail(label + why);
-        if (!moveInto(work, root, why)) return fail(label + why);
+        if (!checkMovable(work, root, why, clearBelow.empty() ? nullptr : &moved)) return failStorage(moved, label + why);
+        if (!moveInto(work, root, why)) return failStorage(moved, label + why);
 
         PackResult r;
         r.ok = true;
         r.filesWritten = files;
+        r.movedAside = std::move(moved);
         return r;
     } catch (const std::exception& ex) {
-        return fail("pack " + archiveName + ": " + ex.what());
+        return failStorage({}, "pack " + archiveName + ": " + ex.what());
     }
 }

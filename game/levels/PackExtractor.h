@@ -23,17 +23,28 @@ struct PackResult {
     bool ok = false;
     std::string error;               // why the pack was refused (empty when ok)
     std::size_t filesWritten = 0;    // regular files now under the root
+    // The archive was sound but could not be stored (a folder that cannot be
+    // made or written); false when the archive itself was refused.
+    bool storageFault = false;
+    // What was in the pack's way and was moved aside ("old -> new" each).
+    std::vector<std::string> movedAside;
 };
 
 class PackExtractor {
 public:
     // Extracts the archive in `data` under `root` (created when missing).
-    // `archiveName` only names the pack in messages.
+    // `archiveName` only names the pack in messages. With `clearBelow` (a
+    // folder above the root), what stands in the pack's way is moved aside
+    // (name + ".moved-aside"), never deleted: a file where a folder of the
+    // root's path goes, and under the root a file where a folder of the pack
+    // goes or the other way round. Without it such a clash refuses the pack.
     static PackResult ExtractFromMemory(const void* data, std::size_t size, const std::filesystem::path& root,
-                                        const std::string& archiveName = "pack", const PackLimits& limits = {});
+                                        const std::string& archiveName = "pack", const PackLimits& limits = {},
+                                        const std::filesystem::path& clearBelow = {});
     static PackResult ExtractFromMemory(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& root,
-                                        const std::string& archiveName = "pack", const PackLimits& limits = {}) {
-        return ExtractFromMemory(bytes.data(), bytes.size(), root, archiveName, limits);
+                                        const std::string& archiveName = "pack", const PackLimits& limits = {},
+                                        const std::filesystem::path& clearBelow = {}) {
+        return ExtractFromMemory(bytes.data(), bytes.size(), root, archiveName, limits, clearBelow);
     }
 
     // An entry name that may be written under a root: relative, '/'-separated,

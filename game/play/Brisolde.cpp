@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/play/GameManager.h"
 #include "game/play/PlayHooks.h"
@@ -125,7 +126,48 @@ void Brisolde::zoomSteps() {
         currentZoom = targetZoom;
     else
         currentZoom = engine::Lerp(currentZoom, targetZoom, engine::Clamp01(engine::Time::deltaTime() * targetSmoothing));
-    if (auto* c = content.get()) c->transform.localScale = {currentZoom, currentZoom, 1};
+    engine::GameObject* c = content.get();
+    if (!c) return;
+    const float before = c->transform.localScale.x;
+    c->transform.localScale = {currentZoom, currentZoom, 1};
+    if (currentZoom != before && before > 0) {
+        // The pivot zoom: the point of the picture under the pointer (between
+        // the two fingers of a pinch) stays where it is.
+        const engine::Vector2 focus = engine::Input::touchCount() >= 2 && enableZoom
+                                          ? (engine::Input::GetTouch(0).position + engine::Input::GetTouch(1).position) * 0.5f
+                                          : engine::Input::mousePosition();
+        if (const auto p = localPoint(focus)) {
+            const engine::Vector2 o = c->transform.anchoredPosition();
+            c->transform.setAnchoredPosition(*p - (*p - o) * (currentZoom / before));
+        }
+    }
+    keepContentOverView();
+}
+
+std::optional<engine::Vector2> Brisolde::localPoint(engine::Vector2 screen) const {
+    auto* cam = engine::Camera::main();
+    const engine::GameObject* c = content.get();
+    const engine::GameObject* holder = c ? c->parent() : nullptr;
+    if (!cam || !holder) return std::nullopt;
+    const engine::Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    const engine::Vector3 at = holder->position();
+    const engine::Vector3 scale = holder->lossyScale();
+    if (scale.x == 0 || scale.y == 0) return std::nullopt;
+    return engine::Vector2{(world.x - at.x) / scale.x, (world.y - at.y) / scale.y};
+}
+
+void Brisolde::keepContentOverView() {
+    engine::GameObject* c = content.get();
+    const engine::GameObject* holder = c ? c->parent() : nullptr;
+    if (!holder) return;
+    // Clamped edges: the content always covers the view, so no gap opens
+    // beside a zoomed picture and it never leaves its frame's middle.
+    const engine::Vector2 view = holder->transform.sizeDelta;
+    const engine::Vector2 size{c->transform.sizeDelta.x * std::abs(c->transform.localScale.x),
+                               c->transform.sizeDelta.y * std::abs(c->transform.localScale.y)};
+    const engine::Vector2 room{std::max(0.0f, (size.x - view.x) / 2), std::max(0.0f, (size.y - view.y) / 2)};
+    const engine::Vector2 o = c->transform.anchoredPosition();
+    c->transform.setAnchoredPosition({std::clamp(o.x, -room.x, room.x), std::clamp(o.y, -room.y, room.y)});
 }
 
 void Brisolde::followInOtherView() {

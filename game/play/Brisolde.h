@@ -5,9 +5,15 @@
 // pointer-in-view flag `IsMove` gates miss counting: it is set when the
 // pointer enters a picture and cleared by a drag or a zoom.
 //
+// A zoom keeps the point of the picture under the pointer (between the two
+// fingers of a pinch) where it is, and the content always covers the whole
+// view: the view's scroll clips it, so a zoomed picture stays in its frame.
+//
 // The view notices the pointer itself each frame (enter and leave by its
 // rectangle, press, release, drag, wheel and two-finger pinch), so scripted
 // input drives it like a touch screen.
+#include <optional>
+
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -62,6 +68,9 @@ protected:
 private:
     void setOtherViewEnabled(bool on);
     void zoomSteps();
+    // A screen point in the units of the content's parent (the view's scroll).
+    std::optional<engine::Vector2> localPoint(engine::Vector2 screen) const;
+    void keepContentOverView();
     void followInOtherView();
 
     engine::Vector2 pressPos_;

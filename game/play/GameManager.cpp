@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "game/common/DebugKeys.h"
 #include "game/common/LevelText.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/InfiniteLivesController.h"
@@ -33,15 +34,20 @@ GameManager::~GameManager() = default;
 
 int GameManager::LevelReached() const {
     if (istestLevel) return testLevelNumber;
+    return StoredLevelReached();
+}
+
+int GameManager::StoredLevelReached() const {
     const int stored = PlayerPrefs::GetInt(kLevelReachedKey, 0);
-    const int last = levels.empty() ? std::numeric_limits<int>::max() : static_cast<int>(levels.size());
-    const int level = std::clamp(stored, 0, last);
-    if (level != stored && loggedOutOfRangeLevel_ != stored) {
+    if (levels.empty()) return std::max(stored, 0);
+    const int last = static_cast<int>(levels.size());
+    if (stored >= 0 && stored <= last) return stored;
+    if (loggedOutOfRangeLevel_ != stored) {
         loggedOutOfRangeLevel_ = stored;
-        Log::warning("The stored level index " + std::to_string(stored) + " is outside 0 to " +
-                     std::to_string(last) + "; it reads as " + std::to_string(level));
+        Log::warning("The stored level index " + std::to_string(stored) + " is outside 0 to " + std::to_string(last) +
+                     "; it is damaged and reads as absent (0)");
     }
-    return level;
+    return 0;
 }
 void GameManager::LevelReached(int value) { PlayerPrefs::SetInt(kLevelReachedKey, value); }
 
@@ -132,9 +138,7 @@ void GameManager::OnDestroy() {
 void GameManager::Update() {
     if (IsGamplay && !IsPanelShow && neighbours.AddTimeToClearThisLevel)
         neighbours.AddTimeToClearThisLevel(engine::Time::deltaTime());
-#ifdef MIREVALE_DEVELOPER
-    if (neighbours.DeleteKeyDown && neighbours.DeleteKeyDown()) ResetMyData();
-#endif
+    if (debugkeys::down(engine::KeyCode::Delete)) ResetMyData();
 }
 
 void GameManager::OnApplicationPause(bool paused) { savePauseData(paused); }

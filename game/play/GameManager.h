@@ -33,10 +33,13 @@ public:
     // ---- device state (preference store) ----
     static constexpr const char* kLevelReachedKey = "LEVELREACHED";
     // "LEVELREACHED"; testLevelNumber while istestLevel is set. A stored value
-    // outside 0 to the catalogue's size (the size: all levels complete) reads
-    // as the nearest end of that range, logged once per value.
+    // outside 0 to the catalogue's size (the size: all levels complete) is
+    // damaged and reads as absent (0), logged once per value, so the
+    // back-end's record wins at the next login.
     int LevelReached() const;
     void LevelReached(int value);
+    // The stored level by the same rule, whatever istestLevel says.
+    int StoredLevelReached() const;
     static int TotalCoin();  // "TotalCoin", 200
     static void TotalCoin(int value);
     static int TotalHint();  // "TotalHint", 3
@@ -142,7 +145,7 @@ public:
     // ---- operations ----
     void SetUserData();
     void SaveUserData();
-    void ResetMyData();  // the developer reset; only the developer build binds it to the Delete key
+    void ResetMyData();  // the developer reset, on the Delete key with the developer shortcuts on
     void ShowIntrestitialAd();
     void CloseAdAfterCallForTryAgain();
     void StartInvokeAfterLogin();
@@ -168,8 +171,7 @@ public:
         std::function<void()> SendGameData;                   // PlayFabManager.SendGameData
         std::function<void()> ReloadScene;                    // reload of the active scene
         std::function<bool(const std::string&)> PermissionGranted;  // platform permission check
-        std::function<void(const std::string&)> RequestPermission;
-        std::function<bool()> DeleteKeyDown;                  // the Delete key went down this frame
+        std::function<void(const std::string&)> RequestPermission;  // the platform's prompt
         std::function<BoardingData()> GetBoardingData;        // BoardingSystem.Instance._boardingData
         std::function<void(const BoardingData&)> SetBoardingData;
         std::function<void()> EncodeBoardingData;             // BoardingSystem.EncodeData

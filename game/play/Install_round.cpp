@@ -240,13 +240,14 @@ struct PictureSlots {
     engine::RawImage* image = nullptr;
 };
 
-// frame > view (zoom view, named for the tap band) > scroll > content > picture, hit areas, hint markers
+// frame > view (zoom view, named for the tap band) > scroll (clips) > content > picture, hit areas, hint markers
 PictureSlots pictureFrame(engine::Scene& s, GameObject* board, const std::string& frameName, const std::string& viewName,
                           Vector2 home, Vector2 size, const engine::Settings& zoom) {
     PictureSlots p;
     p.frame = node(s, board, frameName, home, size);
     p.view = node(s, p.frame, viewName, {0, 0}, size);
     GameObject* scroll = node(s, p.view, "Scroll", {0, 0}, size);
+    scroll->AddComponent<engine::RectMask2D>();  // a zoomed picture shows only inside its frame
     p.content = node(s, scroll, "Content", {0, 0}, size);
     p.image = node(s, p.content, "Picture", {0, 0}, size)->AddComponent<engine::RawImage>();
     p.areas = node(s, p.content, "HitAreas", {0, 0}, size);
@@ -547,11 +548,12 @@ void installTemplates(engine::Scene& s, GameManager& gm) {
     gm.HiddenObject = area;
 
     // A check box and find-list item: 0 box outline, 1 icon, 2 frame, 3 caption, 4 fill.
+    // On a find-list item (100 x 100) the frame, raised by 22, stays inside the item.
     GameObject* box = node(s, root, "CheckMarkObject", {0, 0}, {80, 80}, false);
     box->AddComponent<engine::Image>();
     picture(s, box, "Box", {0, 0}, {80, 80}, false);
     picture(s, box, "Icon", {0, 0}, {80, 80}, false);
-    picture(s, box, "Frame", {0, 0}, {80, 80}, false);
+    picture(s, box, "Frame", {0, 0}, {80, 56}, false);
     node(s, box, "Caption", {0, -45}, {120, 30}, false)->AddComponent<engine::Text>()->fontSize = 20;
     picture(s, box, "Fill", {0, 0}, {70, 70}, false);
     gm.CheckMarkObject = box;

@@ -4,17 +4,18 @@
 
 #include "game/backend/PlayPabUiController.h"
 #include "game/common/MemberData.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/GameDataManager.h"
 #include "game/rankings/LeaderboardSystem.h"
-#include "game/rankings/RankRow.h"
 #include "game/rankings/MatchmakingSystem.h"
 #include "game/rankings/TournamentSystem.h"
 #include "game/rankings/UIBattleLobby.h"
 #include "game/rankings/UIBattleScene.h"
 #include "game/rankings/UIPlayerInfoCard.h"
 #include "game/rankings/UIRevengePopup.h"
+#include "game/teams/TeamItemManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 
@@ -80,6 +81,7 @@ void InstallRankings(engine::Scene& scene, const engine::Settings& settings) {
     auto* host = scenekit::node(scene, nullptr, "UIBattleLobby");
     auto* lobby = host->AddComponent<UIBattleLobby>();
     lobby->MatchStartDelay = settings.section("UIBattleLobby").getFloat("MatchStartDelay", lobby->MatchStartDelay);
+    lobby->SearchTimeout = settings.section("UIBattleLobby").getFloat("SearchTimeout", lobby->SearchTimeout);
     auto* panel = scenekit::popup(scene, host, "BattleLobby");
     scenekit::textLabel(scene, panel, "BattleLobbyTitle", "Battle", {540, 1650});
     lobby->playerView = lobbyCard(scene, panel, "LobbyPlayer", {290, 1100});
@@ -174,25 +176,46 @@ std::function<void()> onController(void (PlayPabUiController::*fn)()) {
     };
 }
 
-// A row under a list: background, rank badge and text, name, stars and the reward.
-RankRow* rankRow(engine::Scene& s, engine::GameObject* list, const std::string& name, float y) {
-    const float x = list->position().x;
-    engine::GameObject* g = node(s, list, name, true, {x, y}, {960, kRowHeight - 10});
-    auto* row = g->AddComponent<RankRow>();
-    auto* bg = node(s, g, name + "Bg", true, {x, y}, {960, kRowHeight - 10})->AddComponent<engine::Image>();
-    bg->color = {0.15f, 0.18f, 0.3f, 1};
-    row->mainBGImg = bg;
-    row->rankImg = node(s, g, name + "Badge", true, {x - 420, y}, {70, 70})->AddComponent<engine::Image>();
-    row->rankText = label(s, g, name + "Rank", {x - 420, y}, {80, 60});
-    row->GroupName = label(s, g, name + "Name", {x - 120, y}, {420, 60});
-    row->tournamentStarText = label(s, g, name + "Stars", {x + 210, y}, {160, 60});
-    row->levelText = row->tournamentStarText;
-    row->tournamentCoinText = label(s, g, name + "Reward", {x + 380, y}, {160, 60});
+// A row template of the rankings lists (hidden): background, rank badge and
+// text, name and stars; a tournament row also carries the reward of its rank
+// (icon and amount, hidden until a rank has one). Copies bind their parts by
+// these names (teamrow::k...).
+TeamItemManager* rankRowTemplate(engine::Scene& s, engine::GameObject* parent, const std::string& name,
+                                 bool tournament) {
+    const float x = 540, y = 960;
+    engine::GameObject* g = node(s, parent, name, false, {x, y}, {960, kRowHeight - 10});
+    auto* row = g->AddComponent<TeamItemManager>();
+    engine::GameObject* bg = node(s, g, teamrow::kMainBg, true, {x, y}, {960, kRowHeight - 10});
+    bg->AddComponent<engine::Image>()->color = {0.15f, 0.18f, 0.3f, 1};
+    bg->AddComponent<engine::Outline>()->setEnabled(false);  // the player's own row lights it
+    node(s, g, teamrow::kBadge, true, {x - 420, y}, {70, 70})->AddComponent<engine::Image>();
+    label(s, g, teamrow::kRankText, {x - 420, y}, {80, 60});
+    label(s, g, teamrow::kGroupName, {x - 120, y}, {420, 60});
+    if (!tournament) {
+        label(s, g, teamrow::kLevelText, {x + 300, y}, {200, 60});
+    } else {
+        label(s, g, teamrow::kTournamentStars, {x + 190, y}, {140, 60});
+        engine::GameObject* reward = node(s, g, teamrow::kTournamentCoin, false, {x + 370, y}, {220, 80});
+        node(s, reward, teamrow::kCoinIcon, true, {x + 320, y}, {60, 60})->AddComponent<engine::Image>();
+        label(s, reward, teamrow::kTournamentCoinText, {x + 410, y}, {110, 60});
+    }
+    row->BindParts();
     return row;
 }
 
+// A table of rows 10 apart in a view as wide as its rows.
+constexpr engine::Vector2 kTableView{960, 1000};
+constexpr float kRowGap = 10;
+
 engine::GameObject* list(engine::Scene& s, engine::GameObject* parent, const std::string& name, float top) {
-    return node(s, parent, name, true, {540, top - 500}, {1000, 1000});
+    return scenekit::listView(s, parent, name, {540, top - kTableView.y / 2}, kTableView, kRowGap);
+}
+
+// A table whose parent is the page it shows on (the tournament screen's tabs
+// show and hide the tables' parents).
+engine::GameObject* pageList(engine::Scene& s, engine::GameObject* page, const std::string& name, float top) {
+    engine::GameObject* viewport = node(s, page, name + "View", true, {540, top - kTableView.y / 2}, kTableView);
+    return scenekit::listOn(s, page, viewport, name, kRowGap);
 }
 
 engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
@@ -225,15 +248,11 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     ui->rankSprite = {scenekit::solidSprite("RankGold", {1.0f, 0.84f, 0.0f, 1}),
                       scenekit::solidSprite("RankSilver", {0.75f, 0.75f, 0.8f, 1}),
                       scenekit::solidSprite("RankBronze", {0.8f, 0.5f, 0.2f, 1})};
-    engine::Scene* s = &scene;
-    ui->makeRankRow = [s](engine::GameObject* parent, int index) -> RankRow* {
-        if (!parent) return nullptr;
-        const float top = parent->position().y + parent->transform.sizeDelta.y / 2;
-        return rankRow(*s, parent, parent->name + "Row" + std::to_string(index + 1),
-                       top - kRowHeight / 2 - kRowHeight * static_cast<float>(index));
-    };
-
     engine::GameObject* root = node(scene, nullptr, "StarTournamentCanvas");
+    TeamItemManager* tournamentRow = rankRowTemplate(scene, root, "tournamentItemTemplate", true);
+    tournamentRow->coinAndHintIconList = ui->coinAndHintIconList;
+    ui->tournamentItemTemplate = tournamentRow;
+    ui->leaderBoardItemTemplate = rankRowTemplate(scene, root, "leaderBoardItemTemplate", false);
 
     // ---- the intro ----
     engine::GameObject* intro = scenekit::popup(scene, root, "starTournamentInfoPopup");
@@ -269,13 +288,23 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     engine::GameObject* timer = node(scene, listPanel, "starTournamentTimerObj", false, {540, 1590}, {300, 60});
     ui->starTournamentTimerText = label(scene, timer, "starTournamentTimerText", {540, 1590}, {300, 60});
     ui->starTournamentMainRankText = label(scene, listPanel, "starTournamentMainRankText", {540, 1510}, {300, 60});
-    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {1000, 1100});
+    // The popup places its list view by the view's bottom edge (367.5 below
+    // the panel's middle while it lists); from there the view reaches up to
+    // the rank text, above the player's own row.
+    engine::GameObject* view = node(scene, listPanel, "starTournamnetScrollViewObj", true, {540, 960}, {kTableView.x, 880});
+    view->transform.pivot = {0.5f, 0.0f};
+    view->transform.localPosition.y = -367.5f;
     ui->starTournamnetScrollViewObj = view;
-    ui->starPersonalTournamentContainer = list(scene, view, "starPersonalTournamentContainer", 1440);
+    ui->starPersonalTournamentContainer = scenekit::listOn(scene, view, view, "starPersonalTournamentContainer", kRowGap);
     ui->starTournamentEmptyTextObj =
         textLabel(scene, listPanel, "starTournamentEmptyTextObj", "No players yet", {540, 1000}, {600, 80})->gameObject();
     ui->starTournamentEmptyTextObj->SetActive(false);
-    ui->starTournamentMySeletedObj = rankRow(scene, listPanel, "starTournamentMySeletedObj", 340)->gameObject();
+    engine::GameObject* mine = scene.Instantiate(*tournamentRow->gameObject(), listPanel);
+    mine->name = "starTournamentMySeletedObj";
+    mine->setPosition({540, 340, 0});
+    mine->SetActive(true);
+    mine->GetComponent<TeamItemManager>()->BindParts();
+    ui->starTournamentMySeletedObj = mine;
     ui->statPersonalTournamentLoaderObj = loader(scene, listPanel, "statPersonalTournamentLoaderObj");
     engine::GameObject* claim = node(scene, popup, "starTournamentClimPopup", false, {540, 960}, {1000, 1600});
     ui->starTournamentClimPopup = claim;
@@ -300,9 +329,9 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
         scenekit::button(scene, tabs, "TournamentPersonalTab", {810, 1600},
                          onController(&PlayPabUiController::TournnametMyTeamButtonClick), {500, 100});
         engine::GameObject* personal = node(scene, events, "TournamentPersonalPage", true, {540, 900}, {1080, 1200});
-        ui->tournamentmyTeamContainer = list(scene, personal, "tournamentmyTeamContainer", 1500);
+        ui->tournamentmyTeamContainer = pageList(scene, personal, "tournamentmyTeamContainer", 1500);
         engine::GameObject* team = node(scene, events, "TournamentTeamPage", false, {540, 900}, {1080, 1200});
-        ui->tournametContainer = list(scene, team, "tournametContainer", 1500);
+        ui->tournametContainer = pageList(scene, team, "tournametContainer", 1500);
         ui->claimButton = scenekit::button(scene, team, "TeamEventClaimBtn", {540, 350}, [] {
                               if (auto* t = TournamentSystem::Instace) t->ClaimTeamEventChest();
                           },

@@ -24,26 +24,40 @@ ServerFunction::OnError errorTo(const std::string& name, MatchmakerUtils::OnErro
 
 }  // namespace
 
+// The two calls a search waits for answer every outcome: a record, or the
+// error callback (not logged in, an error, a reply without a readable result).
 void MatchmakerUtils::GetPVPData(std::function<void(const PvPUserData&)> onSuccess, OnError OnError) {
-    if (!loggedIn()) return;
+    if (!loggedIn()) {
+        if (OnError) OnError();
+        return;
+    }
     ServerFunction::Legacy(
         "GetPVPData", std::nullopt,
-        [onSuccess = std::move(onSuccess)](const backend::FunctionReply& reply) {
+        [onSuccess = std::move(onSuccess), OnError](const backend::FunctionReply& reply) {
             Log::info(reply.functionName + " " + ServerFunction::ResultText(reply));
             auto record = ServerFunction::Parse<PvPUserData>(reply, "GetPVPData");
             if (record && onSuccess) onSuccess(*record);
+            else if (!record && OnError) OnError();
         },
-        errorTo("GetPVPData", std::move(OnError)), true);
+        errorTo("GetPVPData", OnError), true);
 }
 
 void MatchmakerUtils::SetPvPData(const PvPUserData& pvpData, std::function<void()> onSuccess, OnError OnError) {
-    if (!loggedIn()) return;
+    if (!loggedIn()) {
+        if (OnError) OnError();
+        return;
+    }
     ServerFunction::Legacy(
         "SetPVPData", engine::Json(SetPVPDataArgs{pvpData.lastOpponentPlayfabID}),
-        [onSuccess = std::move(onSuccess)](const backend::FunctionReply& reply) {
-            if (reply.hasResult() && onSuccess) onSuccess();
+        [onSuccess = std::move(onSuccess), OnError](const backend::FunctionReply& reply) {
+            if (reply.hasResult()) {
+                if (onSuccess) onSuccess();
+            } else {
+                Log::warning("SetPVPData answered without a result");
+                if (OnError) OnError();
+            }
         },
-        errorTo("SetPVPData", std::move(OnError)), true);
+        errorTo("SetPVPData", OnError), true);
 }
 
 void MatchmakerUtils::GetMatchData(const std::string& matchResult, const std::string& leaderboardCategoryName,

@@ -1,7 +1,8 @@
 #pragma once
 // The matchmaking server functions. Each call carries its own callbacks: a
-// reply or an error reaches only the caller that asked. A reply without a
-// result is not read and calls nothing.
+// reply or an error reaches only the caller that asked. For "GetPVPData" and
+// "SetPVPData" a reply without a readable result, or no session, calls the
+// error callback; for "OnPVPFinish" such a reply calls nothing.
 #include <functional>
 #include <string>
 

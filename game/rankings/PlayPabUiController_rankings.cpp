@@ -7,8 +7,8 @@
 #include "game/play/GameManager.h"
 #include "game/rankings/MatchmakingSystem.h"
 #include "game/rankings/UIBattleLobby.h"
-#include "game/rankings/RankRow.h"
 #include "game/rankings/TournamentSystem.h"
+#include "game/teams/TeamItemManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
@@ -139,12 +139,11 @@ void PlayPabUiController::StarPersonalTournamentBtnClick() {
 }
 
 void PlayPabUiController::StarTournamentClaimPopupSetData(int rankNumber) {
-    const std::string reward = RankRow::RewardOf(rankNumber);
-    if (reward.empty()) return;
-    const std::size_t icon = rankNumber <= 3 ? 0 : 1;
+    const auto reward = TeamItemManager::TournamentRewardOf(rankNumber);
+    if (!reward) return;
     if (auto* img = starTournamentClimPopupRewardImg.get())
-        if (icon < coinAndHintIconList.size()) img->sprite = coinAndHintIconList[icon];
-    setText(starTournamentClimPopupRewardText, reward);
+        if (reward->icon < coinAndHintIconList.size()) img->sprite = coinAndHintIconList[reward->icon];
+    setText(starTournamentClimPopupRewardText, reward->text);
 }
 
 void PlayPabUiController::StartPersonalTournamentCountdown(int seconds) {
@@ -230,8 +229,35 @@ void PlayPabUiController::TournamentTeamButtonClick() {
 
 namespace {
 
+// A row made from a template as the last of a list (index from 0), placed
+// below those before it, its parts bound and, for the console's look, named
+// after the row ("<list>Row<n>Name", "Stars", "Rank").
+TeamItemManager* rankRow(const engine::Handle<TeamItemManager>& templ, const engine::Handle<engine::GameObject>& list,
+                         std::size_t index) {
+    TeamItemManager* t = templ.get();
+    engine::GameObject* parent = list.get();
+    if (!t || !parent) return nullptr;
+    engine::GameObject* g = parent->scene().Instantiate(*t->gameObject(), parent);
+    g->name = parent->name + "Row" + std::to_string(index + 1);
+    const float step = g->transform.sizeDelta.y + 10;
+    const float top = parent->position().y + parent->transform.sizeDelta.y / 2;
+    g->setPosition({parent->position().x, top - step / 2 - step * static_cast<float>(index), 0});
+    g->SetActive(true);
+    auto* row = g->GetComponent<TeamItemManager>();
+    row->BindParts();
+    const auto rename = [g](const auto& part, const char* suffix) {
+        if (auto* p = part.get()) p->gameObject()->name = g->name + suffix;
+    };
+    rename(row->GroupName, "Name");
+    rename(row->rankText, "Rank");
+    rename(row->tournamentStarText, "Stars");
+    rename(row->levelText, "Stars");
+    rename(row->tournamentCoinText, "Reward");
+    return row;
+}
+
 // The badge of a row by its list index.
-void rankBadge(const PlayPabUiController& c, RankRow& row, std::size_t i) {
+void rankBadge(const PlayPabUiController& c, TeamItemManager& row, std::size_t i) {
     auto* img = row.rankImg.get();
     if (i < 3) {
         if (img && i < c.rankSprite.size()) img->sprite = c.rankSprite[i];
@@ -243,7 +269,7 @@ void rankBadge(const PlayPabUiController& c, RankRow& row, std::size_t i) {
     }
 }
 
-void fillRow(RankRow& row, const std::string& name, int value, int rank, bool leaderboardRow) {
+void fillRow(TeamItemManager& row, const std::string& name, int value, int rank, bool leaderboardRow) {
     setText(row.GroupName, name);
     setText(leaderboardRow ? row.levelText : row.tournamentStarText, std::to_string(value));
     setText(row.rankText, std::to_string(rank));
@@ -258,12 +284,12 @@ void PlayPabUiController::populatePersonalTournament() {
     clearList(tournamentmyTeamContainer);
     auto* t = tournament();
     const auto& rows = t ? t->personalTournament.singlePlayerData : std::vector<SinglePlayerData>{};
-    for (std::size_t i = 0; i < rows.size() && makeRankRow; ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         const SinglePlayerData& d = rows[i];
         const int r = static_cast<int>(i) + 1;
-        RankRow* board = makeRankRow(playerLearderBoardPanelParent.get(), static_cast<int>(i));
-        RankRow* screen = makeRankRow(tournamentmyTeamContainer.get(), static_cast<int>(i));
-        RankRow* popupRow = makeRankRow(starPersonalTournamentContainer.get(), static_cast<int>(i));
+        TeamItemManager* board = rankRow(leaderBoardItemTemplate, playerLearderBoardPanelParent, i);
+        TeamItemManager* screen = rankRow(tournamentItemTemplate, tournamentmyTeamContainer, i);
+        TeamItemManager* popupRow = rankRow(tournamentItemTemplate, starPersonalTournamentContainer, i);
         if (board) fillRow(*board, d.DisplayName, d.Value, r, true);
         if (screen) fillRow(*screen, d.DisplayName, d.Value, r, false);
         if (popupRow) {
@@ -271,13 +297,13 @@ void PlayPabUiController::populatePersonalTournament() {
             popupRow->rankNumber = r;
             popupRow->StarTournamentItemSetData();
         }
-        for (RankRow* row : {board, screen, popupRow})
+        for (TeamItemManager* row : {board, screen, popupRow})
             if (row) rankBadge(*this, *row, i);
         if (!d.IsthisCurrentPlayer) continue;
         if (popupRow)
             if (auto* bg = popupRow->mainBGImg.get()) {
                 bg->color = popupRow->mySelectedColor;
-                popupRow->outlined = true;
+                if (auto* outline = bg->gameObject()->GetComponent<engine::Outline>()) outline->setEnabled(true);
             }
         setText(starTournamentHomeMainRankText, std::to_string(r));
         setText(starTournamentMainRankText, std::to_string(r));
@@ -285,7 +311,7 @@ void PlayPabUiController::populatePersonalTournament() {
         StarTournamentClaimPopupSetData(r);
         if (i >= 4)
             if (auto* g = starTournamentMySeletedObj.get())
-                if (auto* mine = g->GetComponent<RankRow>()) {
+                if (auto* mine = g->GetComponent<TeamItemManager>()) {
                     fillRow(*mine, d.DisplayName, d.Value, r, false);
                     mine->rankNumber = r;
                     mine->StarTournamentItemSetData();
@@ -301,15 +327,15 @@ void PlayPabUiController::populateGroupTournament() {
     clearList(grouptLearderBoardPanelParent);
     clearList(tournametContainer);
     auto* t = tournament();
-    if (!t || !makeRankRow) return;
+    if (!t) return;
     const auto& rows = t->teamEvent.PlayerStats;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
-        RankRow* board = makeRankRow(grouptLearderBoardPanelParent.get(), static_cast<int>(i));
-        RankRow* screen = makeRankRow(tournametContainer.get(), static_cast<int>(i));
+        TeamItemManager* board = rankRow(leaderBoardItemTemplate, grouptLearderBoardPanelParent, i);
+        TeamItemManager* screen = rankRow(tournamentItemTemplate, tournametContainer, i);
         if (board) fillRow(*board, rows[i].GroupUsername, rows[i].Stars, r, true);
         if (screen) fillRow(*screen, rows[i].GroupUsername, rows[i].Stars, r, false);
-        for (RankRow* row : {board, screen})
+        for (TeamItemManager* row : {board, screen})
             if (row) rankBadge(*this, *row, i);
     }
 }

@@ -35,6 +35,7 @@ void UIBattleLobby::OnDestroy() {
 }
 
 void UIBattleLobby::AnswerMatchingScreen(engine::SpritePtr picture, const std::string& name) {
+    answered_ = true;
     if (auto* screen = myMatchingScript.get()) {
         screen->Matched(std::move(picture), name);
         return;
@@ -53,7 +54,15 @@ void UIBattleLobby::AnswerMatchingScreen(engine::SpritePtr picture, const std::s
 void UIBattleLobby::StopSearch() {
     ++search_;
     handedOver_ = true;
+    CancelInvoke("SearchTimedOut");
     if (auto* m = MatchmakingSystem::Instance) m->StopSearch();
+}
+
+void UIBattleLobby::GiveUpSearch(std::uint64_t search, const std::string& why) {
+    if (search != search_ || answered_) return;  // answered, stopped or replaced meanwhile
+    Log::warning(why + ": the matching screen plays a placeholder");
+    StopSearch();
+    AnswerMatchingScreen(nullptr, "");
 }
 
 // ---- the search ----
@@ -62,6 +71,11 @@ engine::Routine UIBattleLobby::Search() {
     engine::Handle<UIBattleLobby> self(this);
     const std::uint64_t search = ++search_;
     handedOver_ = false;
+    answered_ = false;
+    // Whatever of the search does not answer (a reply that never comes), the
+    // matching screen is answered in time: a placeholder after SearchTimeout.
+    CancelInvoke("SearchTimedOut");
+    Invoke("SearchTimedOut", SearchTimeout, [this, search] { GiveUpSearch(search, "the opponent search timed out"); });
     co_await engine::next_frame();
     UIBattleLobby* l = self.get();
     if (!l || search != l->search_) co_return;
@@ -73,10 +87,7 @@ engine::Routine UIBattleLobby::Search() {
         if (auto* f = FakePlayerHandler::Instance; f && f->PlayerData) l->playerData = f->PlayerData;
     if (!l->playerData) {
         // Without the player's own record there is no one to match: a placeholder at once.
-        Log::warning("no own rating record: the matching screen plays a placeholder");
-        l->handedOver_ = true;
-        ++l->search_;
-        l->AnswerMatchingScreen(nullptr, "");
+        l->GiveUpSearch(search, "no own rating record");
         co_return;
     }
     l->CheckForPreviousEnemyID();
@@ -87,10 +98,7 @@ void UIBattleLobby::CheckForInternet() {
     const std::uint64_t search = search_;
     auto onResult = [self, search](bool connected) {
         UIBattleLobby* l = self.get();
-        if (!l || connected || search != l->search_ || l->handedOver_) return;
-        l->handedOver_ = true;
-        ++l->search_;
-        l->AnswerMatchingScreen(nullptr, "");
+        if (l && !connected) l->GiveUpSearch(search, "no connection");
     };
     InternetCheckingManager* net = InternetCheckingManager::Instance;
     if (net && net->_connectionTester)
@@ -113,7 +121,9 @@ void UIBattleLobby::CheckForPreviousEnemyID() {
             }
             l->BeginMatchFind();
         },
-        nullptr);
+        [self, search] {
+            if (UIBattleLobby* l = self.get()) l->GiveUpSearch(search, "the last-opponent record did not come");
+        });
 }
 
 void UIBattleLobby::BeginMatchFind() {
@@ -133,6 +143,7 @@ void UIBattleLobby::OnOpponentFound(std::optional<PlayerMatchmakerData> record) 
     }
     if (!record) {
         Log::warning("Could not find an enemy!");
+        GiveUpSearch(search_, "no opponent found");
         return;
     }
     if (handedOver_) return;  // a search hands over one opponent
@@ -155,7 +166,13 @@ void UIBattleLobby::OnOpponentFound(std::optional<PlayerMatchmakerData> record) 
             engine::RoutineHandle handOver = l->StartCoroutine(l->GameInitializeAfterDelay());
             if (hub) hub->GameInitializeAfterDelay = handOver;
         },
-        nullptr);
+        [self, search] {
+            UIBattleLobby* l = self.get();
+            if (!l || search != l->search_) return;
+            if (auto* m = MatchmakingSystem::Instance) m->loadingPlayer = false;
+            // The opponent was found but not recorded: the search falls back as it does offline.
+            l->GiveUpSearch(search, "the opponent could not be recorded");
+        });
 }
 
 engine::Routine UIBattleLobby::LoadOpponentImage(PlayerMatchmakerData record) {
@@ -181,6 +198,7 @@ engine::Routine UIBattleLobby::LoadOpponentImage(PlayerMatchmakerData record) {
     }
     UIBattleLobby* l = self.get();
     if (!l || search != l->search_) co_return;
+    l->CancelInvoke("SearchTimedOut");
     l->AnswerMatchingScreen(picture, record.name);
 }
 

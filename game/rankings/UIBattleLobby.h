@@ -3,7 +3,8 @@
 // search around the matchmaker (connection test, last-opponent record, the
 // search, "SetPVPData", the opponent's picture, the matching screen's answer
 // and the delayed hand-over of both records). A search hands over one
-// opponent at most; StopSearch drops whatever of it is still pending. The
+// opponent at most; StopSearch drops whatever of it is still pending; a
+// search that fails at any step answers with a placeholder (GiveUpSearch). The
 // first instance to wake takes Instance; it is not kept across scene loads.
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     std::optional<PlayerMatchmakerData> playerData;
     std::optional<PlayerMatchmakerData> opponentData;
     float MatchStartDelay = 0.5f;  // a scene setting
+    // Seconds a search may take before the matching screen gets a
+    // placeholder opponent (a scene setting).
+    float SearchTimeout = 20;
     engine::Handle<MatchingScreenManager> myMatchingScript;  // the scene's matching screen when unset
     engine::SpritePtr PlayerSprite;
     engine::SpritePtr EnemySprite;
@@ -44,6 +48,11 @@ public:
     engine::Routine GameInitializeAfterDelay();
     // Ends the running search: its replies still pending are dropped.
     void StopSearch();
+    // A search that cannot find or record an opponent (an error, no reply in
+    // time, nobody found) ends and answers the matching screen with no
+    // opponent, which then plays a placeholder, as without a connection.
+    // Nothing happens when `search` is not the running one or it answered.
+    void GiveUpSearch(std::uint64_t search, const std::string& why);
 
     // ---- start-up and buttons ----
     void Init();
@@ -74,4 +83,5 @@ private:
     void AnswerMatchingScreen(engine::SpritePtr picture, const std::string& name);
     std::uint64_t search_ = 0;  // the running search; replies of another are dropped
     bool handedOver_ = false;   // the running search has answered the matching screen or found its opponent
+    bool answered_ = false;     // the running search has answered the matching screen
 };

@@ -64,11 +64,17 @@ void installSound(engine::Scene& scene, const engine::Settings& all) {
 
 void installToast(engine::Scene& scene, const engine::Settings& all) {
     const auto s = all.section("NotificationHandler");
+    // The banner hangs from the top edge of the screen: at its local y 0 it
+    // covers the top 150 pixels, above 150 it has left the screen.
     auto* root = scene.CreateObject("NotificationHandler");
+    root->transform.setAnchoredPosition({540, 1920 - 75});
     auto* banner = scene.CreateObject("notificationContainer", root);
     banner->transform.setAnchoredPosition({0, s.getFloat("startY", 151.0f)});
     banner->transform.sizeDelta = {1080, 150};
+    banner->AddComponent<engine::Image>()->color = {0.12f, 0.12f, 0.16f, 1};
     auto* label = scene.CreateObject("text", banner)->AddComponent<engine::Text>();
+    label->gameObject()->transform.sizeDelta = {1040, 130};
+    label->fontSize = 34;
     banner->SetActive(false);
     auto* toast = root->AddComponent<NotificationHandler>();
     toast->notificationContainer = banner;

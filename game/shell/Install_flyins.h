@@ -8,3 +8,10 @@ class Scene;
 }
 
 void InstallRewardFlyIns(engine::Scene& scene, VFXManager& vfx, UiManager& ui);
+
+// The spawners that start a fly-in with a start burst and a label or an item
+// picture: coins into the home coin counter, energy into the home lives
+// counter, a collected item into the story button (on the reward manager's
+// collection effect). Only their debug keys start them (with --developer);
+// they go in once the home counters and the story button are built.
+void InstallFlyInSpawners(engine::Scene& scene);

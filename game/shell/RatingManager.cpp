@@ -48,11 +48,11 @@ void RatingManager::OnDestroy() {
 }
 
 bool RatingManager::ShoWAndCheckForOtherScript() {
+    StageCount(StageCount() + 1);  // every check counts, also one that may not ask
     const int level = levelReached();
     // Continue (or the chapter popup) and then the chest's close or the crown
     // step of one level end each check: only the first may ask.
     if (level == askedAtLevel_) return false;
-    StageCount(StageCount() + 1);
     bool atLevel = false;
     for (int l : kAskAtLevels) atLevel = atLevel || level == l;
     if (!atLevel || RateInfo() != 0) return false;

@@ -7,9 +7,9 @@
 // UiManager::ContinueAfterRatingPopUp.
 //
 // The entry point for a level end or the chapter popup is
-// RatingManager::Instance->ShoWAndCheckForOtherScript(). One level end asks at
-// most once: a second check at the level index that already asked opens and
-// counts nothing.
+// RatingManager::Instance->ShoWAndCheckForOtherScript(). Every check counts
+// ("SaveImageCount"), but one level end asks at most once: a second check at
+// the level index that already asked opens nothing and counts no prompt.
 //
 // The first instance wins and is kept across scene loads; later ones are left
 // alone.

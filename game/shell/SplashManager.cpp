@@ -53,11 +53,15 @@ void SplashManager::OnConnectionTested(bool connected) {
         if (auto* ldm = LevelDownloadManager::Instance) ldm->StartCheckForFileDownload();
         return;
     }
-    if (auto* n = NotificationHandler::Instance) n->ShowNotification("Network Connection Error!");
-    if (auto* r = restartBtn.get()) {
-        r->SetActive(true);
-        engine::tween::anchorMoveY(r, 250, 0.5f).ease(engine::Ease::OutFlash);
-    }
+    OfferRestart("Network Connection Error!");
+}
+
+void SplashManager::OfferRestart(const std::string& message) {
+    if (auto* n = NotificationHandler::Instance) n->ShowNotification(message);
+    auto* r = restartBtn.get();
+    if (!r || r->activeSelf()) return;  // already offered: it stays where it is
+    r->SetActive(true);
+    engine::tween::anchorMoveY(r, 250, 0.5f).ease(engine::Ease::OutFlash);
 }
 
 engine::Routine SplashManager::StartLoading() {
@@ -89,6 +93,8 @@ engine::Routine SplashManager::StartLoading() {
         if (!self) co_return;
         if (isAllDataLoadedSuccess) {
             Log::info("StartLoadingHerer 3");
+            // A restart offered while the login failed is no longer needed.
+            if (auto* r = restartBtn.get()) r->SetActive(false);
             co_await engine::wait_seconds(4);
             break;
         }

@@ -4,6 +4,8 @@
 // the loading bar while the login and its fan-out run, and the hand-over to
 // the welcome screen, the first level or the home screen. The newest instance
 // wins.
+#include <string>
+
 #include "platform/engine/Audio.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -28,6 +30,9 @@ public:
     // Runs on the level download manager's object, which outlives the splash.
     engine::Routine StartLoading();
     void ReloadScene();
+    // Tells the player why the start cannot go on yet (the toast) and shows
+    // the restart button, as a failed connection test does.
+    void OfferRestart(const std::string& message);
     void ShowPlayBtnAfterSecond(float sec);
     void DisplayplayBtn();
     void LoadMainScene();

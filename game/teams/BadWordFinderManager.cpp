@@ -46,5 +46,7 @@ void AlphabetCheckManager::OnTextValueChange() {
     const char c = field->text()[0];
     const auto& special = ui->specialAndSymbolCharacterList;
     const bool listed = std::find(special.begin(), special.end(), std::string(1, c)) != special.end();
-    if ((c >= 'a' && c <= 'z') || c == ' ' || listed) ui->ShowNameNotice(gameObject());
+    if (!((c >= 'a' && c <= 'z') || c == ' ' || listed)) return;
+    const engine::Vector3 at = gameObject()->position();
+    ui->ShowNameNotice({PlayPabUiController::NoticeMiddleX(), at.y, at.z});
 }

@@ -11,9 +11,11 @@ using engine::Log;
 
 ChatManager* ChatManager::Instance = nullptr;
 
-MessageItem::MessageItem(bool lifeRequest, std::string sender, std::string text, std::string senderId)
+// The stamp is the device's UTC time at construction, whatever the caller passes.
+MessageItem::MessageItem(bool lifeRequest, std::string sender, std::string text, std::string senderId,
+                         const std::string& /*timeStamp*/)
     : senderName(std::move(sender)), senderPlayfabId(std::move(senderId)), message(std::move(text)),
-      messageTimestampstr(engine::DeviceClock::nowLocal().text()), islifeRequest(lifeRequest) {}
+      messageTimestampstr(engine::DeviceClock::nowUtc().text()), islifeRequest(lifeRequest) {}
 
 std::string MessageItem::MakeJson() const { return engine::toJsonText(*this); }
 
@@ -53,18 +55,15 @@ bool ChatManager::chatOn() const {
 
 void ChatManager::AuthenticateWithPlayfab(const std::string& token) {
     const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
-    if (!me || !me->MemberGroup) {
-        Log::warning("chat: the player has no team group");
-        return;
-    }
     // Every member-list load brings a new token: the old client goes first so
     // no connection is left behind.
     closeClient();
     chatClient = std::make_unique<chat::ChatClient>(*this, chat::ConnectionProtocol::Udp);
     chatClient->ChatRegion = "EU";
-    GroupName = me->MemberGroup->Id;
+    // A player without a team connects too, and subscribes to nothing (OnConnected).
+    GroupName = me && me->MemberGroup ? me->MemberGroup->Id : std::string();
     auth_ = {};
-    auth_.UserId = me->GetGroupUsername();
+    auth_.UserId = me ? me->GetGroupUsername() : std::string();
     auth_.AddAuthParameter("username", neighbours.PlayFabUserId ? neighbours.PlayFabUserId() : "");
     auth_.AddAuthParameter("token", token);
     appId_ = neighbours.PhotonAppId ? neighbours.PhotonAppId() : "";
@@ -74,13 +73,21 @@ void ChatManager::AuthenticateWithPlayfab(const std::string& token) {
 void ChatManager::OnConnected() {
     connecting_ = false;
     tokenRenewed_ = false;
-    if (GroupName.empty() || !chatClient) return;
-    // The list is made anew on every connection: one entry per member.
+    const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
+    if (!chatClient || !me || !me->MemberGroup) return;
+    // The list is made anew on every connection: one entry per member, the
+    // player's own among them; the service then tells their online status.
     friends_.clear();
+    std::vector<std::string> names;
     if (auto* clan = ClanSystemController::Instance)
-        for (const auto& m : clan->playFabClanData.groupMembers.groupMembers) friends_.emplace_back(m.GroupUsername);
+        for (const auto& m : clan->playFabClanData.groupMembers.groupMembers) {
+            friends_.emplace_back(m.GroupUsername);
+            names.push_back(m.GroupUsername);
+        }
     countOnline();
+    chatClient->AddFriends(names);
     SetOnline();
+    GroupName = me->MemberGroup->Id;
     if (chatOn()) downloadHistory();
     chatClient->Subscribe({GroupName});
     SetOnline();
@@ -104,6 +111,7 @@ void ChatManager::OnSubscribed(const std::vector<std::string>& /*channels*/, con
         NewMember = false;
         if (me) GroupUpdate(me->GetGroupUsername(), GroupUpdateType::UpdateType::Joined);
     }
+    if (chatClient) chatClient->PublishSubscribers(GroupName);
     SetOnline();
 }
 
@@ -125,6 +133,7 @@ void ChatManager::countOnline() {
 void ChatManager::AddFriends(const std::string& friendUsername) {
     friends_.emplace_back(friendUsername, "Online");
     countOnline();
+    if (chatClient) chatClient->AddFriends({friendUsername});
 }
 
 void ChatManager::SetOnline() {

@@ -22,7 +22,9 @@ struct MessageItem {
     std::string messageTimestampstr;
     bool islifeRequest = false;
     MessageItem() = default;
-    MessageItem(bool lifeRequest, std::string sender, std::string text, std::string senderId);
+    // Stamped with the device's UTC time now; `timeStamp` is not used.
+    MessageItem(bool lifeRequest, std::string sender, std::string text, std::string senderId,
+                const std::string& timeStamp = std::string());
     std::string MakeJson() const;
 };
 ENGINE_JSON_RECORD(MessageItem, senderName, senderPlayfabId, message, messageTimestampstr, islifeRequest)
@@ -57,10 +59,11 @@ public:
 
     int TotalOnlineFriends = 0;  // entries of the friend list that are online
 
-    // Connects for the player's team channel. A client made earlier is
-    // disconnected first: there is one connection at a time. A connect the
-    // service refuses (a token that has run out, as on a resume an hour
-    // later) asks the session for a new token, once until a connect succeeds.
+    // Connects for the player's team channel (a player in no team connects
+    // and subscribes to nothing). A client made earlier is disconnected
+    // first: there is one connection at a time. A connect the service refuses
+    // (a token that has run out, as on a resume an hour later) asks the
+    // session for a new token, once until a connect succeeds.
     void AuthenticateWithPlayfab(const std::string& token);
     // Publishes and stores one chat line as the player (the filtered text).
     void SendMessagesByPassingValue(const std::string& message);

@@ -168,6 +168,8 @@ void ChatScreenManager::ChatButtonClick() {
     if (!pf || !pf->currentMember.getChatEnabled()) {
         if (auto* notice = disableTextObj.get()) {
             notice->SetActive(true);
+            if (auto* first = notice->GetChild(0))
+                if (auto* anim = first->GetComponent<engine::Animator>()) anim->SetBool("IsGo", true);
             engine::Handle<engine::GameObject> h(notice);
             Invoke("HideChatOffNotice", 1.02, [h] { setActive(h, false); });
         }

@@ -202,7 +202,7 @@ engine::Routine ClanSystemController::AddDataObjects(std::string groupId, std::v
         std::string data = "[]";
         if (key == "Members") {
             const Key* m = c->me();
-            const MemberData member = m ? m->getMemberData().value_or(MemberData()) : MemberData();
+            const MemberData member = m ? m->getMemberData().value_or(MemberData::Blank()) : MemberData::Blank();
             data = "[" + engine::toJsonText(MemberDataRequestClass(m ? m->Id : std::string(), member.Level,
                                                                    member.GroupUsername)) + "]";
             Log::info(data);
@@ -478,7 +478,8 @@ void ClanSystemController::CloudScriptSuccess(const backend::FunctionReply& resu
     } else if (name == "AddMemberToOpenGroup") {
         if (!result.hasResult()) return;  // refused by the server: the player did not join
         const Key* m = me();
-        AddMembertoMembersDataObject(d.currentGroupData.Id, m ? m->getMemberData().value_or(MemberData()) : MemberData());
+        AddMembertoMembersDataObject(d.currentGroupData.Id,
+                                     m ? m->getMemberData().value_or(MemberData::Blank()) : MemberData::Blank());
         AddMemberToSharedGroupObject(d.currentGroupData.Id, ownPlayerId());
         if (auto* chat = ChatManager::Instance) chat->NewMember = true;
         if (screensSet) call(screens.ChangeUIJoinOnOpenGroup);
@@ -486,7 +487,7 @@ void ClanSystemController::CloudScriptSuccess(const backend::FunctionReply& resu
         if (!applyWithName || !result.hasResult()) return;
         Key* m = me();
         if (!m) return;
-        MemberData member = m->getMemberData().value_or(MemberData());
+        MemberData member = m->getMemberData().value_or(MemberData::Blank());
         if (member.ID.empty()) {
             member.ID = m->Id;
             m->MemberPersonalData = member;

@@ -7,6 +7,7 @@
 #include "game/teams/EditProfileScript.h"
 #include "game/teams/FacebookManager.h"
 #include "game/teams/TeamItemManager.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "platform/engine/UI.h"
 
@@ -41,10 +42,9 @@ void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
 
 void InstallTeamList(engine::Scene& scene, engine::GameObject* screen, PlayPabUiController& ui) {
     using scenekit::node;
-    // Rows stack downwards from the top of the screen, 150 apart.
-    engine::GameObject* list = node(scene, screen, "groupsListPanel", false, {540, 1000}, {1000, 1200});
-    auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = 10;
+    // Rows stack downwards from the top of the list, 150 apart; the list shows once it has rows.
+    engine::GameObject* list = scenekit::listView(scene, screen, "groupsListPanel", {540, 1000}, {1000, 1200});
+    list->SetActive(false);
     ui.groupsListPanel = list;
 
     engine::GameObject* row = node(scene, screen, "teamItemPrefeb", false, {540, 1500}, {1000, 140});

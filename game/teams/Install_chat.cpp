@@ -2,6 +2,7 @@
 
 #include "game/backend/ConnectionTester.h"
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/teams/BadWordFinderManager.h"
@@ -18,32 +19,39 @@ using scenekit::textLabel;
 
 namespace {
 
+// The feed's rows span the list; a bubble sits at the left of its row for a
+// team mate's line and at the right for the player's own.
+constexpr float kFeedWidth = 1000;
+constexpr engine::Color kInk{0.1f, 0.1f, 0.18f, 1};
+
 engine::GameObject* bubbleTemplate(engine::Scene& s, engine::GameObject* parent, const std::string& name, float x) {
-    engine::GameObject* g = node(s, parent, name, false, {x, 900}, {700, 160});
-    g->AddComponent<engine::Image>()->color = {0.9f, 0.9f, 0.95f, 1};
+    engine::GameObject* g = node(s, parent, name, false, {540, 900}, {kFeedWidth, 170});
     g->AddComponent<ChatMessageItem>();
-    label(s, g, "userNameText", {x, 950}, {600, 50});
-    label(s, g, "msgText", {x, 900}, {600, 60});
-    label(s, g, "seenTimeText", {x, 850}, {600, 40});
+    engine::GameObject* bubble = node(s, g, "Bubble", true, {x, 900}, {700, 160});
+    bubble->AddComponent<engine::Image>()->color = {0.9f, 0.9f, 0.95f, 1};
+    // Dark writing on the light bubble.
+    for (engine::Text* t : {label(s, bubble, "userNameText", {x, 950}, {600, 50}), label(s, bubble, "msgText", {x, 900}, {600, 60}),
+                            label(s, bubble, "seenTimeText", {x, 850}, {600, 40})})
+        t->color = kInk;
     return g;
 }
 
 void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& chat, AskLifeHouresCheck& wait) {
     engine::GameObject* screen = ui.chatSreen.get();
-    engine::GameObject* content = node(s, screen, "chatPanelContentPanrent", true, {540, 950}, {1000, 1000});
-    chat.chatPanelContentPanrent = content;
+    // The feed: the newest row at the bottom, kept in view while the player reads there.
+    chat.chatPanelContentPanrent = scenekit::listView(s, screen, "chatPanelContentPanrent", {540, 960}, {kFeedWidth, 940}, 10, true);
     engine::GameObject* templates = node(s, screen, "ChatTemplates", false);
-    chat.otherBubbleTemplate = bubbleTemplate(s, templates, "MateBubble", 440);
-    chat.ownBubbleTemplate = bubbleTemplate(s, templates, "OwnBubble", 640);
-    engine::GameObject* notice = node(s, templates, "NoticeRow", false, {540, 900}, {900, 80});
+    chat.otherBubbleTemplate = bubbleTemplate(s, templates, "MateBubble", 390);
+    chat.ownBubbleTemplate = bubbleTemplate(s, templates, "OwnBubble", 690);
+    engine::GameObject* notice = node(s, templates, "NoticeRow", false, {540, 900}, {kFeedWidth, 80});
     label(s, notice, "NoticeText", {540, 900}, {900, 60});
     chat.noticeTemplate = notice;
 
-    engine::GameObject* request = node(s, templates, "LifeRequestRow", false, {540, 900}, {900, 180});
+    engine::GameObject* request = node(s, templates, "LifeRequestRow", false, {540, 900}, {kFeedWidth, 180});
     request->AddComponent<engine::Image>()->color = {0.95f, 0.85f, 0.85f, 1};
     request->AddComponent<RequestingToLifeItem>();
-    label(s, request, "userNameText", {340, 940}, {400, 50});
-    label(s, request, "scoreText", {540, 880}, {200, 50});
+    label(s, request, "userNameText", {340, 940}, {400, 50})->color = kInk;
+    label(s, request, "scoreText", {540, 880}, {200, 50})->color = kInk;
     auto* slider = node(s, request, "lifeSlider", true, {540, 840}, {400, 20})->AddComponent<engine::Slider>();
     slider->maxValue = RequestingToLifeItem::kLivesPerRequest;
     slider->wholeNumbers = true;
@@ -72,7 +80,8 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
     textLabel(s, notDone, "notCompletedText", "Your request is not completed yet", {540, 450}, {800, 60});
     chat.notCompletedObj = notDone;
     engine::GameObject* off = node(s, screen, "disableTextObj", false, {540, 450}, {800, 80});
-    textLabel(s, off, "disableText", "Chat is off", {540, 450}, {800, 60});
+    engine::Text* offText = textLabel(s, off, "disableText", "Chat is off", {540, 450}, {800, 60});
+    offText->gameObject()->AddComponent<engine::Animator>();  // its "IsGo" plays the notice
     chat.disableTextObj = off;
 
     // The unseen-rows badge sits on the team tab's row.
@@ -95,10 +104,10 @@ void buildLives(engine::Scene& s, PlayPabUiController& ui) {
     engine::GameObject* none = node(s, team, "LifeScreenNothing", false);
     textLabel(s, none, "LifeScreenNothingText", "No lives received yet", {540, 1000});
     engine::GameObject* list = node(s, team, "LifeScreenList", false);
-    ui.lifeReceivedPanelParent = node(s, list, "lifeReceivedPanelParent", true, {540, 1000}, {1000, 1000});
+    ui.lifeReceivedPanelParent = scenekit::listView(s, list, "lifeReceivedPanelParent", {540, 975}, {kFeedWidth, 630});
 
     engine::GameObject* templates = node(s, lives, "LifeTemplates", false);
-    engine::GameObject* received = node(s, templates, "ReceivedLifeRow", false, {540, 1000}, {900, 120});
+    engine::GameObject* received = node(s, templates, "ReceivedLifeRow", false, {540, 1000}, {kFeedWidth, 120});
     received->AddComponent<GetEnergyItemScript>();
     label(s, received, "senderText", {400, 1000}, {600, 60});
     button(s, received, "claimButton", {840, 1000}, {}, {200, 100});

@@ -1,6 +1,7 @@
 #include "game/teams/Install_myteam.h"
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/teams/ChatScreenManager.h"
 #include "game/teams/ClanSystemController.h"
@@ -53,9 +54,7 @@ void buildMyTeamScreen(engine::Scene& s, PlayPabUiController& ui) {
     manager->memberCount = label(s, screen, "myTeamMemberCount", {760, 1450}, {180, 70});
     engine::Handle<MyTeamScreenManager> mh(manager);
     button(s, screen, "MyTeamInfoButton", {960, 1450}, on(mh, &MyTeamScreenManager::InfoButtonClick), {160, 90});
-    engine::GameObject* content = node(s, screen, "myTeamContent", true, {540, 870}, {1000, 960});
-    content->AddComponent<engine::VerticalLayoutGroup>()->spacing = 5;
-    manager->content = content;
+    manager->content = scenekit::listView(s, screen, "myTeamContent", {540, 870}, {1000, 960}, 5);
     manager->myTeamItemTemplate = memberRowTemplate(s, screen);
     ui.myTeamScreenManager = manager;
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/ListView.h"
 #include "game/common/SceneKit.h"
 #include "game/teams/EditInformationOfMyTeam.h"
 #include "game/teams/RequestingToJoinItem.h"
@@ -83,8 +84,8 @@ void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabU
     auto* info = screen->AddComponent<TeamInfoManager>();
     textLabel(s, screen, "teamInfoScreenTitle", "Team information", {540, 1560}, {700, 80});
     informationTexts(s, screen, *info, "teamInfo");
-    engine::GameObject* members = node(s, screen, "teamInfoMembers", false, {540, 700}, {900, 500});
-    members->AddComponent<engine::VerticalLayoutGroup>()->spacing = 6;
+    engine::GameObject* members = scenekit::listView(s, screen, "teamInfoMembers", {540, 700}, {900, 500}, 6);
+    members->SetActive(false);
     info->contentObj = members;
     info->playerItemTemplate = memberRowTemplate(s, screen, "teamInfoPlayerItem");
     engine::Button* join = button(s, screen, "TeamInfoJoinButton", {380, 330}, call(info, &TeamInfoManager::JoinButtonClick), {300, 110});
@@ -125,7 +126,8 @@ void buildOwnTeamPopup(engine::Scene& s, engine::GameObject* content, PlayPabUiC
     info->hideMemberListOnDisable = false;
     textLabel(s, popup, "ownTeamInfoTitle", "Your team", {540, 1560}, {700, 80});
     informationTexts(s, popup, *info, "ownTeam");
-    engine::GameObject* members = node(s, popup, "ownTeamMembers", false, {540, 700}, {900, 300});
+    engine::GameObject* members = scenekit::listView(s, popup, "ownTeamMembers", {540, 700}, {900, 300}, 6);
+    members->SetActive(false);
     info->contentObj = members;
     info->playerItemTemplate = memberRowTemplate(s, popup, "ownTeamPlayerItem");
     engine::Button* edit = button(s, popup, "EditTeamButton", {240, 330}, call(info, &TeamInfoManager::EditButtonClick), {260, 110});
@@ -206,8 +208,7 @@ void buildSearch(engine::Scene& s, PlayPabUiController& ui, const engine::Settin
     search->searchInputBox->onValueChanged.add([h](const std::string&) {
         if (auto* m = h.get()) m->OnTextValueChange123();
     });
-    engine::GameObject* pool = node(s, screen, "searchPool", true, {540, 1000}, {1000, 700});
-    pool->AddComponent<engine::VerticalLayoutGroup>()->spacing = 10;
+    engine::GameObject* pool = scenekit::listView(s, screen, "searchPool", {540, 1000}, {1000, 700});
     search->container = pool;
     const int poolSize = settings.getInt("poolSize", 5);
     const TeamItemManager* templ = ui.teamItemPrefeb.get();
@@ -249,7 +250,7 @@ void buildSearch(engine::Scene& s, PlayPabUiController& ui, const engine::Settin
 }
 
 void buildApplicationRow(engine::Scene& s, engine::GameObject* content, PlayPabUiController& ui) {
-    engine::GameObject* row = node(s, content, "groupapplicationPanel", false, {540, 900}, {900, 140});
+    engine::GameObject* row = node(s, content, "groupapplicationPanel", false, {540, 900}, {1000, 140});
     row->AddComponent<engine::Image>()->color = {0.85f, 0.9f, 0.95f, 1};
     row->AddComponent<RequestingToJoinItem>();
     textLabel(s, row, "applicationTitle", "wants to join", {340, 880}, {400, 50});

@@ -117,8 +117,10 @@ void GetEnergyItemScript::GetEnergyButtonClick() {
         return;
     }
     auto* trade = TradeSystemController::Instance;
-    if (!trade) return;
-    trade->ConsumeLife();
+    if (!trade || trade->claimInFlight()) return;
+    // The claim names its message before it goes.
     trade->messageNumber = inventoryMessageItem.messageNumber;
+    trade->ConsumeLife();
+    if (!trade->claimInFlight()) return;  // claimed a moment ago
     if (auto* ui = PlayPabUiController::Instance) setActiveIf(ui->energyComanLoaderObj, true);
 }

@@ -24,15 +24,19 @@ void setActive(const engine::Handle<engine::GameObject>& obj, bool on) {
 char32_t PlayPabUiController::nameValidation(char32_t c, int /*index*/) {
     const char32_t upper = c & ~char32_t(0x20);
     if (upper >= 65 && upper <= 90) return c;
-    ShowNameNotice(groupName ? groupName->gameObject() : nullptr);
+    // At the team name field's height in the world, its depth that height too.
+    const engine::GameObject* field = groupName ? groupName->gameObject() : nullptr;
+    const float y = field ? field->position().y : 0;
+    ShowNameNotice({NoticeMiddleX(), y, y});
     return 0;  // dropped
 }
 
-void PlayPabUiController::ShowNameNotice(const engine::GameObject* field) {
+float PlayPabUiController::NoticeMiddleX() { return static_cast<float>(engine::Screen::width()) / 2; }
+
+void PlayPabUiController::ShowNameNotice(engine::Vector3 world) {
     engine::GameObject* notice = NotificationObj.get();
     if (!notice) return;
-    const float y = field ? field->transform.localPosition.y : notice->transform.localPosition.y;
-    notice->transform.localPosition = {0, y, y};
+    notice->setPosition(world);
     notice->SetActive(true);
     if (auto* first = notice->GetChild(0))
         if (auto* anim = first->GetComponent<engine::Animator>()) anim->SetBool("IsGo", true);

@@ -30,6 +30,8 @@ void TeamItemManager::BindParts() {
     rankText = part<engine::Text>(row, teamrow::kRankText);
     memberCount = part<engine::Text>(row, teamrow::kMemberCount);
     levelText = part<engine::Text>(row, teamrow::kLevelText);
+    mainBGImg = part<engine::Image>(row, teamrow::kMainBg);
+    tournamentStarText = part<engine::Text>(row, teamrow::kTournamentStars);
     joinButton = part<engine::Button>(row, teamrow::kJoinButton);
     tournamentCoinObj = engine::Handle<engine::GameObject>(row.FindDeep(teamrow::kTournamentCoin));
     tournamentCoinText = part<engine::Text>(row, teamrow::kTournamentCoinText);
@@ -192,24 +194,24 @@ void TeamItemManager::AllListOfApplicationForThisGroup() {
     if (auto* clan = ClanSystemController::Instance) clan->ListApplicationsForThisGroup(groupId);
 }
 
-void TeamItemManager::StarTournamentItemSetData() {
-    auto icon = [this](std::size_t i) -> engine::SpritePtr {
-        return i < coinAndHintIconList.size() ? coinAndHintIconList[i] : nullptr;
-    };
-    std::string reward;
-    std::size_t iconIndex = 0;
-    switch (rankNumber) {
-        case 1: reward = "500"; break;
-        case 2: reward = "200"; break;
-        case 3: reward = "100"; break;
+std::optional<TeamItemManager::TournamentReward> TeamItemManager::TournamentRewardOf(int rank) {
+    switch (rank) {
+        case 1: return TournamentReward{"500", 0};
+        case 2: return TournamentReward{"200", 0};
+        case 3: return TournamentReward{"100", 0};
         case 4:
-        case 5: reward = "X 1"; iconIndex = 1; break;
-        default: return;
+        case 5: return TournamentReward{"X 1", 1};
+        default: return std::nullopt;
     }
+}
+
+void TeamItemManager::StarTournamentItemSetData() {
+    const auto reward = TournamentRewardOf(rankNumber);
+    if (!reward) return;
     if (auto* img = coinIconImg.get()) {
-        img->sprite = icon(iconIndex);
-        if (iconIndex == 1) img->gameObject()->transform.sizeDelta = {kHintIconSide, kHintIconSide};
+        img->sprite = reward->icon < coinAndHintIconList.size() ? coinAndHintIconList[reward->icon] : nullptr;
+        if (reward->icon == 1) img->gameObject()->transform.sizeDelta = {kHintIconSide, kHintIconSide};
     }
-    if (auto* t = tournamentCoinText.get()) t->text = reward;
+    if (auto* t = tournamentCoinText.get()) t->text = reward->text;
     setActiveIf(tournamentCoinObj, true);
 }

@@ -6,6 +6,7 @@
 //
 // Rows are copies of a template: after Instantiate, BindParts() points the
 // copy's parts at its own children (by their object names, kParts below).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,8 +79,16 @@ public:
     void JoinButtonClicck();
     void GetInfo();
     void AllListOfApplicationForThisGroup();
-    // The reward of a tournament row by rankNumber (1 to 5); others keep the template's.
+    // The reward of a tournament row by rankNumber (1 to 5): its icon and text,
+    // and tournamentCoinObj shown; other ranks keep the template's.
     void StarTournamentItemSetData();
+    // The reward of a tournament rank: its text and its icon's index in
+    // coinAndHintIconList (0 the coin, 1 the hint); none past rank 5.
+    struct TournamentReward {
+        const char* text;
+        std::size_t icon;
+    };
+    static std::optional<TournamentReward> TournamentRewardOf(int rank);
 
     // ---- member rows (TeamItemManager_members.cpp) ----
     // The tap of a member row: a co-leader's row asks to demote at once, any
@@ -102,6 +111,8 @@ inline constexpr const char* kBadge = "rankImg";
 inline constexpr const char* kRankText = "rankText";
 inline constexpr const char* kMemberCount = "memberCount";  // under its own holder object
 inline constexpr const char* kLevelText = "levelText";
+inline constexpr const char* kMainBg = "mainBGImg";                    // tournament rows: carries an Outline
+inline constexpr const char* kTournamentStars = "tournamentStarText";
 inline constexpr const char* kJoinButton = "joinButton";    // child 0: its label
 inline constexpr const char* kTournamentCoin = "tournamentCoinObj";
 inline constexpr const char* kTournamentCoinText = "tournamentCoinText";

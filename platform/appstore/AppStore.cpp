@@ -143,7 +143,7 @@ Receipt AppStore::sign(const std::string& productId, const std::string& transact
     if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(ctx.get(), sig, &len, reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
         throw std::runtime_error("app store: signing failed");
-    return Receipt{productId, transactionId, toHex(std::string(reinterpret_cast<char*>(sig), len))};
+    return Receipt{productId, transactionId, toHex(std::string(reinterpret_cast<char*>(sig), len)), ""};
 }
 
 void AppStore::Initialize(std::vector<Product> products) {
@@ -177,7 +177,8 @@ std::optional<Product> AppStore::product(const std::string& id) const {
     return std::nullopt;
 }
 
-void AppStore::Purchase(const std::string& productId, std::function<void(const PurchaseResult&)> done) {
+void AppStore::Purchase(const std::string& productId, std::function<void(const PurchaseResult&)> done,
+                        const std::string& payload) {
     calls_.push_back("Purchase " + productId);
     PurchaseResult result;
     if (!product(productId)) {
@@ -187,6 +188,7 @@ void AppStore::Purchase(const std::string& productId, std::function<void(const P
         case Script::Outcome::Approve:
             result.status = PurchaseResult::Status::Purchased;
             result.receipt = sign(productId, "T" + toHex(randomBytes(12)));
+            result.receipt.payload = payload;
             // Kept before it is answered: a kill from here on delivers it again.
             unfinished_.push_back(result.receipt);
             saveReceipts();
@@ -213,6 +215,7 @@ bool AppStore::IsUnfinished(const std::string& transactionId) const {
 
 void AppStore::Finish(const std::string& transactionId) {
     calls_.push_back("Finish " + transactionId);
+    if (script_.loseFinishes) return;
     auto it = std::remove_if(unfinished_.begin(), unfinished_.end(),
                              [&](const Receipt& r) { return r.transactionId == transactionId; });
     if (it == unfinished_.end()) return;

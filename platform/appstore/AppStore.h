@@ -31,13 +31,15 @@ struct Product {
 };
 
 // Proof of one purchase: the product, the store's transaction id and the
-// store's signature over both.
+// store's signature over both; beside them the note the game bought it with
+// (not signed: the game's own, kept with the receipt, e.g. which grant sells it).
 struct Receipt {
     std::string productId;
     std::string transactionId;
     std::string signature;  // hex
+    std::string payload;
 };
-ENGINE_JSON_RECORD(Receipt, productId, transactionId, signature)
+ENGINE_JSON_RECORD(Receipt, productId, transactionId, signature, payload)
 
 // The text the store signs for a receipt.
 std::string signedText(const std::string& productId, const std::string& transactionId);
@@ -54,6 +56,9 @@ struct Script {
     enum class Outcome { Approve, Cancel, Error };
     Outcome next = Outcome::Approve;
     bool holdReady = false;  // Initialize leaves the list not ready until MarkReady()
+    // Finish does nothing, as when the program is killed just before it: the
+    // receipt is there again at the next start.
+    bool loseFinishes = false;
 };
 
 class AppStore {
@@ -70,7 +75,9 @@ public:
     std::optional<Product> product(const std::string& id) const;
 
     // Buys a product; the answer comes on the main thread on a later frame.
-    void Purchase(const std::string& productId, std::function<void(const PurchaseResult&)> done);
+    // `payload` is kept with the receipt from the moment it exists.
+    void Purchase(const std::string& productId, std::function<void(const PurchaseResult&)> done,
+                  const std::string& payload = "");
     // Receipts not finished yet, oldest first (kept across starts).
     std::vector<Receipt> Unfinished() const;
     bool IsUnfinished(const std::string& transactionId) const;

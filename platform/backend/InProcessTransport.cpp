@@ -30,6 +30,12 @@ Fault Fault::delay(double seconds, int times) {
     return f;
 }
 
+Fault Fault::sometimes(double share) const {
+    Fault f = *this;
+    f.probability = std::clamp(share, 0.0, 1.0);
+    return f;
+}
+
 namespace {
 std::chrono::steady_clock::duration secondsToDuration(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
@@ -76,9 +82,20 @@ void InProcessTransport::clearFaults() {
     faults_.clear();
 }
 
+void InProcessTransport::seedFaults(std::uint64_t seed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faultDraw_.seed(seed);
+}
+
 void InProcessTransport::waitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return stop_ || (jobs_.empty() && timers_.empty() && !busy_); });
+}
+
+bool InProcessTransport::waitIdleFor(double seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idle_.wait_for(lock, secondsToDuration(seconds),
+                          [this] { return stop_ || (jobs_.empty() && timers_.empty() && !busy_); });
 }
 
 void InProcessTransport::send(WireRequest request, Done done) {
@@ -93,6 +110,9 @@ std::optional<Fault> InProcessTransport::takeFault(const std::string& api) {
     for (const std::string& key : {api, std::string("*")}) {
         auto it = faults_.find(key);
         if (it == faults_.end()) continue;
+        if (it->second.probability < 1 &&
+            std::uniform_real_distribution<double>(0, 1)(faultDraw_) >= it->second.probability)
+            continue;  // this request is spared
         Fault f = it->second;
         if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
         return f;

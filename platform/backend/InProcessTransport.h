@@ -5,10 +5,12 @@
 // settable per API name (the names of WireRequest::api).
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "platform/backend/Transport.h"
@@ -26,9 +28,12 @@ struct Fault {
     std::string message = "Injected fault";
     double delaySeconds = 0;        // Delay: extra time before the reply
     int times = -1;                 // how many requests it hits; -1: until cleared
+    double probability = 1;         // the share of requests it hits, drawn by the transport's seeded generator
     static Fault error(int code, int times = -1);
     static Fault dropReply(int times = -1);   // served, but the reply is lost: the caller times out
     static Fault delay(double seconds, int times = -1);
+    // The same fault for a share of the requests only (0 to 1).
+    Fault sometimes(double share) const;
 };
 
 class InProcessTransport : public Transport {
@@ -42,10 +47,14 @@ public:
     void setFault(const std::string& api, Fault fault);  // api "*": every API
     void clearFault(const std::string& api);
     void clearFaults();
+    // Seeds the draw of faults that hit only a share of the requests.
+    void seedFaults(std::uint64_t seed);
 
     // Waits (real time) until every request submitted so far has been answered
     // or has timed out; for tests and tools.
     void waitIdle();
+    // The same, for at most `seconds` of real time; true when idle.
+    bool waitIdleFor(double seconds);
 
 protected:
     void send(WireRequest request, Done done) override;
@@ -73,6 +82,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<Timer> timers_;     // delayed replies and time-outs
     std::map<std::string, Fault> faults_;
+    std::mt19937_64 faultDraw_{1};
     double latency_ = 0;
     double timeout_ = 10;
     bool busy_ = false;

@@ -48,10 +48,28 @@ void ChatClient::dropConnection() {
 }
 
 void ChatClient::incoming(const Incoming& in) {
-    if (in.status)
-        pending_.push_back([this, in] { listener_.OnStatusUpdate(in.sender, in.statusValue, false, ""); });
-    else
-        pending_.push_back([this, in] { listener_.OnGetMessages(in.channel, {in.sender}, {in.text}); });
+    switch (in.kind) {
+        case Incoming::Kind::Message:
+            pending_.push_back([this, in] { listener_.OnGetMessages(in.channel, {in.sender}, {in.text}); });
+            break;
+        case Incoming::Kind::Status:
+            pending_.push_back([this, in] { listener_.OnStatusUpdate(in.sender, in.statusValue, false, ""); });
+            break;
+        case Incoming::Kind::UserSubscribed:
+        case Incoming::Kind::UserUnsubscribed:
+            pending_.push_back([this, in] {
+                auto it = subscribers_.find(in.channel);
+                if (it == subscribers_.end()) return;  // no longer in that channel
+                if (in.kind == Incoming::Kind::UserSubscribed) {
+                    it->second.insert(in.sender);
+                    listener_.OnUserSubscribed(in.channel, in.sender);
+                } else {
+                    it->second.erase(in.sender);
+                    listener_.OnUserUnsubscribed(in.channel, in.sender);
+                }
+            });
+            break;
+    }
 }
 
 bool ChatClient::Connect(const std::string& appId, const std::string& appVersion, const AuthenticationValues& auth) {
@@ -104,7 +122,10 @@ bool ChatClient::Subscribe(const std::vector<std::string>& channels) {
 bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
     record().push_back("Unsubscribe " + joined(channels));
     if (transport_ && connection_) transport_->unsubscribe(*connection_, channels);
-    for (const auto& c : channels) channels_.erase(std::remove(channels_.begin(), channels_.end(), c), channels_.end());
+    for (const auto& c : channels) {
+        channels_.erase(std::remove(channels_.begin(), channels_.end(), c), channels_.end());
+        subscribers_.erase(c);
+    }
     pending_.push_back([this, channels] { listener_.OnUnsubscribed(channels); });
     return true;
 }
@@ -122,11 +143,37 @@ void ChatClient::SetOnlineStatus(int status) {
     if (transport_ && connection_) transport_->setStatus(*connection_, status);
 }
 
+bool ChatClient::AddFriends(const std::vector<std::string>& users) {
+    record().push_back("AddFriends " + joined(users));
+    if (!CanChat()) return false;
+    if (transport_ && connection_) transport_->addFriends(*connection_, users);
+    return true;
+}
+
+bool ChatClient::PublishSubscribers(const std::string& channel) {
+    record().push_back("PublishSubscribers " + channel);
+    if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end()) return false;
+    std::vector<std::string> present{userId_};
+    if (transport_) {
+        auto listed = connection_ ? transport_->publishSubscribers(*connection_, channel) : std::nullopt;
+        if (!listed) return false;
+        present = std::move(*listed);
+    }
+    subscribers_[channel] = std::set<std::string>(present.begin(), present.end());
+    return true;
+}
+
+std::set<std::string> ChatClient::Subscribers(const std::string& channel) const {
+    auto it = subscribers_.find(channel);
+    return it == subscribers_.end() ? std::set<std::string>{} : it->second;
+}
+
 void ChatClient::Disconnect() {
     record().push_back("Disconnect");
     dropConnection();
     state_ = ChatState::Disconnected;
     channels_.clear();
+    subscribers_.clear();
     pending_.push_back([this] { listener_.OnDisconnected(); });
 }
 

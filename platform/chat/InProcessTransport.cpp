@@ -8,7 +8,12 @@ std::optional<std::uint64_t> InProcessTransport::connect(const std::string& appI
                                                          Deliver deliver) {
     return broker_.connect(appId, token, [deliver](const server::ChatEvent& e) {
         Incoming in;
-        in.status = e.kind == server::ChatEvent::Kind::Status;
+        switch (e.kind) {
+            case server::ChatEvent::Kind::Message: in.kind = Incoming::Kind::Message; break;
+            case server::ChatEvent::Kind::Status: in.kind = Incoming::Kind::Status; break;
+            case server::ChatEvent::Kind::Subscribed: in.kind = Incoming::Kind::UserSubscribed; break;
+            case server::ChatEvent::Kind::Unsubscribed: in.kind = Incoming::Kind::UserUnsubscribed; break;
+        }
         in.channel = e.channel;
         in.sender = e.sender;
         in.text = e.text;
@@ -30,6 +35,15 @@ bool InProcessTransport::publish(std::uint64_t id, const std::string& channel, c
 }
 
 void InProcessTransport::setStatus(std::uint64_t id, int status) { broker_.setStatus(id, status); }
+
+void InProcessTransport::addFriends(std::uint64_t id, const std::vector<std::string>& users) {
+    broker_.addFriends(id, users);
+}
+
+std::optional<std::vector<std::string>> InProcessTransport::publishSubscribers(std::uint64_t id,
+                                                                               const std::string& channel) {
+    return broker_.publishSubscribers(id, channel);
+}
 
 void InProcessTransport::disconnect(std::uint64_t id) { broker_.disconnect(id); }
 

@@ -21,6 +21,8 @@ public:
     void unsubscribe(std::uint64_t id, const std::vector<std::string>& channels) override;
     bool publish(std::uint64_t id, const std::string& channel, const std::string& message) override;
     void setStatus(std::uint64_t id, int status) override;
+    void addFriends(std::uint64_t id, const std::vector<std::string>& users) override;
+    std::optional<std::vector<std::string>> publishSubscribers(std::uint64_t id, const std::string& channel) override;
     void disconnect(std::uint64_t id) override;
 
 private:

@@ -130,10 +130,22 @@ void Preferences::open() {
         return true;
     };
     std::string err;
-    if (tryOpen(err)) return;
+    // A file that reads whole but is damaged elsewhere (an index page) would
+    // refuse the writes: what it holds moves to a fresh file.
+    std::map<std::string, Value> salvaged;
+    if (tryOpen(err)) {
+        const std::string verdict = quickCheck();
+        if (verdict == "ok" || path_.empty()) return;
+        err = "damaged: " + verdict;
+        salvaged = cache_;
+    }
     if (path_.empty()) {
         Log::error("preference store: cannot open an in-memory store: " + err);
         return;
+    }
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
     }
     // Unusable file: keep it for inspection and start a fresh store so the game starts.
     std::error_code ec;
@@ -142,10 +154,24 @@ void Preferences::open() {
     fs::remove(path_ + "-wal", ec);
     fs::remove(path_ + "-shm", ec);
     Log::error("preference store " + path_ + " could not be read (" + err + "); moved to " + aside +
-               " and started a fresh store");
+               " and started a fresh store" + (salvaged.empty() ? "" : " with the " + std::to_string(salvaged.size()) +
+                                                                           " values it held"));
     recovered_ = true;
     std::string err2;
     if (!tryOpen(err2)) Log::error("preference store: fresh store failed too: " + err2 + "; values stay in memory");
+    if (salvaged.empty()) return;
+    Transaction step(*this);
+    for (const auto& [key, value] : salvaged) write(key, value);
+}
+
+std::string Preferences::quickCheck() const {
+    sqlite3_stmt* st = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (const auto* t = sqlite3_column_text(st, 0)) verdict = reinterpret_cast<const char*>(t);
+    if (verdict.empty()) verdict = sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    return verdict;
 }
 
 void Preferences::write(const std::string& key, const Value& v) {
@@ -155,9 +181,11 @@ void Preferences::write(const std::string& key, const Value& v) {
     else cache_.emplace(key, v);
     if (!db_) return;
     sqlite3_stmt* st = statement(insert_, "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, sval) VALUES(?,?,?,?,?)");
+    undeleted_.erase(key);
     if (!st) {
-        Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+        if (!retrying_) Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
         unstored_.insert(key);
+        noteFailure(sqlite3_errmsg(db_));
         return;
     }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -169,8 +197,9 @@ void Preferences::write(const std::string& key, const Value& v) {
     if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     else sqlite3_bind_null(st, 5);
     if (sqlite3_step(st) != SQLITE_DONE) {
-        Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
+        if (!retrying_) Log::error(std::string("preference store write failed: ") + sqlite3_errmsg(db_));
         unstored_.insert(key);
+        noteFailure(sqlite3_errmsg(db_));
     } else {
         unstored_.erase(key);
         if (inTransaction_) transactionKeys_.push_back(key);
@@ -200,7 +229,43 @@ void Preferences::noteWritten() {
     unsynced_ = true;
 }
 
+void Preferences::noteFailure(const std::string& error) {
+    if (firstFailure_) return;
+    firstFailure_ = error;
+    if (onWriteFailure_ && !failureReported_) {
+        failureReported_ = true;
+        onWriteFailure_(error);
+    }
+}
+
+void Preferences::setWriteFailureHandler(WriteFailureHandler handler) {
+    onWriteFailure_ = std::move(handler);
+    if (onWriteFailure_ && firstFailure_ && !failureReported_) {
+        failureReported_ = true;
+        onWriteFailure_(*firstFailure_);
+    }
+}
+
+void Preferences::retryUnstored(bool throttled) {
+    if (retrying_ || !db_ || depth_ > 0 || (unstored_.empty() && undeleted_.empty())) return;
+    const std::int64_t now = steadyMs();
+    if (throttled && now - lastRetryMs_ < 1000) return;
+    lastRetryMs_ = now;
+    retrying_ = true;
+    const std::set<std::string> keys = unstored_, gone = undeleted_;
+    {
+        Transaction step(*this);
+        for (const auto& key : keys)
+            if (auto it = cache_.find(key); it != cache_.end()) write(key, it->second);
+        for (const auto& key : gone)
+            if (!cache_.count(key) && removeRow(key)) undeleted_.erase(key);
+    }
+    retrying_ = false;
+    if (unstored_.empty() && undeleted_.empty()) Log::info("preference store: the values that had failed are written now");
+}
+
 void Preferences::Sync() {
+    retryUnstored(false);
     if (!db_ || !unsynced_ || depth_ > 0) return;  // an open transaction syncs when it commits
     // The write-ahead log holds every commit since the last checkpoint; syncing
     // it makes them all durable.
@@ -212,6 +277,7 @@ void Preferences::Sync() {
 }
 
 void Preferences::SyncIfDue() {
+    if (depth_ == 0 && (!unstored_.empty() || !undeleted_.empty())) retryUnstored(true);
     if (unsynced_ && depth_ == 0 && steadyMs() - oldestUnsyncedMs_ >= 1000) Sync();
 }
 
@@ -223,7 +289,8 @@ void Preferences::begin() {
 void Preferences::commit() {
     if (depth_ == 0 || --depth_ > 0) return;
     if (inTransaction_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
+        if (!retrying_) Log::error(std::string("preference store commit failed: ") + sqlite3_errmsg(db_));
+        noteFailure(sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         // The values stay readable; their next writes are not skipped.
         unstored_.insert(transactionKeys_.begin(), transactionKeys_.end());
@@ -275,18 +342,43 @@ void Preferences::DeleteKey(const std::string& key) {
     cache_.erase(key);
     unstored_.erase(key);
     if (!db_) return;
+    if (!removeRow(key)) undeleted_.insert(key);
+    else undeleted_.erase(key);
+}
+
+bool Preferences::removeRow(const std::string& key) {
     sqlite3_stmt* st = statement(delete_, "DELETE FROM prefs WHERE key = ?");
-    if (!st) return;
+    if (!st) {
+        noteFailure(sqlite3_errmsg(db_));
+        return false;
+    }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db_) > 0) noteWritten();
+    const bool done = sqlite3_step(st) == SQLITE_DONE;
+    if (done && sqlite3_changes(db_) > 0) noteWritten();
+    if (!done) {
+        if (!retrying_) Log::error(std::string("preference store delete failed: ") + sqlite3_errmsg(db_));
+        noteFailure(sqlite3_errmsg(db_));
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    return done;
 }
 
 void Preferences::DeleteAll() {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : cache_) keys.insert(key);
+    keys.insert(undeleted_.begin(), undeleted_.end());
     cache_.clear();
     unstored_.clear();
-    if (db_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK) noteWritten();
+    if (!db_) return;
+    if (sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        undeleted_.clear();
+        noteWritten();
+    } else {
+        Log::error(std::string("preference store delete failed: ") + sqlite3_errmsg(db_));
+        noteFailure(sqlite3_errmsg(db_));
+        undeleted_ = std::move(keys);
+    }
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int def) { return Engine::current().prefs().GetInt(key, def); }

@@ -6,11 +6,16 @@
 // step of the game: SetAll, a Transaction scope), at Save(), when the app
 // pauses or quits, and otherwise at the end of the frame once the oldest
 // unsynced write is a second old. Backed by SQLite in the data folder; a store that cannot be
-// opened or is corrupt is moved aside (logged) and a fresh one starts. A damaged
+// opened or is corrupt is moved aside (logged) and a fresh one starts, holding
+// what the old one held when all of it could still be read. A damaged
 // row (no key, an unknown kind, a value that does not match its kind) is logged
 // and skipped; the rest of the store loads. A value read under another type than
 // it holds gives the default, and the first such read of a key is logged.
+// A write (or delete) that fails keeps its value readable and is tried again
+// at the next save; the first such failure is reported once, to the handler
+// the game sets (it tells the player).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -74,14 +79,27 @@ public:
     // True when the store found at start-up was unusable and was moved aside.
     bool recoveredFromCorruption() const { return recovered_; }
 
+    // Called once, with the store's error, at the first write that does not
+    // reach the file (at once when one failed before the handler was set).
+    using WriteFailureHandler = std::function<void(const std::string& error)>;
+    void setWriteFailureHandler(WriteFailureHandler handler);
+    // Keys whose last write or delete has not reached the file yet.
+    std::size_t unstoredCount() const { return unstored_.size() + undeleted_.size(); }
+
 private:
     void open();
+    std::string quickCheck() const;  // "ok", or what is damaged
     static std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* st);
     void noteMismatch(const std::string& key, const Value& held, std::size_t wanted) const;
     void write(const std::string& key, const Value& v);
     void begin();
     void commit();
     void noteWritten();
+    void noteFailure(const std::string& error);
+    // Writes the values (and deletes the keys) that failed before; `throttled`:
+    // at most once a second (the end of a frame), else at every save.
+    void retryUnstored(bool throttled);
+    bool removeRow(const std::string& key);
     // The write and delete statements, prepared at their first use and kept.
     sqlite3_stmt* statement(sqlite3_stmt*& slot, const char* sql);
     std::string path_;
@@ -92,6 +110,12 @@ private:
     bool recovered_ = false;
     mutable std::set<std::string> mismatchLogged_;
     std::set<std::string> unstored_;  // keys whose last write failed: the next one is not skipped
+    std::set<std::string> undeleted_; // keys whose delete failed
+    std::int64_t lastRetryMs_ = 0;    // steady clock
+    bool retrying_ = false;
+    WriteFailureHandler onWriteFailure_;
+    std::optional<std::string> firstFailure_;  // the first failed write's error
+    bool failureReported_ = false;
     int depth_ = 0;                   // open Transaction scopes
     bool inTransaction_ = false;      // the outermost scope began a SQLite transaction
     std::vector<std::string> transactionKeys_;  // written in it, not committed yet

@@ -871,6 +871,38 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 
 // ------------------------------------------------------------------ ray-cast filters
 
+Rect RectMask2D::worldRect() const {
+    const GameObject* g = gameObject();
+    const Vector3 at = g->position();
+    const Vector3 scale = g->lossyScale();
+    const float w = g->transform.sizeDelta.x * std::fabs(scale.x), h = g->transform.sizeDelta.y * std::fabs(scale.y);
+    return {at.x - w * g->transform.pivot.x, at.y - h * g->transform.pivot.y, w, h};
+}
+
+bool RectMask2D::ClipOf(const GameObject& g, Rect& clip) {
+    bool clipped = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const GameObject* o = &g; o; o = o->parent())
+        for (auto* mask : o->GetComponents<RectMask2D>()) {
+            if (!mask->isActiveAndEnabled()) continue;
+            const Rect r = mask->worldRect();
+            if (!clipped) {
+                x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+                clipped = true;
+                continue;
+            }
+            x0 = std::max(x0, r.x), y0 = std::max(y0, r.y);
+            x1 = std::min(x1, r.x + r.width), y1 = std::min(y1, r.y + r.height);
+        }
+    if (clipped) clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    return clipped;
+}
+
+bool RectMask2D::Shows(const GameObject& g, Vector2 worldPoint) {
+    Rect clip;
+    return !ClipOf(g, clip) || clip.Contains(worldPoint);
+}
+
 bool RaycastAccepts(const GameObject& obj, Vector2 screenPoint) {
     for (auto* f : obj.GetComponents<RaycastFilter>())
         if (!f->IsRaycastLocationValid(screenPoint)) return false;

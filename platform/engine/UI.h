@@ -368,6 +368,23 @@ private:
     Vector2 contentSize() const;
 };
 
+// A clipping view: what its object holds is drawn, and seen, only inside its
+// rect, as a phone's masked view clips a zoomed or scrolled content.
+class RectMask2D : public Behaviour {
+public:
+    ENGINE_CLONEABLE(RectMask2D)
+    // Its object's rect in world units.
+    Rect worldRect() const;
+    // The part of the world the enabled masks on `g` and above it let be
+    // seen; false (and `clip` untouched) when no mask is there.
+    static bool ClipOf(const GameObject& g, Rect& clip);
+    // Whether a world point of `g` lies where those masks let it be seen.
+    static bool Shows(const GameObject& g, Vector2 worldPoint);
+
+protected:
+    bool wantsUpdate() const override { return false; }
+};
+
 class RecyclingList;
 
 // What a recycling list asks of its owner.

@@ -25,6 +25,8 @@
 #include "platform/engine/Physics2D.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Preferences.h"
+#include "server/Server.h"
+#include "server/Store.h"
 #include "tests/app/GameFixture.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +93,31 @@ TEST(Program, AutoplayWinsThreeLevelsThenContinuesAndASecondFolderIsASecondPlaye
     auto fresh = levelLines(c.out);
     ASSERT_EQ(fresh.size(), 1u) << c.out;
     EXPECT_EQ(fresh[0].rfind("level 1 ", 0), 0u) << fresh[0];
+}
+
+// Under --fast the back-end's clock runs with game time, so each won level's
+// claims (the member level, the saved progress) are taken as the rounds are
+// played, in a run and in the next one on the same folder.
+TEST(Program, TheBackEndTakesTheLevelsAFastRunWins) {
+    TempDir dir;
+    auto serverLevels = [&] {
+        server::Server srv(server::ServerConfig::inDataFolder(dir.path.string()));
+        return srv.withStore([](server::Store& s) {
+            std::vector<std::string> ids;
+            for (const auto& e : s.leaderboard("ArenaMMR", 0, 100)) ids.push_back(e.playerId);
+            for (const auto& [id, kinds] : s.identityKindsOf(ids)) {
+                if (!kinds.count(server::IdentityKind::Device)) continue;
+                auto data = s.getData(id, server::DataSpace::ReadOnly, {"PlayerData"});
+                auto member = engine::Json::parse(data["PlayerData"].value, nullptr, false);
+                return member.is_object() ? member.value("Level", 0) : 0;
+            }
+            return -1;
+        });
+    };
+    ASSERT_EQ(runProgram({"--data", dir.path.string(), "--autoplay", "3", "--fast", "--seed", "1"}).exitCode, 0);
+    EXPECT_EQ(serverLevels(), 4);
+    ASSERT_EQ(runProgram({"--data", dir.path.string(), "--autoplay", "2", "--fast", "--seed", "2"}).exitCode, 0);
+    EXPECT_EQ(serverLevels(), 6);
 }
 
 TEST(Program, AutoplayThatCannotGoOnExitsWithStatusThreeAndSaysWhy) {

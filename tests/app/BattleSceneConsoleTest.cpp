@@ -1,6 +1,7 @@
 // The battle test scene from the console: the developer's lobby button, the
-// lobby's Battle, a win reported to the server, the two revenge updates (the
-// one matching the result taken, the other refused) and the way back home.
+// lobby's Battle, a win reported to the server (taken once a duel can be
+// over), the two revenge updates (the one matching the result taken, the
+// other refused) and the way back home.
 #include <gtest/gtest.h>
 
 #include "app/Console.h"
@@ -11,6 +12,7 @@
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "server/RoundClaims.h"
 #include "server/Store.h"
 #include "tests/app/GameFixture.h"
 
@@ -47,6 +49,12 @@ TEST(BattleSceneConsoleTest, ABattleWonFromTheLobbyRaisesTheRatingAndTakesTheMat
     console.execute("press Battle");
     apptest::fastFrames(*game, 1);
     ASSERT_NE(console.look().find("BattleWinButton"), std::string::npos) << console.look();
+    // A result reported sooner than a duel can be played is refused; once it can be over, it is taken.
+    console.execute("press BattleWinButton");
+    apptest::fastFrames(*game, 1);
+    EXPECT_EQ(console.look().find("BattleLobbyPlayerMMR: MMR:" + std::to_string(before + 15)), std::string::npos)
+        << console.look();
+    apptest::fastFrames(*game, server::kRoundSecondsAtLeast);
     console.execute("press BattleWinButton");
     apptest::fastFrames(*game, 1);
     EXPECT_NE(console.look().find("BattleLobbyPlayerMMR: MMR:" + std::to_string(before + 15)), std::string::npos)

@@ -16,12 +16,15 @@
 
 #include "app/Autoplay.h"
 #include "app/Console.h"
+#include "game/levels/BoardingSystem.h"
+#include "game/play/Brisolde.h"
 #include "game/play/IsHiddenObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "server/Server.h"
 #include "platform/engine/UI.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +190,7 @@ TEST_F(Player, ZoomNeedsAPictureUnderThePointAndAFactor) {
         {"zoom 540 960", "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n"},
         {"zoom 540 960 0", "usage: zoom X Y FACTOR (FACTOR above 0: 2 zooms in twice as far, 0.5 back out)\n"},
         {"zoom 540 960 2", "no picture to zoom at 540 960\n"},
+        {"zoom 1900 1264 2", "1900 1264 is outside the 1080 x 1920 screen (x 0 to 1079, y 0 to 1919)\n"},
     };
     run("wait 20");
     for (auto& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
@@ -205,8 +209,8 @@ TEST(ConsoleHelp, ListsEveryCommandOnceAndTheReadmeAgrees) {
     std::ifstream readmeFile(std::string(MIREVALE_SOURCE_DIR) + "/README.md");
     std::stringstream readme;
     readme << readmeFile.rdbuf();
-    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT", "wait SECONDS",
-                                "shot FILE.png", "help", "quit"}) {
+    for (const char* command : {"look", "press NAME", "tap X Y", "zoom X Y FACTOR", "type NAME TEXT", "type keyboard TEXT",
+                                "scroll NAME ROWS", "wait SECONDS", "shot FILE.png", "help", "quit"}) {
         SCOPED_TRACE(command);
         std::size_t at = help.find("\n  " + std::string(command) + " ");
         ASSERT_NE(at, std::string::npos) << help;
@@ -305,18 +309,20 @@ namespace {
 // with text differs from the one drawn without.
 // The pixels in a screen rectangle where a shot with the texts differs from
 // one without them (-1 when a shot cannot be written or read).
+// A shot the console wrote, decoded (null when it cannot be read).
+std::shared_ptr<engine::Texture2D> readShot(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return engine::Texture2D::decode(bytes.str());
+}
+
 int textPixelsIn(const Console& console, const fs::path& folder, const ScreenRect& r) {
     const fs::path with = folder / "with.png", without = folder / "without.png";
     std::string error;
     if (!console.screenshot(with.string(), &error, true) || !console.screenshot(without.string(), &error, false))
         return -1;
-    auto read = [](const fs::path& f) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return engine::Texture2D::decode(bytes.str());
-    };
-    auto a = read(with), b = read(without);
+    auto a = readShot(with), b = readShot(without);
     if (!a || !b) return -1;
     int differing = 0;
     for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(a->height(), static_cast<int>(r.y + r.h)); ++y)
@@ -334,6 +340,107 @@ TEST_F(Player, ShotDrawsTheTextsWhereTheyStand) {
     engine::GameObject* title = game->engine().scene().Find("WelcomeTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_GT(textPixelsIn(*console, dir.path, screenRectOf(title)), 50);
+}
+
+// The first level's tutorial zoomed from the console: both pictures grow
+// together inside their frames (the scene clips them there, and a shot draws
+// nothing of them outside), the tap finger stays on its item and is listed
+// only while that item is in view, and a tap off the screen is refused.
+TEST_F(Player, TheTutorialsZoomStaysInsideThePicturesFramesWithThePointerOnItsItem) {
+    run("wait 20");
+    ASSERT_EQ(run("press WelcomeConfirm"), "pressed WelcomeConfirm\n");
+    run("wait 3");
+    ASSERT_EQ(tapPointer("TapFinger").rfind("tapped", 0), 0u) << look();
+    run("wait 1");
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointer(look(), "PinchHand", x, y)) << look();
+    const fs::path before = dir.path / "before.png", after = dir.path / "after.png";
+    ASSERT_TRUE(console->screenshot(before.string(), nullptr));
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    ASSERT_EQ(run("zoom " + at + " 2"), "zoomed ViewportUpper\n");
+    run("wait 1");
+
+    // The scene: the two pictures on the board, each twice as large, over its
+    // whole frame and clipped by it; the frames apart.
+    std::vector<ScreenRect> frames;
+    for (auto* view : game->engine().scene().FindObjectsOfType<Brisolde>()) {
+        const ScreenRect f = screenRectOf(view->gameObject());
+        if (f.x + f.w / 2 > 1080) continue;  // the second set, waiting beside the board
+        SCOPED_TRACE(view->gameObject()->name);
+        frames.push_back(f);
+        engine::GameObject* content = view->content.get();
+        ASSERT_NE(content, nullptr);
+        EXPECT_FLOAT_EQ(content->transform.localScale.x, 2);
+        const ScreenRect c = screenRectOf(content);
+        EXPECT_TRUE(c.x <= f.x && c.y <= f.y && c.x + c.w >= f.x + f.w && c.y + c.h >= f.y + f.h) << "no gap in the frame";
+        engine::Rect clip;
+        ASSERT_TRUE(engine::RectMask2D::ClipOf(*content->Find("Picture"), clip));
+        EXPECT_NEAR(clip.x, f.x, 0.01f);
+        EXPECT_NEAR(clip.y, f.y, 0.01f);
+        EXPECT_NEAR(clip.width, f.w, 0.01f);
+        EXPECT_NEAR(clip.height, f.h, 0.01f);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    std::sort(frames.begin(), frames.end(), [](const ScreenRect& a, const ScreenRect& b) { return a.y < b.y; });
+    const ScreenRect &lower = frames[0], &upper = frames[1];
+    ASSERT_LT(lower.y + lower.h, upper.y) << "the frames lie apart";
+
+    // The shot: around the frames (the margins beside them and the gap between
+    // them) it is the same as before the zoom.
+    ASSERT_TRUE(console->screenshot(after.string(), nullptr));
+    auto a = readShot(before), b = readShot(after);
+    ASSERT_TRUE(a && b);
+    int spilled = 0;
+    for (int py = static_cast<int>(lower.y); py < static_cast<int>(upper.y + upper.h); ++py)
+        for (int px = 0; px < 1080; ++px) {
+            const bool inFrame = px >= upper.x && px < upper.x + upper.w &&
+                                 ((py >= lower.y && py < lower.y + lower.h) || (py >= upper.y && py < upper.y + upper.h));
+            if (inFrame) continue;
+            const engine::Color p = a->GetPixel(px, 1919 - py), q = b->GetPixel(px, 1919 - py);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.05f) ++spilled;
+        }
+    EXPECT_EQ(spilled, 0) << "pixels of a zoomed picture outside its frame";
+
+    // The finger shows the next item where the zoom left it, under the zoom's point.
+    std::string screen = look();
+    int fx = 0, fy = 0;
+    ASSERT_TRUE(pointer(screen, "TapFinger", fx, fy)) << screen;
+    EXPECT_NEAR(fx, x, 1);
+    EXPECT_NEAR(fy, y, 1);
+    std::smatch m;
+    for (std::string rest = line(screen, "pointers:"); std::regex_search(rest, m, std::regex(" at (-?\\d+) (-?\\d+)"));
+         rest = m.suffix()) {
+        EXPECT_GE(std::stoi(m[1]), 0) << screen;
+        EXPECT_LT(std::stoi(m[1]), 1080) << screen;
+    }
+
+    // Zoomed in at the far corner, the item leaves the view and its finger is
+    // not listed, though the tutorial still shows it; back out, it is.
+    const std::string corner = std::to_string(static_cast<int>(upper.x) + 5) + " " +
+                               std::to_string(static_cast<int>(upper.y + upper.h) - 5);
+    ASSERT_EQ(run("zoom " + corner + " 1.5"), "zoomed ViewportUpper\n");
+    run("wait 1");
+    screen = look();
+    EXPECT_FALSE(pointer(screen, "TapFinger", fx, fy)) << screen;
+    EXPECT_TRUE(BoardingSystem::Instance->Parent1->GetChild(1)->activeSelf());
+    ASSERT_EQ(run("zoom " + corner + " 0.1"), "zoomed ViewportUpper\n");
+    run("wait 1");
+    screen = look();
+    ASSERT_TRUE(pointer(screen, "TapFinger", fx, fy)) << screen;
+
+    // Off the screen nothing is tapped: no find and no miss.
+    for (const char* point : {"-1 960", "1080 960", "540 -1", "540 1920", "1280 1258"}) {
+        SCOPED_TRACE(point);
+        EXPECT_EQ(run(std::string("tap ") + point),
+                  std::string(point) + " is outside the 1080 x 1920 screen (x 0 to 1079, y 0 to 1919)\n");
+    }
+    run("wait 1");
+    screen = look();
+    EXPECT_EQ(count(screen, "FindByYou"), 1) << screen;
+    EXPECT_EQ(screen.find("wrong tap"), std::string::npos) << screen;
+    run("tap " + std::to_string(fx) + " " + std::to_string(fy));
+    run("wait 1");
+    EXPECT_EQ(count(look(), "FindByYou"), 2);
 }
 
 // One small label, drawn the same way every time.
@@ -384,6 +491,7 @@ TEST_F(Player, HiddenObjectListNamesEachItemWithinTheScreen) {
         EXPECT_GE(r.x, 0) << item->name;
         EXPECT_LE(r.x + r.w, 1080) << item->name;
     }
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "HiddenParentObj"));
 }
 
 }  // namespace
@@ -446,8 +554,11 @@ TEST_F(DailyPlayer, TheHomeButtonShowsTodaysTaskAWonLevelMovesItOnAndTheMapLists
     ASSERT_EQ(run("press LevelMapBtn"), "pressed LevelMapBtn\n") << look();
     run("wait 0.5");
     const std::string map = look();
-    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:", "Lvl 11-20"})
+    for (const char* text : {"CHAPTER 3:", "Sunken Temple", "Lvl 21-30", "CHAPTER 2:"})
         EXPECT_NE(map.find(text), std::string::npos) << text << "\n" << map;
+    EXPECT_EQ(map.find("Lvl 11-20"), std::string::npos) << "below the view\n" << map;
+    EXPECT_EQ(run("scroll ChapterList 1"), "scrolled ChapterList shows rows 2-3 of 3\n");
+    EXPECT_NE(look().find("Lvl 11-20"), std::string::npos) << look();
     EXPECT_FALSE(lists(map, "buttons:", "PlayLevelBtn")) << "the map covers the home screen";
     EXPECT_EQ(run("press LevelMapCloseBtn"), "pressed LevelMapCloseBtn\n");
     run("wait 0.2");
@@ -813,6 +924,7 @@ TEST_F(TeamMember, ChatsAndAsksForLivesFromTheConsole) {
     run(console, "wait 3");
     screen = run(console, "look");
     EXPECT_NE(screen.find("scoreText: 0/5"), std::string::npos) << screen;
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
     EXPECT_TRUE(screen.find("askLifeTimerText: 4h 0mins") != std::string::npos ||
                 screen.find("askLifeTimerText: 3h 59mins") != std::string::npos)
         << screen;

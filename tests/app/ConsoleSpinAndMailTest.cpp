@@ -4,12 +4,19 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/Console.h"
 #include "app/Game.h"
 #include "game/play/GameManager.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/effects/VFX_AnimationRandomPlayer.h"
+#include "game/shell/widgets/RewardTransactionItem.h"
+#include "game/shell/widgets/SpecialButton.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Preferences.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace {
 
@@ -80,6 +87,7 @@ TEST_F(ConsoleSpinAndMail, TheWheelPaysItsDrawnPrizeAndTheWelcomeGiftIsClaimedOn
         << look();
     ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
     EXPECT_NE(look().find("MailTitle: Welcome to Mirevale!"), std::string::npos) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "InboxPanelParent"));
     ASSERT_EQ(press("MailRow1"), "pressed MailRow1\n");
     const std::string detail = look();
     EXPECT_NE(detail.find("+100"), std::string::npos) << detail;
@@ -95,6 +103,41 @@ TEST_F(ConsoleSpinAndMail, TheWheelPaysItsDrawnPrizeAndTheWelcomeGiftIsClaimedOn
     apptest::fastFrames(*game, 35);  // the next poll
     EXPECT_EQ(GameManager::TotalCoin(), beforeCoins + 100);
     EXPECT_EQ(look().find("MailRow1"), std::string::npos);
+}
+
+// The mail rows sound as they are pressed, the opened mail lists the gift's
+// rewards one to a row, and the wheel's home button wiggles now and then.
+TEST_F(ConsoleSpinAndMail, TheMailRowsSoundTheRewardsAreRowsAndTheWheelButtonWiggles) {
+    ASSERT_TRUE(until([&] { return lists("TurnButton"); }, 60)) << look();
+    ASSERT_EQ(press("CloseSpinWheelBtn"), "pressed CloseSpinWheelBtn\n");
+    ASSERT_TRUE(until([&] { return lists("routleBtn"); }, 60)) << look();
+    engine::GameObject* wheelButton = game->engine().scene().Find("routleBtn");
+    auto* wiggle = wheelButton->GetComponent<engine::Animation>();
+    ASSERT_TRUE(wiggle && wheelButton->GetComponent<VFX_AnimationRandomPlayer>());
+    const int wiggles = wiggle->playCount();
+    apptest::fastFrames(*game, 20);
+    EXPECT_GE(wiggle->playCount() - wiggles, 20 / 5 - 1) << "one wiggle every 1 to 5 s";
+    EXPECT_LE(wiggle->playCount() - wiggles, 20 + 1);
+
+    ASSERT_TRUE(until([&] { return look().find("InboxNotificationOnSettingText: 1") != std::string::npos; }, 40))
+        << look();
+    ASSERT_EQ(press("MailBtn"), "pressed MailBtn\n");
+    engine::GameObject* row = game->engine().scene().Find("MailRow1");
+    ASSERT_NE(row, nullptr) << look();
+    auto* sounding = row->GetComponent<SpecialButton>();
+    auto* source = row->GetComponent<engine::AudioSource>();
+    ASSERT_TRUE(sounding && source && SoundManager::Instance);
+    ASSERT_EQ(press("MailRow1"), "pressed MailRow1\n");
+    EXPECT_EQ(source->playCount(), 1);
+    EXPECT_EQ(source->clip, SoundManager::Instance->BtnSound);
+    std::vector<std::string> rewards;
+    for (int i = 1; i <= 4; ++i) {
+        engine::GameObject* slot = game->engine().scene().FindIncludingInactive("RewardSlot" + std::to_string(i));
+        auto* reward = slot ? slot->GetComponent<RewardTransactionItem>() : nullptr;
+        ASSERT_TRUE(reward && reward->label) << i;
+        if (isVisible(reward->label->gameObject()) && !reward->label->text.empty()) rewards.push_back(reward->label->text);
+    }
+    EXPECT_EQ(rewards, (std::vector<std::string>{"+100", "+2"})) << look();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "server/Server.h"
 #include "server/Store.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace {
 
@@ -35,11 +36,13 @@ struct ConsoleTeamInfo : apptest::ConsoleTest {
 TEST_F(ConsoleTeamInfo, APlayerFindsTheClosedTeamAppliesThenJoinsTheOpenOne) {
     ASSERT_EQ(run("press TeamListTab"), "pressed TeamListTab\n");
     ASSERT_TRUE(until([&] { return shows("memberCount#2: 2/30"); }, 5)) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "groupsListPanel"));
 
     ASSERT_EQ(run("press SearchTeamTab"), "pressed SearchTeamTab\n");
     EXPECT_EQ(run("type searchInputBox SEE"), "searchInputBox now reads \"SEE\"\n");
     EXPECT_TRUE(shows("SearchGroupName: Seekers")) << look();
     EXPECT_FALSE(shows("Lanterns")) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "searchPool"));
     ASSERT_EQ(run("press SearchJoinTeam1"), "pressed SearchJoinTeam1\n");
     ASSERT_TRUE(until([&] { return shows("teamInfoTeamType: Closed") && shows("teamInfoMamberText: 2/30"); }, 5)) << look();
     EXPECT_TRUE(shows("teamInfoDescriptionText: Closed: apply and we will see")) << look();
@@ -67,6 +70,7 @@ TEST_F(ConsoleTeamInfo, APlayerFindsTheClosedTeamAppliesThenJoinsTheOpenOne) {
     EXPECT_TRUE(shows("GroupName#1: Ava")) << look();
     EXPECT_TRUE(shows("leaderTextObj: Leader")) << look();
     EXPECT_TRUE(shows("GroupName#3: Mia")) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "teamInfoMembers"));
     ASSERT_EQ(run("press TeamInfoJoinButton"), "pressed TeamInfoJoinButton\n");
     EXPECT_FALSE(shows("joinUserNameTitle")) << "the name is kept" << look();
     ASSERT_TRUE(until([&] { return inTeam("Lanterns"); }, 15)) << look();
@@ -100,6 +104,7 @@ TEST_F(ConsoleTeamInfo, TheLeaderOfAClosedTeamAcceptsAnApplicationInTheChatFeed)
     ASSERT_EQ(run("press TeamTab"), "pressed TeamTab\n");
     ASSERT_EQ(run("press TeamChatTab"), "pressed TeamChatTab\n");
     ASSERT_TRUE(until([&] { return shows("userNameText: Rex"); }, 30)) << look();
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "chatPanelContentPanrent"));
     ASSERT_EQ(run("press acceptButton1"), "pressed acceptButton1\n");
     auto rows = [&] {
         auto* ui = PlayPabUiController::Instance;

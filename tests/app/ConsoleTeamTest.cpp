@@ -1,6 +1,7 @@
 // The team tab played at the console by a player at level index 10, through
 // the embedded back-end: the list of the seeded teams, a refused name, a new
-// team for 100 coins, and the member screens once the team is listed.
+// team for 100 coins, the member screens once the team is listed, and the
+// player online in the team's chat.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,10 @@ TEST_F(ConsoleTeam, APlayerListsTheTeamsCreatesOneAndLandsOnTheMemberScreens) {
     EXPECT_TRUE(shows(" TeamChatTab MyTeamTab ")) << look();
     EXPECT_FALSE(shows("createGroupScreenTitle")) << look();
     EXPECT_EQ(GameManager::TotalCoin(), coins - 100) << "the price is taken once";
+
+    // In the team's chat the player counts among the mates online.
+    ASSERT_EQ(run("press TeamChatTab"), "pressed TeamChatTab\n");
+    EXPECT_TRUE(until([&] { return shows("onlineMamberText: 1/30"); }, 5)) << look();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/engine/Preferences.h"
 #include "server/RankingsFunctions.h"
 #include "tests/app/GameFixture.h"
+#include "tests/app/ListCheck.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     EXPECT_TRUE(std::regex_search(popup, std::regex("starPersonalTournamentContainerRow\\d+Stars: " +
                                                     std::to_string(firstWinStars) + "\\b")))
         << popup;
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "starPersonalTournamentContainer"));
     ASSERT_EQ(press("starTournamnetCloseBtn"), "pressed starTournamnetCloseBtn\n");
 
     // Another win: its stars are added on the server, the tournament screen shows the sum.
@@ -98,6 +100,7 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     ASSERT_TRUE(std::regex_search(screen, row, std::regex("tournamentmyTeamContainerRow(\\d+)Stars: " + std::to_string(total) + "\\b")))
         << screen;
     EXPECT_NE(screen.find("TournamentPersonalTab"), std::string::npos);
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "tournamentmyTeamContainer"));
 
     // The ranks tab shows the same table.
     ASSERT_EQ(press("RanksTab"), "pressed RanksTab\n");
@@ -105,6 +108,7 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     const std::string ranks = look();
     EXPECT_TRUE(std::regex_search(ranks, std::regex("playerLearderBoardPanelParentRow\\d+Stars: " + std::to_string(total) + "\\b")))
         << ranks;
+    EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "playerLearderBoardPanelParent"));
     ASSERT_EQ(press("GroupBoardTab"), "pressed GroupBoardTab\n");
     EXPECT_FALSE(lists("leaderBoardLoaderobj"));
 }

@@ -7,8 +7,13 @@
 #include "app/Console.h"
 #include "app/Game.h"
 #include "game/backend/PlayFabManager.h"
+#include "game/play/GameManager.h"
+#include "game/shell/effects/VFX_CoinSpawner.h"
+#include "game/shell/effects/VFX_RewardsAttractor.h"
 #include "platform/backend/Embedded.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
 #include "server/Store.h"
 #include "tests/app/GameFixture.h"
 
@@ -49,6 +54,53 @@ TEST_P(DeveloperPanelTest, ThePanelsButtonsAreListedOnlyWithTheDeveloperOption) 
     EXPECT_EQ(pressed.output, "pressed TestUpdateCurrencyButton\n");
     EXPECT_NE(console.look().find("TestCoins: Coins " + std::to_string(coins) + "\n"), std::string::npos)
         << console.look();
+}
+
+// The debug keys can be pressed from the console (`key`, in help) only with the
+// developer option, and only then do they act: L makes the player eligible for
+// level 1's offers, Delete resets the saved progress, PageUp opens the star box.
+TEST_P(DeveloperPanelTest, TheDebugKeysActOnlyWithTheDeveloperOption) {
+    const bool developer = GetParam();
+    Console console(game->engine(), developer);
+    EXPECT_EQ(console.execute("help").output.find("\n  key NAME ") != std::string::npos, developer);
+    auto loggedIn = [] { return PlayFabManager::Instance && !PlayFabManager::Instance->PlayFabUserId.empty(); };
+    ASSERT_TRUE(settle(loggedIn, 60));
+    apptest::fastFrames(*game, 2);
+    auto key = [&](const std::string& name) {
+        const std::string out = console.execute("key " + name).output;
+        if (developer) {
+            EXPECT_EQ(out, "pressed key " + name + "\n");
+        } else {
+            EXPECT_NE(out.find("unknown command"), std::string::npos) << out;
+            engine::Input::pressKey(engine::keyFromName(name));  // a keyboard's press, which the game ignores
+        }
+        apptest::fastFrames(*game, 2.0 / 60);
+    };
+
+    game->backend().transport().clearSentRequests();
+    key("L");
+    int eligible = 0;
+    for (const auto& f : game->backend().transport().sentFunctions())
+        eligible += f.functionName == "MakePlayerEligibleForThisDiscountedProduct" && f.argsText == R"({"Level":1})";
+    EXPECT_EQ(eligible, developer ? 1 : 0);
+
+    GameManager* gm = GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    gm->userData = UserGameData{};
+    gm->userData->Coin = 999;
+    key("Delete");
+    ASSERT_TRUE(gm->userData);
+    EXPECT_EQ(gm->userData->Coin, developer ? 200 : 999);
+
+    // The star box's spawner wakes with the level end's stars.
+    auto* box = game->engine().scene().FindObjectOfType<VFX_StarBoxSpawner>(true);
+    ASSERT_TRUE(box && box->RewardVFX);
+    box->gameObject()->SetActive(true);
+    ASSERT_FALSE(box->RewardVFX->gameObject()->activeSelf());
+    key("PageUp");
+    EXPECT_EQ(box->RewardVFX->gameObject()->activeSelf(), developer);
+    EXPECT_EQ(console.execute("key Home").output, developer ? "usage: key NAME (PageUp, PageDown, Delete or L)\n"
+                                                            : "unknown command \"key\"; type help\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, DeveloperPanelTest, ::testing::Values(false, true),

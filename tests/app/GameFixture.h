@@ -44,6 +44,7 @@ inline GameOptions optionsFor(const fs::path& folder, std::uint64_t seed = 1, bo
     o.seeded = true;
     o.seed = seed;
     o.developer = developer;
+    o.fast = true;  // frames run as the program's --fast runs them
     return o;
 }
 

@@ -71,7 +71,7 @@ static_assert(sizeof(EditProfileScript::Neighbours) == 2 * sizeof(Fn), "EditProf
 static_assert(sizeof(FacebookManager::Neighbours) == 9 * sizeof(Fn), "FacebookManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(FakePlayerHandler::Neighbours) == 3 * sizeof(Fn), "FakePlayerHandler::Neighbours changed: list its hooks below");
 static_assert(sizeof(UIBattleLobby::Neighbours) == 2 * sizeof(Fn), "UIBattleLobby::Neighbours changed: list its hooks below");
-static_assert(sizeof(GameManager::Neighbours) == 15 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(GameManager::Neighbours) == 14 * sizeof(Fn), "GameManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::BoosterNeighbours) == 1 * sizeof(Fn), "GamePlayManager::BoosterNeighbours changed: list its hooks below");
 static_assert(sizeof(GamePlayManager::Neighbours) == 32 * sizeof(Fn), "GamePlayManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(IronSourceAdManager::Neighbours) == 2 * sizeof(Fn), "IronSourceAdManager::Neighbours changed: list its hooks below");
@@ -136,7 +136,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.ClanClearData),
     HOOK(PlayFabManager, neighbours.TradeClearData),
     HOOK(PlayFabManager, neighbours.InboxSignOut),
-    HOOK(PlayFabManager, neighbours.afterLogin),
     HOOK(PlayFabManager, neighbours.GetCurrentPlayerDataForGroup),
     HOOK(PlayFabManager, neighbours.GetPersonalTournamentEndTime),
     HOOK(PlayFabManager, neighbours.LoadVirtualCurrency),
@@ -155,6 +154,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayFabManager, neighbours.InboxOnSignin),
     HOOK(PlayFabManager, neighbours.RunOpponentList),
     HOOK(PlayFabManager, neighbours.SetAllDataLoaded),
+    HOOK(PlayFabManager, neighbours.ShowLoginTrouble),
     HOOK(PlayFabManager, neighbours.TurnOffSetUserNamePanel),
     HOOK(PlayFabManager, neighbours.CheckForLifeUTCTimeCallBack),
     HOOK(PlayFabManager, neighbours.SetLastLifeUsedTime),
@@ -179,7 +179,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(PlayPabUiController, rankings.LastWinStars),
     HOOK(PlayPabUiController, rankings.SaveUserData),
     HOOK(PlayPabUiController, rankings.LoadVirtualCurrency),
-    HOOK(PlayPabUiController, makeRankRow),
     HOOK(PlayPabUiController, teams.SetSelectionOnMyTeb),
     HOOK(PlayPabUiController, teamInfo.FillOwnTeamInformation),
     HOOK(PlayPabUiController, teamInfo.UpdateMyTeamBadgeAndType),
@@ -296,7 +295,6 @@ const std::vector<Hook>& allHooks() {
     HOOK(GameManager, neighbours.ReloadScene),
     HOOK(GameManager, neighbours.PermissionGranted),
     HOOK(GameManager, neighbours.RequestPermission),
-    HOOK(GameManager, neighbours.DeleteKeyDown),
     HOOK(GameManager, neighbours.GetBoardingData),
     HOOK(GameManager, neighbours.SetBoardingData),
     HOOK(GameManager, neighbours.EncodeBoardingData),

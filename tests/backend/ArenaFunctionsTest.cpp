@@ -6,6 +6,7 @@
 
 #include "server/ArenaFunctions.h"
 #include "server/RankingsFunctions.h"
+#include "server/RoundClaims.h"
 #include "tests/backend/BackendFixture.h"
 
 using namespace backendtest;
@@ -38,7 +39,11 @@ protected:
                             {"masterLeaderboardName", board},
                             {"playerId", player.empty() ? me : player}};
     }
-    void openDuel() { ASSERT_TRUE(call("SetPVPData", engine::Json{{"lastOpponentPlayfabID", other}}).hasResult()); }
+    // A duel found and played: a result is taken only once a round can be over.
+    void openDuel() {
+        ASSERT_TRUE(call("SetPVPData", engine::Json{{"lastOpponentPlayfabID", other}}).hasResult());
+        srv().clock().advance(server::kRoundSecondsAtLeast);
+    }
     int rating(const std::string& id) {
         return srv().withStore([&](server::Store& s) { return s.statistic(id, "ArenaMMR").value_or(-1); });
     }

@@ -12,6 +12,8 @@
 
 #include "platform/backend/Embedded.h"
 #include "platform/engine/MainQueue.h"
+#include "server/RankingsFunctions.h"
+#include "server/RoundClaims.h"
 
 namespace backendtest {
 
@@ -118,6 +120,23 @@ protected:
         wait(r);
         EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
         return r.value.value_or(backend::FunctionReply{});
+    }
+
+    // A round of the logged-in player's that the server knows of: the
+    // opponent search's "SetPVPData" against a rated rival of the title seed,
+    // then the time a level takes. Claims of a round (stars, steps, a level)
+    // need one.
+    void playRound() {
+        if (!srv().hasFunction("SetPVPData")) server::registerRankingsFunctions(srv());
+        const std::string me = client().playerId();
+        const std::string rival = srv().withStore([&](server::Store& s) {
+            for (const auto& e : s.leaderboard(server::kMasterRatingBoard, 0, 10))
+                if (e.playerId != me) return e.playerId;
+            return std::string();
+        });
+        ASSERT_FALSE(rival.empty()) << "no rival on the rating board";
+        ASSERT_TRUE(callEntity("SetPVPData", engine::Json{{"lastOpponentPlayfabID", rival}}).hasResult());
+        srv().clock().advance(server::kRoundSecondsAtLeast);
     }
 
     engine::MainQueue queue_;

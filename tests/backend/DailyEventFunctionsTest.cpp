@@ -1,6 +1,7 @@
 // The daily event's server functions with the title's own task table, against
-// a fixed server clock: progress per caller and day, the cap, the claim paid
-// once a day and only when the steps are done, and the end of the day.
+// a fixed server clock: progress per caller and day (each step of a round
+// played), the cap, the claim paid once a day and only when the steps are
+// done, and the end of the day.
 #include "server/DailyEventFunctions.h"
 #include "tests/backend/BackendFixture.h"
 
@@ -21,6 +22,11 @@ protected:
         EXPECT_TRUE(r.hasResult()) << name << ": " << r.errorMessage;
         return r.hasResult() ? *r.functionResult : engine::Json();
     }
+    // A step of a round just played.
+    engine::Json step() {
+        playRound();
+        return result("CompletedSingleObjective");
+    }
     int coins(const std::string& id) {
         return srv().withStore([&](server::Store& s) { return s.balance(id, "CO"); });
     }
@@ -39,12 +45,12 @@ TEST_F(DailyEventFunctionsTest, TodaysTaskComesFromTheServersDayAndEachCallerHas
     EXPECT_EQ(today["totalTasks"], 3);
     EXPECT_EQ(today["completedTasks"], 0);
     EXPECT_EQ(today["objectiveId"], day0.dayNumber());
-    EXPECT_EQ(result("CompletedSingleObjective")["completedTasks"], 1);
-    EXPECT_EQ(result("CompletedSingleObjective")["completedTasks"], 2);
+    EXPECT_EQ(step()["completedTasks"], 1);
+    EXPECT_EQ(step()["completedTasks"], 2);
 
     loginCustom("second");
     EXPECT_EQ(result("GetTodayEventDetails")["completedTasks"], 0);
-    EXPECT_EQ(result("CompletedSingleObjective")["completedTasks"], 1);
+    EXPECT_EQ(step()["completedTasks"], 1);
     loginCustom("first");
     EXPECT_EQ(result("GetTodayEventDetails")["completedTasks"], 2);
 }
@@ -55,7 +61,7 @@ TEST_F(DailyEventFunctionsTest, StepsStopAtTheTasksCountAndTheClaimPaysOnceOnlyW
     EXPECT_FALSE(early.hasResult());
     EXPECT_EQ(coins(playerId), before);
 
-    for (int i = 0; i < 5; ++i) result("CompletedSingleObjective");
+    for (int i = 0; i < 5; ++i) step();
     EXPECT_EQ(result("GetTodayEventDetails")["completedTasks"], 3);
 
     engine::Json paid = result("CompletedAllObjectives");
@@ -69,7 +75,7 @@ TEST_F(DailyEventFunctionsTest, StepsStopAtTheTasksCountAndTheClaimPaysOnceOnlyW
 }
 
 TEST_F(DailyEventFunctionsTest, ANewServerDayBringsTheNextTaskWithItsOwnProgressAndClaim) {
-    for (int i = 0; i < 3; ++i) result("CompletedSingleObjective");
+    for (int i = 0; i < 3; ++i) step();
     result("CompletedAllObjectives");
 
     srv().clock().set(day0.addDays(1));
@@ -78,7 +84,7 @@ TEST_F(DailyEventFunctionsTest, ANewServerDayBringsTheNextTaskWithItsOwnProgress
     EXPECT_EQ(next["completedTasks"], 0);
     EXPECT_EQ(next["objectiveId"], day0.dayNumber() + 1);
     const int before = coins(playerId);
-    for (int i = 0; i < next["totalTasks"].get<int>(); ++i) result("CompletedSingleObjective");
+    for (int i = 0; i < next["totalTasks"].get<int>(); ++i) step();
     EXPECT_EQ(result("CompletedAllObjectives")["coinsGranted"], 100);
     EXPECT_EQ(coins(playerId), before + 100);
 

@@ -1,5 +1,9 @@
 // Server functions, the transport's delivery rules and fault injection, and
 // the group stores that functions build on.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "tests/backend/BackendFixture.h"
 
 using namespace backendtest;
@@ -224,6 +228,31 @@ TEST_F(FunctionTest, FaultsAreScopedByApiAndCount) {
     client().getTime({}, any.ok(), any.fail());
     wait(any);
     EXPECT_EQ(any.error.value().code, 2);
+}
+
+// A fault for a share of the requests hits about that share, and the same
+// requests again under the same seed.
+TEST_F(FunctionTest, AFaultForAShareOfRequestsFollowsItsSeed) {
+    loginCustom("sometimes");
+    auto failures = [&](std::uint64_t seed) {
+        transport().seedFaults(seed);
+        transport().setFault("GetTime", backend::Fault::error(1123).sometimes(0.3));
+        std::vector<bool> failed;
+        for (int i = 0; i < 100; ++i) {
+            Reply<backend::GetTimeResult> r;
+            client().getTime({}, r.ok(), r.fail());
+            wait(r);
+            failed.push_back(r.error.has_value());
+        }
+        transport().clearFaults();
+        return failed;
+    };
+    const auto first = failures(5);
+    const auto hits = std::count(first.begin(), first.end(), true);
+    EXPECT_GT(hits, 15);
+    EXPECT_LT(hits, 45);
+    EXPECT_EQ(failures(5), first);
+    EXPECT_NE(failures(6), first);
 }
 
 TEST_F(FunctionTest, ADroppedReplyStillRanOnTheServerAndADelayedOneArrivesLate) {

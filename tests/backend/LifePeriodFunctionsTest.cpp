@@ -15,10 +15,11 @@ protected:
         srv().clock().set(t0);
         playerId = loginCustom("lives").playerId;
     }
-    backend::FunctionReply call(const std::string& name) {
+    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
         Reply<backend::FunctionReply> r;
         backend::ExecuteLegacyFunctionRequest req;
         req.functionName = name;
+        req.functionParameter = std::move(args);
         client().executeLegacyFunction(req, r.ok(), r.fail());
         wait(r);
         EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
@@ -57,6 +58,23 @@ TEST_F(LifePeriodFunctionsTest, ATokenStartsAPeriodOnceAndItEndsOnTheServersCloc
     srv().clock().set(t0.addHours(6));
     EXPECT_FALSE((*call("CheckIfExpired").functionResult)["useBonusLife"].get<bool>());
     EXPECT_EQ(*call("ExpireBonusLife").functionResult, period(false, t0.addHours(6), t0));
+}
+
+// A purchase's token is taken for the grant that names it once: sent again
+// (its answer was lost), it answers the period and takes no second token.
+TEST_F(LifePeriodFunctionsTest, ATokenTakenForANamedGrantIsTakenOnce) {
+    grant("B2", 2);
+    const engine::Json forGrant{{"grant", "T1#4"}};
+    auto first = call("ConsumeB2", forGrant);
+    ASSERT_TRUE(first.hasResult()) << first.errorMessage;
+    EXPECT_EQ(*first.functionResult, period(true, t0, t0.addHours(6)));
+    auto again = call("ConsumeB2", forGrant);
+    ASSERT_TRUE(again.hasResult());
+    EXPECT_EQ(*again.functionResult, period(true, t0, t0.addHours(6)));
+    EXPECT_EQ(balance("B2"), 1);
+    ASSERT_TRUE(call("ConsumeB2", engine::Json{{"grant", "T2#4"}}).hasResult()) << "another grant takes its own";
+    EXPECT_EQ(balance("B2"), 0);
+    EXPECT_EQ(*call("CheckIfExpired").functionResult, period(true, t0, t0.addHours(12)));
 }
 
 TEST_F(LifePeriodFunctionsTest, TokensAddTheirHoursToTheRunningPeriod) {

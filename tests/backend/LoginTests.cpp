@@ -103,6 +103,26 @@ TEST_F(LoginTest, EachKindCreatesOnlyWhenAskedAndFindsTheSameAccountAgain) {
     }
 }
 
+// An identity whose account was removed (an emptied accounts table) is
+// refused without "create account" and opens a fresh account with it.
+TEST_F(LoginTest, AnIdentityWhoseAccountIsGoneOpensANewAccountWhenAskedToCreate) {
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string old = login(kind, "gamma", true).value.value().playerId;
+        srv().withStore([](server::Store& s) { sqlite3_exec(s.db(), "DELETE FROM players", nullptr, nullptr, nullptr); });
+        auto refused = login(kind, "gamma", false);
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(refused.error->code, ErrorCode::AccountNotFound);
+        auto fresh = login(kind, "gamma", true);
+        ASSERT_TRUE(fresh.value);
+        EXPECT_TRUE(fresh.value->newlyCreated);
+        EXPECT_NE(fresh.value->playerId, old);
+        auto again = login(kind, "gamma", false);
+        ASSERT_TRUE(again.value);
+        EXPECT_EQ(again.value->playerId, fresh.value->playerId);
+    }
+}
+
 TEST_F(LoginTest, KindsKeepSeparateIdentities) {
     std::set<std::string> players;
     for (const auto& kind : kKinds) players.insert(login(kind, "beta", true).value.value().playerId);

@@ -99,6 +99,29 @@ TEST_F(SpinAndInboxTest, FiveSpinsADayEachTakingOneAndPayingItsDrawnPrize) {
     EXPECT_EQ(*timer.functionResult, (engine::Json{{"needsToRecharge", false}, {"secondsToRecharge", 0}}));
 }
 
+// A spin that names itself is the same spin however often it is sent: its
+// first prize, one spin taken, one prize credited.
+TEST_F(SpinAndInboxTest, ANamedSpinSentAgainAnswersItsPrizeAndTakesNothingMore) {
+    loginCustom("named");
+    auto named = [&](const char* id) {
+        return call("evaluateSpinWheel", engine::Json{{"spinWheelName", "SpinWheel1"}, {"spinId", id}});
+    };
+    auto first = named("spin-a");
+    ASSERT_TRUE(first.hasResult());
+    const engine::Json after = balances();
+    EXPECT_EQ(after["SW"], "4");
+    for (int i = 0; i < 2; ++i) {
+        auto again = named("spin-a");
+        ASSERT_TRUE(again.hasResult());
+        EXPECT_EQ(*again.functionResult, *first.functionResult);
+        EXPECT_EQ(balances(), after);
+    }
+    ASSERT_TRUE(named("spin-b").hasResult());
+    EXPECT_EQ(balances()["SW"], "3") << "another name is another spin";
+    EXPECT_FALSE(call("evaluateSpinWheel", engine::Json{{"spinId", std::string(65, 'x')}}).hasResult())
+        << "a name longer than a name";
+}
+
 TEST_F(SpinAndInboxTest, TheRefillCountsFromTheDayTheSpinsFellBelowFiveAndMoreThanFiveStays) {
     auto me = loginCustom("refill");
     ASSERT_TRUE(spin().hasResult());  // 4 left, on March 5
@@ -171,7 +194,10 @@ TEST_F(SpinAndInboxTest, AGiftOpensOnceAndOnlyForItsOwner) {
     EXPECT_EQ((*opened.functionResult)["response"]["CO"], "300");  // the balances, as "loadVirtualCurrency" answers
     EXPECT_EQ((*opened.functionResult)["response"]["HT"], "5");
     EXPECT_EQ(gifts(), engine::Json::array());
-    EXPECT_FALSE(call("OpenCoinsGift", engine::Json{{"InstanceId", id}}).hasResult()) << "a second claim";
+    // A second claim (the first one's answer was lost) answers the balances and credits nothing.
+    auto again = call("OpenCoinsGift", engine::Json{{"InstanceId", id}});
+    ASSERT_TRUE(again.hasResult()) << "a second claim";
+    EXPECT_EQ((*again.functionResult)["response"]["CO"], "300");
     for (const auto& args : {engine::Json::object(), engine::Json{{"InstanceId", ""}}, engine::Json{{"InstanceId", 5}}})
         EXPECT_FALSE(call("OpenCoinsGift", args).hasResult()) << args.dump();
     EXPECT_EQ(balances()["CO"], "300");

@@ -33,7 +33,11 @@ protected:
         wait(r);
         return r.value.value_or(backend::FunctionReply{});
     }
-    bool add(Json stars) { return tryCall("addValueToPersonalTournament", Json{{"StarsToAdd", stars}}).errorMessage.empty(); }
+    // The stars of a round just played.
+    bool add(Json stars) {
+        playRound();
+        return tryCall("addValueToPersonalTournament", Json{{"StarsToAdd", stars}}).errorMessage.empty();
+    }
     Json table() {
         auto r = tryCall("GetPersonalMiniTournamentForPlayer");
         EXPECT_TRUE(r.hasResult());
@@ -164,6 +168,7 @@ TEST_F(TournamentFunctionsTest, TheTeamEventIsNotAvailableOnADayOffAndScoresAreO
     } cases[] = {{1, true}, {3, true}, {0, false}, {4, false}, {"2", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stars.dump());
+        playRound();
         EXPECT_EQ(tryCall("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", c.stars}}).errorMessage.empty(),
                   c.accepted);
     }

@@ -83,6 +83,7 @@ TEST_F(TradeDispatcherTest, EachReplyDoesWhatItsNameAndResultSay) {
         std::vector<std::string> sent;
         std::vector<std::string> stored;  // the fields that changed, by name
         std::vector<std::string> called;
+        bool claimed = false;  // the device's claim of message 3 went out first
     } cases[] = {
         {"balances", "loadVirtualCurrency", kBalances, {}, {"currencyResponse"},
          {"setCurrency", "SetFreeSpinAvailable"}},
@@ -105,7 +106,10 @@ TEST_F(TradeDispatcherTest, EachReplyDoesWhatItsNameAndResultSay) {
         {"received lives", "getUserLifeMessages", messages, {}, {"inventoryMessages"}, {"UpdateEnergyMessages"}},
         {"no received lives", "getUserLifeMessages", std::nullopt, {}, {}, {}},
         {"message removed", "removeUserLifeMessage", messages, {"loadVirtualCurrency", "getUserLifeMessages"},
-         {"TotalLife", "inventoryMessages"}, {"ShowClaimedLife", "OnManiScreenDataUpdate", "EnergyFalseMethod"}},
+         {"TotalLife", "inventoryMessages"}, {"ShowClaimedLife", "OnManiScreenDataUpdate", "EnergyFalseMethod"}, true},
+        {"a removal no claim of the device asked adds no life", "removeUserLifeMessage", messages,
+         {"loadVirtualCurrency", "getUserLifeMessages"}, {"inventoryMessages"},
+         {"ShowClaimedLife", "OnManiScreenDataUpdate", "EnergyFalseMethod"}},
         {"message not removed", "removeUserLifeMessage", std::nullopt, {}, {}, {}},
         {"asked for lives", "createLifeRequest", engine::Json("True"), {}, {}, {"sendEnergyRequest", "Start4HoursWait"}},
         {"ask failed", "createLifeRequest", std::nullopt, {}, {}, {}},
@@ -120,6 +124,7 @@ TEST_F(TradeDispatcherTest, EachReplyDoesWhatItsNameAndResultSay) {
         trade->clearData();
         trade->OnSuccessfulResponse(reply("loadVirtualCurrency", balancesWith("CO", "7")));
         trade->messageNumber = 3;
+        if (c.claimed) trade->ConsumeLife();
         GameManager::TotalLife(2);
         backend->transport->clearSentRequests();
         called.clear();
@@ -139,11 +144,16 @@ TEST_F(TradeDispatcherTest, EachReplyDoesWhatItsNameAndResultSay) {
     EXPECT_EQ(GameManager::TotalLife(), 2);
 }
 
-TEST_F(TradeDispatcherTest, ARemovedMessageAddsOneDeviceLifeWhateverTheCount) {
+TEST_F(TradeDispatcherTest, TheRemovalOfAClaimedMessageAddsOneDeviceLifeWhateverTheCountAndOnlyOnce) {
+    const auto removed = reply("removeUserLifeMessage", engine::Json{{"messages", engine::Json::array()}});
     for (int lives : {0, 4, 5}) {
         SCOPED_TRACE(lives);
+        trade->messageNumber = lives + 1;
+        trade->ConsumeLife();
         GameManager::TotalLife(lives);
-        trade->OnSuccessfulResponse(reply("removeUserLifeMessage", engine::Json{{"messages", engine::Json::array()}}));
+        trade->OnSuccessfulResponse(removed);
+        EXPECT_EQ(GameManager::TotalLife(), lives + 1);
+        trade->OnSuccessfulResponse(removed);  // the same answer again
         EXPECT_EQ(GameManager::TotalLife(), lives + 1);
     }
 }

@@ -141,11 +141,12 @@ TEST_F(InboxTest, AClaimGrantsTheGiftOnceThroughTheCoinEffect) {
     ASSERT_TRUE(TradeSystemController::Instance->currencyResponse.response);
     EXPECT_EQ(TradeSystemController::Instance->currencyResponse.response->CO, "200");
 
-    // The opened gift claimed again from the stale view: the back-end answers
-    // without a result and nothing more is granted.
-    backend->transport->results.erase("OpenCoinsGift");
+    // The opened gift claimed again from the stale view: the device has it
+    // already, so nothing is sent and nothing more is granted.
+    backend->transport->clearSentRequests();
     view()->ClaimButtonClick();
     e.advance(0.1);
+    EXPECT_EQ(sentCount("OpenCoinsGift"), 0);
     EXPECT_EQ(effects, std::vector<int>{100});
     EXPECT_EQ(GameManager::TotalDirt(), darts + 2);
     EXPECT_FALSE(inbox->claiming());

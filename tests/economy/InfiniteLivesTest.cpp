@@ -143,6 +143,28 @@ TEST_F(InfiniteLivesTest, UnlimitedHoursAddUpFromOneStartAndExpire) {
     EXPECT_FALSE(StoreManagerU::UnlimitedLifeRunning());
 }
 
+// A store that starts checks the unlimited-life stamp: an expired one goes
+// at once, a running one stays.
+TEST_F(InfiniteLivesTest, AStartingStoreDropsAnExpiredUnlimitedStampAndKeepsARunningOne) {
+    const auto now = engine::DeviceClock::nowLocal();
+    struct Case {
+        const char* what;
+        std::string stamp;
+        bool kept;
+    } cases[] = {
+        {"two hours that ended an hour ago", now.addHours(-3).text() + "=2", false},
+        {"two hours with one left", now.addHours(-1).text() + "=2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreManagerU::UnlimitedLifeString(c.stamp);
+        e.scene().CreateObject("StartingStore")->AddComponent<StoreManagerU>();
+        EXPECT_EQ(StoreManagerU::UnlimitedLifeString(), c.stamp) << "nothing before the store starts";
+        frames(1);
+        EXPECT_EQ(StoreManagerU::UnlimitedLifeString() == c.stamp, c.kept);
+    }
+}
+
 TEST_F(InfiniteLivesTest, AnUnreadableUnlimitedValueIsIgnored) {
     StoreManagerU::UnlimitedLifeString("5 March 2026=6");
     engine::LogCapture log;

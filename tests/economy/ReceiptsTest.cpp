@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "game/economy/SeasonalOfferScript.h"
 #include "game/economy/StoreSystemController.h"
 #include "game/economy/TradeSystemController.h"
 #include "platform/backend/Embedded.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr const char* kCoins500 = "com.mirevale.coins500";
+constexpr const char* kWinterOffer = "com.mirevale.season1";  // the seed's seasonal offer, December to January
 
 class ReceiptsTest : public ::testing::Test {
 protected:
@@ -31,7 +33,8 @@ protected:
                                             {{"id", "com.mirevale.coins1000"}, {"localizedPrice", 8.99}, {"isoCurrencyCode", "USD"}},
                                             {{"id", "com.mirevale.vip"}, {"localizedPrice", 6.99}, {"isoCurrencyCode", "USD"}},
                                             {{"id", "com.mirevale.bundle3"}, {"localizedPrice", 19.99}, {"isoCurrencyCode", "USD"}},
-                                            {{"id", "com.mirevale.coins150"}, {"localizedPrice", 0.99}, {"isoCurrencyCode", "USD"}}};
+                                            {{"id", "com.mirevale.coins150"}, {"localizedPrice", 0.99}, {"isoCurrencyCode", "USD"}},
+                                            {{"id", kWinterOffer}, {"localizedPrice", 9.99}, {"isoCurrencyCode", "USD"}}};
         e.build([&](engine::Scene& s) {
             engine::Settings st(settings, "test");
             InstallPlay(s, st);
@@ -188,6 +191,37 @@ TEST_F(ReceiptsTest, ADroppedGrantReplyLeavesThePurchasePendingAndItIsGrantedOnc
     frames(10);
     EXPECT_EQ(GameManager::TotalCoin(), 700);
     EXPECT_EQ(balance(playerId, "CO"), 700);
+}
+
+// The seasonal offer is bought with the shop's grant, which sells it while
+// its season runs on the server's clock; outside it the purchase waits.
+TEST_F(ReceiptsTest, TheSeasonalOfferIsGrantedInItsSeasonAndWaitsOutsideIt) {
+    struct Case {
+        const char* what;
+        engine::DateTime serverNow;
+        bool granted;
+    } cases[] = {
+        {"in the winter season", engine::DateTime::fromCivil(2026, 12, 10, 10, 0, 0), true},
+        {"in March", engine::DateTime::fromCivil(2026, 3, 5, 10, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        be->server().clock().set(c.serverNow);
+        SeasonalOfferScript::Instance->storeResponse = {};
+        shop->getIAPItems();
+        ASSERT_TRUE(settle([&] { return SeasonalOfferScript::Instance->storeResponse.Store.has_value(); }));
+        const int coins = GameManager::TotalCoin(), hints = GameManager::TotalHint();
+        const int serverCoins = balance(playerId, "CO"), serverHints = balance(playerId, "HT");
+        shop->RequestProduct(kWinterOffer);
+        settle([&] { return store().Unfinished().empty(); }, 1);
+        const int added = c.granted ? 1 : 0;
+        EXPECT_EQ(GameManager::TotalCoin() - coins, 2000 * added);
+        EXPECT_EQ(GameManager::TotalHint() - hints, 5 * added);
+        EXPECT_EQ(balance(playerId, "CO") - serverCoins, 2000 * added);
+        EXPECT_EQ(balance(playerId, "HT") - serverHints, 5 * added);
+        EXPECT_EQ(store().Unfinished().size(), c.granted ? 0u : 1u);
+        shop->PurchaseSuccessContinueButtonClick();
+    }
 }
 
 TEST_F(ReceiptsTest, TheFixedProductControllerGrantsOnlyTheBackEndBalances) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/economy/DiscountedProductsManagerU.h"
+#include "game/economy/SeasonalOfferScript.h"
 #include "tests/economy/ShopFixture.h"
 
 using namespace shoptest;
@@ -359,5 +360,64 @@ TEST_F(ShopTest, OnceThePricesAreInABundlesIconRowIsLaidOutByHowManyIconsShow) {
             }
         }
         frames();
+    }
+}
+
+// The back-end granted a product the device's catalogues do not list (yet):
+// nothing is applied and the receipt stays; the catalogue that lists it sends
+// it again, and it is applied once.
+TEST_F(ShopTest, AGrantedProductNoCatalogueListsKeepsItsReceiptUntilOneDoes) {
+    const engine::Json listed = {{"Store", {entry(kCoins1000, "Winter", 999, {{"CO", "Coins", 40}})}},
+                                 {"StoreId", "x"}, {"CatalogVersion", "Main"}};
+    struct Case {
+        const char* what;
+        const char* function;
+        std::function<void()> catalogueComes;
+    } cases[] = {
+        {"a product of neither the shop nor the seasons", "awardDynamicProduct",
+         [&] {
+             backend->transport->results["getSeasonalItems"] = listed;
+             SeasonalOfferScript::Instance->getSeasonalItems();
+         }},
+        {"an offer the offers' catalogue lacks", "awardLimitedTimeOfferProduct",
+         [&] {
+             backend->transport->results["getLimitedOfferItems"] = listed;
+             DiscountedProductsManagerU::Instance->GetLimitedOfferItems();
+         }},
+    };
+    load({entry(kCoins500, "500 Coins Store", 499, {{"CO", "Coins", 500}})});
+    backend->transport->results["GetLimitedTimeOfferProductsForPlayers"] = engine::Json::array();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* offers = DiscountedProductsManagerU::Instance;
+        offers->storeResponse = {};
+        SeasonalOfferScript::Instance->storeResponse = {};
+        offers->products.discountedProducts.clear();
+        if (std::string(c.function) == "awardLimitedTimeOfferProduct") {
+            offers->products.discountedProducts.resize(1);
+            offers->products.discountedProducts[0].realProduct = kCoins1000;
+            backend->transport->results["GetLimitedTimeOfferProductsForPlayers"] =
+                engine::Json::array({{{"id", "o"}, {"realProduct", kCoins1000}, {"isEligible", false}}});
+        }
+        backend->transport->results[c.function] = kBalances;
+        GameManager::TotalCoin(200);
+        toasts.clear();
+        shop->RequestProduct(kCoins1000);
+        frames(4);
+        EXPECT_EQ(sent(c.function), 1);
+        EXPECT_EQ(GameManager::TotalCoin(), 200);
+        EXPECT_FALSE(shown(shop->purchaseSuccessPopup));
+        EXPECT_EQ(toasts, std::vector<std::string>{"The purchase is kept and will be granted later"});
+        ASSERT_EQ(appStore().Unfinished().size(), 1u);
+
+        c.catalogueComes();
+        frames(6);
+        EXPECT_EQ(GameManager::TotalCoin(), 240);
+        EXPECT_TRUE(appStore().Unfinished().empty());
+        shop->PurchaseSuccessContinueButtonClick();
+        shop->GrantUnfinishedPurchases();
+        frames(4);
+        EXPECT_EQ(GameManager::TotalCoin(), 240);
+        backend->transport->clearSentRequests();
     }
 }

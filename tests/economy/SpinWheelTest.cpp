@@ -12,6 +12,15 @@ namespace {
 
 using Node = CloudResponse::SpinWheel::Node;
 
+// A sent "evaluateSpinWheel" for a table, naming its spin.
+bool namedSpin(const std::string& sent, const std::string& table) {
+    const std::string head = "evaluateSpinWheel ";
+    if (sent.rfind(head, 0) != 0) return false;
+    auto args = engine::parseJson(sent.substr(head.size()));
+    return args && (*args)["spinWheelName"] == table && (*args)["spinId"].is_string() &&
+           !(*args)["spinId"].get<std::string>().empty();
+}
+
 class SpinWheelTest : public SpinFixture {
 protected:
     // The popup is open on the wheel.
@@ -128,7 +137,7 @@ TEST_F(SpinWheelTest, TheTierOfTheLevelPicksTheTableTheBackgroundAndTheEvaluated
         spin->isFreeSpinAvailable = true;
         spin->SpeenWheel();
         ASSERT_FALSE(sent().empty());
-        EXPECT_EQ(sent()[0], "evaluateSpinWheel {\"spinWheelName\":\"SpinWheel" + std::to_string(c.tier) + "\"}");
+        EXPECT_TRUE(namedSpin(sent()[0], "SpinWheel" + std::to_string(c.tier))) << sent()[0];
         spin->isSpinnerRotating = false;  // the reply (none) would release it
         e.advance(0.1);
     }
@@ -395,7 +404,7 @@ TEST_F(SpinWheelTest, FurtherSpinsNeedAVideoWhileSpinsAreLeft) {
     spin->GiveReward();  // the video was watched
     EXPECT_EQ(spin->remainText->text, "Remaining today : 4/5");
     ASSERT_FALSE(sent().empty());
-    EXPECT_EQ(sent()[0], R"(evaluateSpinWheel {"spinWheelName":"SpinWheel1"})");
+    EXPECT_TRUE(namedSpin(sent()[0], "SpinWheel1")) << sent()[0];
     e.advance(6);
 
     setSpins(0);

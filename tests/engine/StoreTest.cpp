@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -105,6 +107,44 @@ TEST(PreferenceStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
     Engine reopened(EngineConfig{dir.path.string()});  // the fresh store is the one on disk
     EXPECT_FALSE(reopened.prefs().recoveredFromCorruption());
     EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+// A store whose rows read whole but whose index is damaged would refuse every
+// write: its values move to a fresh store, which takes writes again.
+TEST(PreferenceStore, ADamagedIndexMovesTheValuesToAFreshStore) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    {
+        Preferences store(file.string());
+        store.SetInt("LEVELREACHED", 7);
+        store.SetString("Login_Type", "Guest");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int indexPage = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(indexPage - 1) * 4096);
+        f.write(std::string(4096, '\x5a').data(), 4096);
+    }
+    {
+        Preferences store(file.string());
+        EXPECT_TRUE(store.recoveredFromCorruption());
+        EXPECT_TRUE(fs::exists(dir.path / "prefs.sqlite.corrupt"));
+        EXPECT_EQ(store.GetInt("LEVELREACHED"), 7);
+        store.SetInt("LEVELREACHED", 8);
+        EXPECT_EQ(store.unstoredCount(), 0u);
+    }
+    Preferences reopened(file.string());
+    EXPECT_FALSE(reopened.recoveredFromCorruption());
+    EXPECT_EQ(reopened.GetInt("LEVELREACHED"), 8);
+    EXPECT_EQ(reopened.GetString("Login_Type"), "Guest");
 }
 
 TEST(PreferenceStore, SurvivesAWriterKilledInTheMiddleOfWrites) {
@@ -306,6 +346,44 @@ TEST(PreferenceStore, AStepsWritesAreSeenAllTogetherWhenItsScopeEnds) {
     EXPECT_EQ(reader.GetString("Bought"), "hint pack");
     PlayerPrefs::Save();  // nothing pending: a no-op
     EXPECT_EQ(PlayerPrefs::GetInt("Hints"), 3);
+}
+
+// A write that cannot reach the file (another writer holds the database)
+// keeps its value readable, is reported once to the handler, even one set
+// later, and reaches the file at the next save once the file takes writes.
+TEST(PreferenceStore, AFailedWriteIsReportedOnceAndWrittenAtTheNextSave) {
+    TempDir dir;
+    const std::string path = (dir.path / "prefs.sqlite").string();
+    Engine e(EngineConfig{dir.path.string()});
+    PlayerPrefs::SetInt("LEVELREACHED", 3);
+    PlayerPrefs::SetString("Gone", "soon");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    PlayerPrefs::SetInt("LEVELREACHED", 4);
+    PlayerPrefs::SetAll({{"TotalCoin", 90}, {"TotalStar", 2}});
+    PlayerPrefs::DeleteKey("Gone");
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVELREACHED"), 4) << "the value stays readable";
+    EXPECT_FALSE(PlayerPrefs::HasKey("Gone"));
+    EXPECT_EQ(e.prefs().unstoredCount(), 4u);
+
+    std::vector<std::string> reports;
+    e.prefs().setWriteFailureHandler([&](const std::string& error) { reports.push_back(error); });
+    ASSERT_EQ(reports.size(), 1u) << "a failure before the handler is reported when it is set";
+    EXPECT_NE(reports[0].find("locked"), std::string::npos) << reports[0];
+    PlayerPrefs::SetInt("LEVELREACHED", 5);
+    EXPECT_EQ(reports.size(), 1u) << "reported once";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    PlayerPrefs::Save();
+    EXPECT_EQ(e.prefs().unstoredCount(), 0u);
+    Preferences reader(path);
+    EXPECT_EQ(reader.GetInt("LEVELREACHED"), 5);
+    EXPECT_EQ(reader.GetInt("TotalCoin"), 90);
+    EXPECT_EQ(reader.GetInt("TotalStar"), 2);
+    EXPECT_FALSE(reader.HasKey("Gone"));
 }
 
 }  // namespace

@@ -314,6 +314,45 @@ TEST_F(WidgetTest, ScrollRectNormalizedPositions) {
     EXPECT_FLOAT_EQ(sr->verticalNormalizedPosition(), 0.5f);
 }
 
+TEST_F(WidgetTest, ClippingViewsNestAndOnlyEnabledOnesClip) {
+    // outer 0..400 x 0..400, inner 300..500 x 100..300 (scaled by two under
+    // outer), the picture far bigger than both.
+    GameObject* outer = make("outer");
+    outer->transform.localPosition = {200, 200, 0};
+    outer->transform.sizeDelta = {400, 400};
+    auto* outerMask = outer->AddComponent<RectMask2D>();
+    GameObject* inner = make("inner", outer);
+    inner->transform.localScale = {2, 2, 1};
+    inner->transform.localPosition = {200, 0, 0};
+    inner->transform.sizeDelta = {100, 100};
+    auto* innerMask = inner->AddComponent<RectMask2D>();
+    GameObject* picture = make("picture", inner);
+    picture->transform.sizeDelta = {5000, 5000};
+    struct Case {
+        const char* what;
+        bool outerOn, innerOn;
+        bool clipped;
+        Rect clip;
+    } cases[] = {
+        {"both: their overlap", true, true, true, {300, 100, 100, 200}},
+        {"the inner one alone", false, true, true, {300, 100, 200, 200}},
+        {"the outer one alone", true, false, true, {0, 0, 400, 400}},
+        {"neither: nothing clips", false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        outerMask->setEnabled(c.outerOn);
+        innerMask->setEnabled(c.innerOn);
+        Rect clip{-1, -1, -1, -1};
+        ASSERT_EQ(RectMask2D::ClipOf(*picture, clip), c.clipped);
+        if (c.clipped) {
+            EXPECT_EQ(clip, c.clip);
+        }
+        EXPECT_EQ(RectMask2D::Shows(*picture, {450, 200}), !c.outerOn) << "inside the inner view, right of the outer one";
+        EXPECT_TRUE(RectMask2D::Shows(*picture, {350, 200})) << "inside both";
+    }
+}
+
 TEST_F(WidgetTest, AnimatorParametersAndRecord) {
     auto* a = make("a")->AddComponent<Animator>();
     a->SetBool("Idle", true);

@@ -55,7 +55,11 @@ TEST_F(Collections, TheCaseScreenShowsTheWholePercentFound) {
         Build({r.c});
         cm->OpenCollectionHome();
         EXPECT_TRUE(shown("collectionHome"));
+        // Both pairs, the case screen's and the reward screen's, show it.
         EXPECT_EQ(text("CaseProgressText"), r.shown);
+        EXPECT_EQ(text("RewardCaseProgressText"), r.shown);
+        ASSERT_EQ(cm->progressBars.size(), 2u);
+        for (auto& bar : cm->progressBars) EXPECT_FLOAT_EQ(bar->fillAmount(), cm->progress);
     }
 }
 

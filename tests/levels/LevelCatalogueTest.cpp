@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/levels/LevelCatalogue.h"
+#include "platform/engine/Json.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ TEST(ShippedCatalogueTest, SurvivesItsOwnWriter) {
     EXPECT_EQ(again.levels[3].ModeAI.subAi[0].ObjectPosition[1].polygonColliderPoints.size(),
               c.levels[3].ModeAI.subAi[0].ObjectPosition[1].polygonColliderPoints.size());
     EXPECT_EQ(again.variantId[0].noOfVariants.size(), c.variantId[0].noOfVariants.size());
+}
+
+// The back-end holds a player's level to the title's catalogue: its title
+// seed must know every level the catalogue ships.
+TEST(ShippedCatalogueTest, TheBackEndsTitleSeedCountsItsLevels) {
+    LevelCatalogue c = LoadLevelCatalogue(cataloguePath());
+    engine::Json seed = engine::Json::parse(readFile(std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json"));
+    EXPECT_EQ(seed["titleData"].value("LevelCount", 0), static_cast<int>(c.levels.size()));
 }
 
 TEST(ShippedCatalogueTest, TimingTablesReachTheSceneComponent) {

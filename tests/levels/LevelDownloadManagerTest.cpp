@@ -16,6 +16,7 @@
 
 #include "game/levels/LevelDownloadManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Http.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -273,6 +274,23 @@ TEST_F(LevelDownloadTest, AtStartTheCurrentLevelsMissingPicturesAreFetchedAgain)
     EXPECT_EQ(server.hits(1), 1);
 }
 
+// A file where the pictures folder should be is moved aside (kept, logged)
+// when the current level's pack is fetched again at start, and the pack lands.
+TEST_F(LevelDownloadTest, AFileInPlaceOfThePicturesFolderIsMovedAsideAndThePackLands) {
+    levelReached = 13;
+    const std::string pictures = engine::Files::persistentDataPath() + "/AllLevels";
+    fs::remove_all(pictures);
+    packtest::writeFile(pictures, "not a folder");
+    engine::LogCapture log;
+    manager->StartCheckForFileDownload();
+    ASSERT_TRUE(runUntil([&] { return fs::is_directory(root() + "Level14"); }));
+    EXPECT_EQ(packtest::readFile(pictures + ".moved-aside"), "not a folder");
+    EXPECT_TRUE(log.contains("in the way of the level pictures, moved aside: " + pictures + " -> " + pictures +
+                             ".moved-aside"));
+    EXPECT_TRUE(toasts.empty());
+    fs::remove_all(pictures + ".moved-aside");
+}
+
 TEST_F(LevelDownloadTest, OfflineFirstRunRetriesEveryFiveSeconds) {
     online = false;
     manager->StartCheckForFileDownload();
@@ -350,6 +368,19 @@ TEST_F(LevelDownloadTest, LevelStartFetchesItsPackVisiblyWithoutLogin) {
     EXPECT_TRUE(manager->CheckForFolderAvailable("Level12"));
     EXPECT_FALSE(manager->isDownloadForLevel);
     for (int i = 11; i <= 20; ++i) EXPECT_TRUE(fs::is_directory(root() + "Level" + std::to_string(i))) << i;
+}
+
+// Pressing play again while the level's fetch still waits (the first pack's
+// 4 s) keeps that fetch: it does not start over at every press.
+TEST_F(LevelDownloadTest, PressesDuringAFetchsFirstWaitKeepThatFetch) {
+    EXPECT_FALSE(manager->CheckForFolderAvailable("Level3"));
+    for (int press = 0; press < 6; ++press) {
+        engine.advance(0.5);
+        EXPECT_FALSE(manager->CheckForFolderAvailable("Level3"));
+    }
+    ASSERT_TRUE(runUntil([&] { return fs::is_directory(root() + "Level3"); }, 4));
+    EXPECT_EQ(server.hits(0), 1);
+    EXPECT_EQ(connectionTests, 1);
 }
 
 TEST_F(LevelDownloadTest, UnusableFolderNamesAreRefusedWithoutAFetch) {

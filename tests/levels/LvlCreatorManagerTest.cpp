@@ -209,9 +209,9 @@ TEST_F(LevelButtonsTest, NextWithinTotalLevelButPastTheCatalogueShowsTheToast) {
     EXPECT_TRUE(toastShown());
     EXPECT_EQ(gm->LevelReached(), 3);
     EXPECT_TRUE(trail.empty());
-    // A stored index beyond the catalogue reads as its end (all complete):
-    // Previous goes back to the last level, as from any all-complete index.
-    gm->LevelReached(7);
+    // The catalogue's size is the all-complete index: Previous goes back to
+    // the last level.
+    gm->LevelReached(4);
     EXPECT_EQ(gm->LevelReached(), 4);
     buttons->OnpevLevelClick();
     EXPECT_EQ(gm->LevelReached(), 3);
@@ -251,14 +251,15 @@ TEST_F(LevelButtonsTest, PreviousAndNextWithNoLivesMoveTheIndexAndOpenTheLivesPa
     EXPECT_EQ(starts().size(), 2u);
 }
 
-// A damaged stored index reads as the nearest end of the catalogue, with one
-// log line: Play starts the first level, or says all levels are complete.
-TEST_F(LevelButtonsTest, AStoredIndexOutOfRangeIsClampedToTheCatalogueAndLoggedOnce) {
-    struct ClampCase {
+// A damaged stored index (below 0 or past the catalogue's size) reads as
+// absent, with one log line: Play starts the first level. The size itself
+// is all levels complete: Play says so.
+TEST_F(LevelButtonsTest, AStoredIndexOutOfRangeReadsAsAbsentAndIsLoggedOnce) {
+    struct StoredCase {
         int stored;
         int reads;
-        bool toast;
-    } cases[] = {{-4, 0, false}, {-7, 0, false}, {2147483647, 5, true}};
+        bool damaged;
+    } cases[] = {{-4, 0, true}, {-7, 0, true}, {6, 0, true}, {2147483647, 0, true}, {5, 5, false}};
     setCatalogue(5, 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -272,9 +273,10 @@ TEST_F(LevelButtonsTest, AStoredIndexOutOfRangeIsClampedToTheCatalogueAndLoggedO
         buttons->OnPlayLevelClick();
         int lines = 0;
         for (const auto& line : log.lines()) lines += line.find("is outside 0 to 5") != std::string::npos;
-        EXPECT_EQ(lines, 1) << "logged once";
-        EXPECT_EQ(toastShown(), c.toast);
-        EXPECT_EQ(starts(), c.toast ? std::vector<std::string>{} : std::vector<std::string>{"Level " + gm->GetLevelString(0)});
+        EXPECT_EQ(lines, c.damaged ? 1 : 0) << "a damaged value is logged once";
+        const bool allComplete = c.reads == 5;
+        EXPECT_EQ(toastShown(), allComplete);
+        EXPECT_EQ(starts(), allComplete ? std::vector<std::string>{} : std::vector<std::string>{"Level " + gm->GetLevelString(0)});
     }
 }
 

@@ -70,6 +70,63 @@ TEST_F(PackExtractorTest, CreatesAMissingRoot) {
     EXPECT_TRUE(fs::exists(root / "Level5" / "scene.png"));
 }
 
+// What stands in a pack's way (a file where a folder goes, a folder where a
+// file goes, on the root's path or under it) is moved aside and kept, and the
+// pack is placed; without the folder to clear below, it refuses the pack.
+TEST_F(PackExtractorTest, WhatStandsInThePacksWayIsMovedAsideAndKept) {
+    const struct {
+        const char* what;
+        std::function<void()> block;
+        std::vector<std::string> aside;  // relative to the sandbox
+    } cases[] = {
+        {"a file for the pictures folder",
+         [this] {
+             fs::remove_all(sandbox / "AllLevels");
+             packtest::writeFile(sandbox / "AllLevels", "a file");
+         },
+         {"AllLevels.moved-aside"}},
+        {"a link for the root",
+         [this] {
+             fs::remove_all(root);
+             fs::create_directory_symlink(sandbox, root);
+         },
+         {"AllLevels/Resources.moved-aside"}},
+        {"a file for a level folder", [this] { packtest::writeFile(root / "Level2", "a file"); },
+         {"AllLevels/Resources/Level2.moved-aside"}},
+        {"a folder for a picture", [this] { fs::create_directories(root / "Level1" / "up.png" / "x"); },
+         {"AllLevels/Resources/Level1/up.png.moved-aside"}},
+    };
+    ZipBuilder z;
+    z.add("Level1/up.png", "new picture");
+    z.add("Level2/down.png", "down");
+    const Bytes pack = z.bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sandbox / "AllLevels");
+        fs::remove_all(sandbox / "AllLevels.moved-aside");
+        fs::create_directories(root / "Level1");
+        c.block();
+        const PackResult refused = PackExtractor::ExtractFromMemory(pack, root);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.storageFault) << refused.error;
+
+        const PackResult r = PackExtractor::ExtractFromMemory(pack, root, "pack", {}, sandbox);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.movedAside.size(), c.aside.size());
+        for (const auto& rel : c.aside) EXPECT_TRUE(fs::exists(fs::symlink_status(sandbox / rel))) << rel;
+        EXPECT_EQ(packtest::readFile(root / "Level1" / "up.png"), "new picture");
+        EXPECT_EQ(packtest::readFile(root / "Level2" / "down.png"), "down");
+    }
+}
+
+// What came is no pack: the archive is refused, not the folder.
+TEST_F(PackExtractorTest, ABrokenPackIsNoStorageFault) {
+    const PackResult r = PackExtractor::ExtractFromMemory(Bytes{'<', 'h', 't', 'm', 'l', '>'}, root, "pack", {}, sandbox);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.storageFault);
+    EXPECT_TRUE(r.movedAside.empty());
+}
+
 TEST(PackEntryNames, SafeAndUnsafeNames) {
     struct Case {
         const char* name;

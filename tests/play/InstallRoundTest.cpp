@@ -3,6 +3,7 @@
 // tap at a hit area's screen point reaches it through the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,63 @@ TEST_F(InstallRound, PicturesAndTheirTapBandsCoincide) {
         EXPECT_EQ(up->otherrecfttransform.get(), slot.Content2.get());
         EXPECT_EQ(up->otherseventtrigger.get(), slot.Content2->parent()->parent());
     }
+}
+
+// The mouse wheel over a picture: the point under the pointer stays put, the
+// picture always covers its frame (which clips it), the other picture shows
+// the same part.
+TEST_F(InstallRound, AZoomKeepsThePointUnderThePointerAndEachPictureOverItsFrame) {
+    playLevel(1);
+    GameObject* upperView = ai->Ai[0].Content1->parent()->parent();
+    auto* zoom = upperView->GetComponent<Brisolde>();
+    GameObject* content = ai->Ai[0].Content1.get();
+    GameObject* other = ai->Ai[0].Content2.get();
+    GameObject* clip = content->parent();
+    ASSERT_NE(clip->GetComponent<engine::RectMask2D>(), nullptr) << "the frame's scroll clips the picture";
+    auto rectOf = [](const GameObject* g) {
+        const engine::Vector3 at = g->position(), scale = g->lossyScale();
+        const float w = g->transform.sizeDelta.x * scale.x, h = g->transform.sizeDelta.y * scale.y;
+        return engine::Rect{at.x - w / 2, at.y - h / 2, w, h};
+    };
+    const engine::Rect frame = rectOf(clip);
+    struct Step {
+        const char* what;
+        Vector2 at;
+        float factor;
+        bool keepsThePoint;  // false where the frame's edge holds the picture
+    } steps[] = {
+        {"in at the middle", {frame.x + frame.width / 2, frame.y + frame.height / 2}, 2, true},
+        {"in again, right of the middle", {frame.x + frame.width * 0.8f, frame.y + frame.height * 0.6f}, 1.5f, true},
+        {"out, near the top left corner", {frame.x + 20, frame.y + frame.height - 20}, 0.5f, false},
+        {"in at the bottom right corner", {frame.x + frame.width - 5, frame.y + 5}, 2, true},
+        {"all the way out at the top", {frame.x + frame.width / 2, frame.y + frame.height - 5}, 0.1f, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const float before = content->transform.localScale.x;
+        // The point of the picture under the pointer, in the picture's own units.
+        const engine::Vector3 c0 = content->position();
+        const Vector2 picturePoint{(step.at.x - c0.x) / before, (step.at.y - c0.y) / before};
+        engine::Input::pointerMove(step.at);
+        e.advance(2.0 / 60);
+        engine::Input::scroll((step.factor - 1) / zoom->wheelStep);
+        e.step(1.0f / 60);
+        const float scale = content->transform.localScale.x;
+        EXPECT_NEAR(scale, std::clamp(before * step.factor, zoom->minZoom, zoom->maxZoom), 1e-3f);
+        if (step.keepsThePoint) {
+            const engine::Vector3 c1 = content->position();
+            EXPECT_NEAR(c1.x + picturePoint.x * scale, step.at.x, 0.5f);
+            EXPECT_NEAR(c1.y + picturePoint.y * scale, step.at.y, 0.5f);
+        }
+        const engine::Rect shown = rectOf(content);
+        EXPECT_LE(shown.x, frame.x + 0.01f);
+        EXPECT_LE(shown.y, frame.y + 0.01f);
+        EXPECT_GE(shown.x + shown.width, frame.x + frame.width - 0.01f);
+        EXPECT_GE(shown.y + shown.height, frame.y + frame.height - 0.01f);
+        EXPECT_EQ(other->transform.localScale, content->transform.localScale);
+        EXPECT_EQ(other->transform.anchoredPosition(), content->transform.anchoredPosition());
+    }
+    EXPECT_EQ(content->transform.anchoredPosition(), (Vector2{0, 0})) << "back at full view, the picture is centred again";
 }
 
 TEST_F(InstallRound, PopupAndEndScreenButtonsRunTheirOperations) {

@@ -135,41 +135,60 @@ TEST_F(MatchmakingTest, OneOpponentPerSearchAlsoWhenWideningAfterEachTick) {
     EXPECT_EQ(transport->count("SetPVPData"), 1);
 }
 
-TEST_F(MatchmakingTest, SearchesThatCannotMatch) {
+// A search that cannot find or record an opponent answers the matching
+// screen once, with no opponent (the screen plays a placeholder): at once
+// when a step fails, after the lobby's SearchTimeout when a reply never
+// comes or nobody can be drawn.
+TEST_F(MatchmakingTest, EverySearchThatCannotMatchAnswersWithAPlaceholderOnce) {
     struct Case {
         const char* what;
         bool ownRecord;
         std::vector<engine::Json> entries;
         bool failRead;
-        std::size_t answers;  // the matching screen's answers (a placeholder)
+        const char* failing;   // a server function that fails
+        const char* holding;   // a server function that never answers
+        bool waitsForTheTimeout;
         bool noEnemyLogged;
     } cases[] = {
-        {"no own record: a placeholder at once", false, {entry("P2", "Bo", 0, 440)}, false, 1, false},
-        {"a board of only the player", true, {entry("P1", "Me", 0, 450)}, false, 0, true},
-        {"a failed read", true, {}, true, 0, true},
-        {"an empty board", true, {}, false, 0, true},
+        {"no own record", false, {entry("P2", "Bo", 0, 440)}, false, "", "", false, false},
+        {"a board of only the player", true, {entry("P1", "Me", 0, 450)}, false, "", "", false, true},
+        {"a failed read", true, {}, true, "", "", false, true},
+        {"an empty board", true, {}, false, "", "", false, true},
+        {"the last-opponent record fails", true, {entry("P2", "Bo", 0, 440)}, false, "GetPVPData", "", false, false},
+        {"the opponent cannot be recorded", true, {entry("P2", "Bo", 0, 440)}, false, "SetPVPData", "", false, false},
+        {"the last-opponent record never comes", true, {entry("P2", "Bo", 0, 440)}, false, "", "GetPVPData", true, false},
+        {"the recording never answers", true, {entry("P2", "Bo", 0, 440)}, false, "", "SetPVPData", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         matches.clear();
         transport->clearSentRequests();
         transport->failReads = c.failRead;
+        transport->failing.clear();
+        transport->holding.clear();
+        if (*c.failing) transport->failing.insert(c.failing);
+        if (*c.holding) transport->holding.insert(c.holding);
+        transport->held.clear();
         board(c.entries);
         if (!c.ownRecord) lobby->playerData.reset();
         engine::LogCapture log;
         hub->SearchForPlayers();
         run(3);
-        ASSERT_EQ(matches.size(), c.answers);
-        if (c.answers) {
-            EXPECT_FALSE(matches[0].picture);
-            EXPECT_EQ(matches[0].name, "");
-            EXPECT_EQ(transport->count("GetPVPData"), 0);
-        }
+        EXPECT_EQ(matches.size(), c.waitsForTheTimeout ? 0u : 1u);
+        run(lobby->SearchTimeout);
+        ASSERT_EQ(matches.size(), 1u) << "answered once";
+        EXPECT_FALSE(matches[0].picture);
+        EXPECT_EQ(matches[0].name, "");
         int noEnemy = 0;
         for (const auto& l : log.lines()) noEnemy += l.find("Could not find an enemy!") != std::string::npos;
         EXPECT_EQ(noEnemy, c.noEnemyLogged ? 1 : 0);  // reported once, then nothing
         EXPECT_LE(transport->count("GetLeaderboardAroundPlayer"), 1);
+        // A reply that comes after the answer changes nothing.
+        transport->releaseAll();
+        run(1);
+        EXPECT_EQ(matches.size(), 1u);
         lobby->playerData = PlayerMatchmakerData("P1", "Me", 450, 3, 1, "");
+        mm->loadingPlayer = false;
     }
 }
 

@@ -52,6 +52,7 @@ public:
     std::string lastOpponent;
     std::map<std::string, engine::Json> results;     // other server functions: name -> result
     std::set<std::string> failing;                   // server functions that fail with 1123
+    std::set<std::string> holding;                   // server functions whose replies are held
     std::map<std::string, engine::Json> apiReplies;  // other APIs: name -> reply body
     std::vector<std::function<void()>> held;
 
@@ -70,7 +71,8 @@ protected:
     void send(backend::WireRequest request, Done done) override {
         backend::WireReply reply = replyFor(request);
         const std::string fn = request.body.value("functionName", "");
-        const bool hold = (request.api == "GetLeaderboardAroundPlayer" && holdReads) || (fn == "SetPVPData" && holdSetPvp);
+        const bool hold = (request.api == "GetLeaderboardAroundPlayer" && holdReads) || (fn == "SetPVPData" && holdSetPvp) ||
+                          holding.count(fn) > 0;
         if (hold) {
             held.push_back([done, reply] { done(reply); });
             return;

@@ -12,8 +12,8 @@
 #include "game/play/GameManager.h"
 #include "game/play/Install.h"
 #include "game/rankings/Install.h"
-#include "game/rankings/RankRow.h"
 #include "game/rankings/TournamentSystem.h"
+#include "game/teams/TeamItemManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "tests/economy/ScriptedBackend.h"
@@ -75,6 +75,11 @@ protected:
         engine::GameObject* g = e.scene().FindIncludingInactive(name);
         auto* t = g ? g->GetComponent<engine::Text>() : nullptr;
         return t ? t->text : "<none>";
+    }
+    // The n-th row (from 1) of a list.
+    TeamItemManager* row(const std::string& list, int n) {
+        engine::GameObject* g = e.scene().FindIncludingInactive(list + "Row" + std::to_string(n));
+        return g ? g->GetComponent<TeamItemManager>() : nullptr;
     }
     bool homeShown() { return ui->starTurnamnetHomeBtn->activeSelf(); }
     bool timerShown() { return ui->starTournamentHomeTimer->gameObject()->parent()->activeSelf(); }
@@ -153,7 +158,7 @@ TEST_F(TournamentScreens, RowsRankByStarsKeepingTheReplyOrderOfEqualOnes) {
 }
 
 TEST_F(TournamentScreens, TheSeparateOwnRowIsFilledFromRankFive) {
-    auto* mine = ui->starTournamentMySeletedObj->GetComponent<RankRow>();
+    auto* mine = ui->starTournamentMySeletedObj->GetComponent<TeamItemManager>();
     replyTable({{9, false}, {8, false}, {7, false}, {6, true}, {5, false}});
     EXPECT_EQ(mine->GroupName->text, "");
     EXPECT_EQ(ui->starTournamentHomeMainRankText->text, "4");
@@ -161,6 +166,43 @@ TEST_F(TournamentScreens, TheSeparateOwnRowIsFilledFromRankFive) {
     EXPECT_EQ(mine->GroupName->text, "P4");
     EXPECT_EQ(mine->rankText->text, "5");
     EXPECT_EQ(mine->tournamentStarText->text, "5");
+}
+
+// The popup's rows are the team screens' rows: ranks 1 to 3 show the coin icon
+// and their coins, 4 and 5 the hint icon at 65 by 65 and "X 1", the others no
+// reward; the player's own row is lit and outlined. The other lists show none.
+TEST_F(TournamentScreens, ThePopupRowsShowTheRewardOfTheirRankAndLightThePlayersOwn) {
+    replyTable({{9, false}, {8, false}, {7, false}, {6, true}, {5, false}, {4, false}});
+    struct Case {
+        int rank;
+        const char* reward;  // nullptr: none shown
+        std::size_t icon;
+    } cases[] = {{1, "500", 0}, {2, "200", 0}, {3, "100", 0}, {4, "X 1", 1}, {5, "X 1", 1}, {6, nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rank);
+        TeamItemManager* r = row("starPersonalTournamentContainer", c.rank);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(r->tournamentCoinObj && r->coinIconImg && r->tournamentCoinText);
+        EXPECT_EQ(r->tournamentCoinObj->activeSelf(), c.reward != nullptr);
+        if (c.reward) {
+            EXPECT_EQ(r->tournamentCoinText->text, c.reward);
+            EXPECT_EQ(r->coinIconImg->sprite, ui->coinAndHintIconList[c.icon]);
+        }
+        if (c.icon == 1) {
+            EXPECT_FLOAT_EQ(r->coinIconImg->gameObject()->transform.sizeDelta.x, 65);
+            EXPECT_FLOAT_EQ(r->coinIconImg->gameObject()->transform.sizeDelta.y, 65);
+        }
+        auto* outline = r->mainBGImg->gameObject()->GetComponent<engine::Outline>();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->enabled(), c.rank == 4) << "only the player's own row";
+        if (c.rank == 4) {
+            EXPECT_EQ(r->mainBGImg->color, r->mySelectedColor);
+        }
+    }
+    TeamItemManager* screenRow = row("tournamentmyTeamContainer", 1);
+    ASSERT_NE(screenRow, nullptr);
+    EXPECT_FALSE(screenRow->tournamentCoinObj->activeSelf()) << "the tournament screen's rows carry no reward";
+    EXPECT_EQ(row("playerLearderBoardPanelParent", 1)->levelText->text, "9");
 }
 
 TEST_F(TournamentScreens, TheClaimPanelShowsTheRewardOfTheRank) {
@@ -278,7 +320,7 @@ TEST_F(TournamentScreens, TeamRowsKeepTheServersOrder) {
         EXPECT_EQ(text(std::string(list) + "Row2Stars"), "10");
         EXPECT_EQ(text(std::string(list) + "Row3Stars"), "5");
         EXPECT_EQ(text(std::string(list) + "Row2Name"), "M1");
-        auto* fourth = e.scene().FindIncludingInactive(std::string(list) + "Row4")->GetComponent<RankRow>();
+        auto* fourth = row(list, 4);
         EXPECT_FALSE(fourth->rankImg->enabled());
         EXPECT_EQ(fourth->rankText->color, ui->rankTextColor[1]);
     }

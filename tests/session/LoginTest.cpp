@@ -60,7 +60,6 @@ TEST_F(SessionTest, SessionManagementChoosesTheLoginByStoredKind) {
         {"social with token", "Facebook", false, true, false, "LoginWithSocialToken", 0},
         {"social without token", "Facebook", false, false, false, "", 1},
         {"social switched off", "Facebook", false, true, true, "LoginWithAndroidDeviceId", 0},
-        {"unknown kind", "Somewhere", false, false, false, "", 0},
     };
     srv->registerSocialToken("tok-choice", "fb-choice");
     for (const auto& c : cases) {
@@ -92,6 +91,142 @@ TEST_F(SessionTest, SessionManagementChoosesTheLoginByStoredKind) {
         EXPECT_EQ(sdkLogins, c.socialSdkLogins);
         EXPECT_EQ(d.session->sessionManagementString, c.loginType.value_or(""));
     }
+}
+
+// A stored kind that is none of the three (another text, a huge text, a
+// number) is damaged: it reads as no kind, so the start logs in by device.
+TEST_F(SessionTest, ADamagedLoginKindReadsAsNoneAndTheDeviceLogsIn) {
+    const struct {
+        const char* name;
+        std::function<void()> store;
+    } cases[] = {
+        {"another text", [] { PlayerPrefs::SetString("Login_Type", "x"); }},
+        {"ten megabytes", [] { PlayerPrefs::SetString("Login_Type", std::string(10 << 20, 'x')); }},
+        {"a number", [] { PlayerPrefs::SetInt("Login_Type", 7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device d(srv);
+        c.store();
+        d.install();
+        engine::LogCapture log;
+        d.session->SessionManagement();
+        ASSERT_TRUE(d.settle([&] { return loggedIn(d); }));
+        EXPECT_EQ(d.apis().front(), "LoginWithAndroidDeviceId");
+        EXPECT_EQ(d.session->sessionManagementString, "");
+        EXPECT_EQ(PlayerPrefs::GetString("Login_Type", ""), "Guest");
+        bool logged = false;
+        for (const auto& line : log.lines()) logged = logged || line.find("reads as none") != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
+}
+
+// ---- failed logins ----
+
+// Each login kind tries a failed login again after 2, 4, 8 s (game time),
+// telling the player each time, and logs in once the back-end answers.
+TEST_F(SessionTest, AFailedLoginOfEachKindIsTriedAgainWithAGrowingPauseAndTheTrouble) {
+    struct RetryCase {
+        const char* name;
+        const char* api;
+        std::function<void()> prepare;
+        backend::Fault fault;
+        std::vector<std::string> told;
+    };
+    srv->registerSocialToken("tok-retry", "fb-retry");
+    const RetryCase cases[] = {
+        {"device", "LoginWithAndroidDeviceId", [] {}, backend::Fault::error(1123, 3),
+         {"Login failed (ServiceUnavailable). Trying again in 2 s", "Login failed (ServiceUnavailable). Trying again in 4 s",
+          "Login failed (ServiceUnavailable). Trying again in 8 s"}},
+        {"user name", "LoginWithUsername",
+         [] {
+             PlayerPrefs::SetString("Login_Type", "LoginWithPlayfab");
+             writeCredentialFile("retry-user", "pw-retry-1");
+         },
+         backend::Fault::error(backend::ErrorCode::InternalServerError, 2),
+         {"Login failed (InternalServerError). Trying again in 2 s",
+          "Login failed (InternalServerError). Trying again in 4 s"}},
+        {"social", "LoginWithSocialToken",
+         [] {
+             PlayerPrefs::SetString("Login_Type", "Facebook");
+             PlayFabManager::storeSocialCredential(PlayFabManager::kFacebookToken, "tok-retry");
+             PlayFabManager::storeSocialCredential(PlayFabManager::kFacebookId, "fb-retry");
+         },
+         backend::Fault::error(1123, 1), {"Login failed (ServiceUnavailable). Trying again in 2 s"}},
+        {"a reply that never comes", "LoginWithAndroidDeviceId", [] {}, backend::Fault::dropReply(1),
+         {"Login failed (no answer from the server). Trying again in 2 s"}},
+    };
+    // The accounts exist, so the retries meet the login itself, not a registration.
+    {
+        Device first(srv);
+        first.install();
+        first.session->LoginWithPlayFab("retry-user", "pw-retry-1");
+        ASSERT_TRUE(first.settle([&] { return loggedIn(first); }));
+        bool made = false;
+        backend::LoginWithSocialTokenRequest social;
+        social.accessToken = "tok-retry";
+        social.createAccount = true;
+        first.client->loginWithSocialToken(social, [&](const backend::LoginResult&) { made = true; },
+                                           [&](const backend::Error&) { made = true; });
+        ASSERT_TRUE(first.settle([&] { return made; }));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device d(srv);
+        c.prepare();
+        d.transport->setTimeout(0.2);
+        d.transport->setFault(c.api, c.fault);
+        d.install();
+        std::vector<std::string> told;
+        d.session->neighbours.ShowLoginTrouble = [&](const std::string& text) { told.push_back(text); };
+        // When each login went out, in game seconds.
+        std::vector<double> sentAt;
+        std::size_t seen = 0;
+        if (!d.sent(c.api)) d.session->SessionManagement();  // a credential file logged in by itself
+        ASSERT_TRUE(d.settle(
+            [&] {
+                const auto apis = d.apis();
+                for (; seen < apis.size(); ++seen)
+                    if (apis[seen] == c.api) sentAt.push_back(d.engine.time());
+                return loggedIn(d);
+            },
+            60 * 30));
+        EXPECT_EQ(told, c.told);
+        ASSERT_EQ(sentAt.size(), c.told.size() + 1);
+        for (std::size_t i = 1; i < sentAt.size(); ++i)
+            EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 2.0 * (1 << (i - 1)), 0.2) << "pause " << i;
+        EXPECT_EQ(d.session->loginRetryCount, 0);
+    }
+}
+
+TEST_F(SessionTest, TheRetryPauseDoublesUpToItsLongest) {
+    Device d(srv);
+    d.install();
+    const float expected[] = {2, 4, 8, 16, 30, 30, 30};
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(d.session->RetryPause(i), expected[i]) << i;
+}
+
+// A refused user-name login (a wrong stored password, a name another account
+// holds) while nothing is logged in opens the device account instead; the
+// credential file stays. With a session open, the session stays.
+TEST_F(SessionTest, ARefusedUserNameLoginOpensTheDeviceAccountAndKeepsTheCredentialFile) {
+    {
+        Device first(srv);
+        first.install();
+        first.session->LoginWithPlayFab("kept-name", "pw-right-1");
+        ASSERT_TRUE(first.settle([&] { return loggedIn(first); }));
+    }
+    Device d(srv);
+    PlayerPrefs::SetString("Login_Type", "LoginWithPlayfab");
+    writeCredentialFile("kept-name", "pw-wrong-1");
+    d.install();
+    std::vector<std::string> told;
+    d.session->neighbours.ShowLoginTrouble = [&](const std::string& text) { told.push_back(text); };
+    d.session->SessionManagement();
+    ASSERT_TRUE(d.settle([&] { return loggedIn(d); }));
+    EXPECT_TRUE(d.sent("LoginWithAndroidDeviceId"));
+    EXPECT_TRUE(GF_SaveLoad::CheckIfFileExists());
+    EXPECT_TRUE(told.empty());  // a refusal is not retried
 }
 
 // ---- device login ----

@@ -55,7 +55,6 @@ struct Recorder {
         n.ExpireBonusLife = rec("expire");
         n.OnChatEnabled = rec("chatOn");
         n.OnChatDisabled = rec("chatOff");
-        n.afterLogin = nullptr;
     }
     bool has(const std::string& name) const {
         for (auto& c : calls)

@@ -6,6 +6,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/device/SecureStorage.h"
 #include "platform/engine/Log.h"
+#include "tests/backend/PlayedRound.h"
 
 using namespace sessiontest;
 using namespace progresstest;
@@ -82,6 +83,37 @@ TEST_F(ProgressTest, FailedUploadStaysPendingForThatAccount) {
     EXPECT_EQ(PlayerPrefs::GetString(PlayFabManager::kUploadPending, ""), d->session->PlayFabUserId);
     d->session->SendGameData();
     ASSERT_TRUE(d->settle([&] { return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending); }));
+}
+
+// A failed upload of unsent progress goes again by itself, after 2 s, then
+// 4 s, ..., until it goes up; the change needs no next level to travel.
+TEST_F(ProgressTest, AFailedUploadIsSentAgainWithAGrowingPauseUntilItGoesUp) {
+    auto d = loggedIn();
+    d->session->neighbours.SaveUserData = [&] { d->session->SendGameData(); };
+    d->transport->setFault("UpdateUserData", backend::Fault::error(1123, 2));
+    d->session->SendGameData();
+    std::vector<double> sentAt;
+    std::size_t seen = 0;
+    ASSERT_TRUE(d->settle(
+        [&] {
+            const auto sent = d->transport->sentRequests();
+            for (; seen < sent.size(); ++seen)
+                if (sent[seen].api == "UpdateUserData") sentAt.push_back(d->engine.time());
+            return !PlayerPrefs::HasKey(PlayFabManager::kUploadPending);
+        },
+        60 * 20));
+    ASSERT_EQ(sentAt.size(), 3u);
+    EXPECT_NEAR(sentAt[1] - sentAt[0], 2, 0.1);
+    EXPECT_NEAR(sentAt[2] - sentAt[1], 4, 0.1);
+    EXPECT_EQ(d->session->uploadRetryCount, 0);
+    const std::string id = d->session->PlayFabUserId;
+    auto stored = srv->withStore([&](server::Store& st) { return st.getData(id, server::DataSpace::User, {"GameData"}); });
+    EXPECT_EQ(stored.count("GameData"), 1u);
+    // Nothing more goes once it is up.
+    d->settle([] { return false; }, 60 * 10);
+    int uploads = 0;
+    for (const auto& r : d->transport->sentRequests()) uploads += r.api == "UpdateUserData";
+    EXPECT_EQ(uploads, 3);
 }
 
 TEST_F(ProgressTest, AnOlderUploadsSuccessLeavesTheNewerOnePending) {
@@ -379,17 +411,24 @@ TEST_F(ProgressTest, ChatSwitchUploadsOnlyWhatThePlayerMaySet) {
 
 TEST_F(ProgressTest, WinRoundAndIncreaseStarsTakeTheServersRecord) {
     auto d = loggedIn();
-    for (int i = 0; i < 4; ++i) d->session->WinRound();  // 4 x 16 = 64: the next level
+    const std::string id = d->session->PlayFabUserId;
+    for (int i = 0; i < 4; ++i) {  // 4 x 16 = 64: the next level; each a round the server knows of
+        roundtest::playedRound(*srv, id);
+        d->session->WinRound();
+        d->transport->waitIdle();
+    }
     ASSERT_TRUE(d->settle([&] { return d->session->currentMember.GetLevelInt() == 2; }));
     EXPECT_EQ(d->session->currentMember.MemberPersonalData->Experience, 0);
     EXPECT_EQ(d->session->currentMember.MemberPersonalData->RequiredExperience, 96);
     EXPECT_EQ(d->ui->LevelText->text, "Level: 2");
     EXPECT_TRUE(rec.has("energyLevel 2"));
 
+    roundtest::playedRound(*srv, id);
     d->session->IncreaseStars(3);
     ASSERT_TRUE(d->settle([&] { return d->session->currentMember.getStars() == 3; }));
 
     engine::LogCapture log;
+    roundtest::playedRound(*srv, id);
     d->session->IncreaseStars(50);  // refused by the server: no result
     d->settle([] { return false; }, 5);
     EXPECT_TRUE(log.contains("Unexpected Output"));

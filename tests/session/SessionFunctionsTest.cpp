@@ -4,6 +4,7 @@
 #include "platform/engine/Json.h"
 #include "server/Server.h"
 #include "server/SessionFunctions.h"
+#include "tests/backend/PlayedRound.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ protected:
         return parsed.is_discarded() ? *it : parsed;  // a plain text stays text
     }
     engine::Json member() { return call("GetUserReadOnlyData"); }
+    void playRound() { roundtest::playedRound(*srv, playerId); }
 
     std::unique_ptr<server::Server> srv;
     std::string ticket, playerId, titleId;
@@ -60,6 +62,7 @@ TEST_F(SessionFunctionsTest, ClientMaySetOnlyTheChatSwitchAndTeamUserName) {
     EXPECT_EQ(member()["ChatEnabled"], false);
 }
 
+// Each a round the server knows of (server/RoundClaims.h).
 TEST_F(SessionFunctionsTest, WonRoundsRaiseTheLevel) {
     struct Step {
         int wins;
@@ -67,7 +70,10 @@ TEST_F(SessionFunctionsTest, WonRoundsRaiseTheLevel) {
     } steps[] = {{1, 1, 16, 64}, {3, 2, 0, 96}, {6, 3, 0, 128}};
     for (const auto& s : steps) {
         engine::Json m;
-        for (int i = 0; i < s.wins; ++i) m = call("WinRound");
+        for (int i = 0; i < s.wins; ++i) {
+            playRound();
+            m = call("WinRound");
+        }
         EXPECT_EQ(m["Level"], s.level);
         EXPECT_EQ(m["Experience"], s.exp);
         EXPECT_EQ(m["RequiredExperience"], s.required);
@@ -87,6 +93,7 @@ TEST_F(SessionFunctionsTest, StarsComeInAwardsOfOneToThree) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.dump());
+        playRound();
         engine::Json r = call("IncreaseStars", c.args);
         EXPECT_EQ(!r.is_null(), c.accepted);
         EXPECT_EQ(member()["Stars"], c.stars);

@@ -154,7 +154,8 @@ TEST_F(Rating, AfterSubmittingNoCheckAsksAgain) {
 }
 
 // One level end reaches the check from Continue (or the chapter popup) and
-// again from the chest's close or the crown step: it asks once.
+// again from the chest's close or the crown step: it asks once, but each
+// check is counted.
 TEST_F(Rating, OneLevelEndAsksOnce) {
     gm->LevelReached(27);
     ASSERT_TRUE(ui->ratingCheck());
@@ -162,6 +163,7 @@ TEST_F(Rating, OneLevelEndAsksOnce) {
     ui->CloseWinningChestScreen();  // the chest's close checks again
     EXPECT_FALSE(anyScreen());
     EXPECT_EQ(RatingManager::TotalShowCount(), 1);
+    EXPECT_EQ(RatingManager::StageCount(), 2) << "the second check is counted too";
     // The next of the three levels still asks.
     gm->LevelReached(46);
     EXPECT_TRUE(rating->ShoWAndCheckForOtherScript());

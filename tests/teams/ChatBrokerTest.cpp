@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Ear : chat::ChatListener {
     std::vector<bool> subscribed;
     std::vector<std::string> messages;  // "channel sender text"
     std::vector<std::string> statuses;  // "user status"
+    std::vector<std::string> comings;   // "+user" or "-user"
     void OnConnected() override { connected = true; }
     void OnDisconnected() override { disconnected = true; }
     void OnSubscribed(const std::vector<std::string>&, const std::vector<bool>& results) override { subscribed = results; }
@@ -36,6 +38,8 @@ struct Ear : chat::ChatListener {
     void OnStatusUpdate(const std::string& user, int status, bool, const std::string&) override {
         statuses.push_back(user + " " + std::to_string(status));
     }
+    void OnUserSubscribed(const std::string&, const std::string& user) override { comings.push_back("+" + user); }
+    void OnUserUnsubscribed(const std::string&, const std::string& user) override { comings.push_back("-" + user); }
 };
 
 struct Member {
@@ -183,6 +187,7 @@ TEST_F(ChatBrokerTest, MessagesReachTheChannelInTheSendersOwnName) {
 TEST_F(ChatBrokerTest, AKickEndsTheSubscriptionAndStatusReachesMates) {
     Member& a = online("A");
     Member& b = online("B");
+    a.client->AddFriends({"Bname"});
     b.client->SetOnlineStatus(2);
     serviceAll();
     EXPECT_EQ(a.ear.statuses, std::vector<std::string>{"Bname 2"});
@@ -195,6 +200,50 @@ TEST_F(ChatBrokerTest, AKickEndsTheSubscriptionAndStatusReachesMates) {
     a.ear.statuses.clear();
     b.client.reset();  // the client goes away
     EXPECT_EQ(broker->connectionCount(), 1u);
+}
+
+// Status reaches a connection only for the friends it lists that are its
+// team mates, itself among them when it lists its own name; a friend added
+// while online is told at once.
+TEST_F(ChatBrokerTest, StatusReachesTheFriendListOfTeamMates) {
+    Member& a = online("A");
+    Member& b = online("B");
+    Member& c = online("C");  // in no team
+    b.client->SetOnlineStatus(2);
+    c.client->SetOnlineStatus(2);
+    serviceAll();
+    EXPECT_TRUE(a.ear.statuses.empty()) << "no friend listed yet";
+    a.client->AddFriends({"Aname", "Bname", "Cname"});
+    serviceAll();
+    EXPECT_EQ(a.ear.statuses, std::vector<std::string>{"Bname 2"}) << "the mate online now; not the stranger";
+    a.client->SetOnlineStatus(2);
+    b.client->SetOnlineStatus(0);
+    c.client->SetOnlineStatus(0);
+    serviceAll();
+    EXPECT_EQ(a.ear.statuses, (std::vector<std::string>{"Bname 2", "Aname 2", "Bname 0"}));
+    EXPECT_TRUE(b.ear.statuses.empty()) << "B lists no friend";
+    b.client.reset();
+    a.client->AddFriends({"Bname"});  // listed already: nothing more
+    serviceAll();
+    EXPECT_EQ(a.ear.statuses.size(), 3u);
+}
+
+// A channel marked to publish its subscribers tells who is in it and who comes
+// and goes; only a subscriber may mark it.
+TEST_F(ChatBrokerTest, AChannelPublishesItsSubscribersOnceMarked) {
+    Member& a = online("A");
+    EXPECT_TRUE(a.client->PublishSubscribers(team));
+    EXPECT_EQ(a.client->Subscribers(team), std::set<std::string>{"Aname"});
+    Member& b = online("B");
+    serviceAll();
+    EXPECT_EQ(a.ear.comings, std::vector<std::string>{"+Bname"});
+    EXPECT_EQ(a.client->Subscribers(team), (std::set<std::string>{"Aname", "Bname"}));
+    b.client->Unsubscribe({team});
+    serviceAll();
+    EXPECT_EQ(a.ear.comings, (std::vector<std::string>{"+Bname", "-Bname"}));
+    EXPECT_EQ(a.client->Subscribers(team), std::set<std::string>{"Aname"});
+    Member& c = online("C");
+    EXPECT_FALSE(c.client->PublishSubscribers(team)) << "not subscribed";
 }
 
 TEST_F(ChatBrokerTest, ReconnectingKeepsOneConnection) {

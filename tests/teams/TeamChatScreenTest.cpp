@@ -282,6 +282,11 @@ TEST_F(TeamChatScreenTest, TheKeyboardSendsTheLineInThePlayersName) {
         pf->currentMember.setChatEnabled(c.chatOn);
         screen->ChatButtonClick();
         EXPECT_EQ(screen->disableTextObj->activeSelf(), !c.chatOn);
+        if (!c.chatOn) {
+            auto* notice = screen->disableTextObj->GetChild(0)->GetComponent<engine::Animator>();
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->GetBool("IsGo"));
+        }
         if (c.chatOn) {
             ASSERT_NE(engine::TouchKeyboard::current(), nullptr);
             engine::TouchKeyboard::current()->finish(c.typed);
@@ -297,7 +302,8 @@ TEST_F(TeamChatScreenTest, TheKeyboardSendsTheLineInThePlayersName) {
             EXPECT_EQ(item->senderName, "Ada");
             EXPECT_EQ(item->senderPlayfabId, "E1");
         }
-        frames(70);  // the chat-off notice hides again
+        frames(70);  // the chat-off notice hides 1.02 s after the press
+        EXPECT_FALSE(screen->disableTextObj->activeSelf());
     }
 }
 

@@ -3,6 +3,7 @@
 // on a refusal, the pickers, the letter notice, and the chain's data objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,42 @@ TEST_F(TeamCreateTest, TheLetterNoticeStaysUntilAFullWhileAfterTheLastDroppedCha
     EXPECT_TRUE(notice->activeSelf());
     seconds(0.15);
     EXPECT_FALSE(notice->activeSelf());
+}
+
+// Both letter notices stand on the screen's middle line at the field's height
+// in the world, wherever the field sits in the tree: the dropped character's
+// at that height as its depth too, the typing hint's at the field's own depth.
+TEST_F(TeamCreateTest, TheLetterNoticesStandAtTheFieldsHeightInTheWorld) {
+    engine::GameObject* field = ui->groupName->gameObject();
+    engine::GameObject* holder = e.scene().CreateObject("FieldHolder", ui->createGroupScreen.get());
+    holder->transform.localPosition = {30, 250, 0};
+    field->SetParent(holder);  // keeps its local place, so it stands 250 higher in the world
+    field->transform.localPosition.z = 7;
+    const engine::Vector3 at = field->position();
+    ASSERT_NE(at.y, field->transform.localPosition.y);
+    engine::GameObject* notice = ui->NotificationObj.get();
+    auto* animator = notice->GetChild(0)->GetComponent<engine::Animator>();
+    struct Case {
+        const char* what;
+        std::function<void()> type;
+        float depth;
+    } cases[] = {
+        {"a dropped digit", [&] { ui->groupName->type("1"); }, at.y},
+        {"a lower-case first letter", [&] { ui->groupName->text("a"); }, at.z},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->groupName->text("");
+        notice->SetActive(false);
+        notice->setPosition({0, 0, 0});
+        animator->SetBool("IsGo", false);
+        c.type();
+        EXPECT_TRUE(notice->activeSelf());
+        EXPECT_FLOAT_EQ(notice->position().x, engine::Screen::width() / 2.0f);
+        EXPECT_FLOAT_EQ(notice->position().y, at.y);
+        EXPECT_FLOAT_EQ(notice->position().z, c.depth);
+        EXPECT_TRUE(animator->GetBool("IsGo"));
+    }
 }
 
 TEST_F(TeamCreateTest, TheChainWritesTheThreeObjectsInOrderASecondApart) {

@@ -291,6 +291,10 @@ TEST_F(TeamFunctionsTest, LifeGiftsFollowTheirRules) {
          }, "M", "consumeLife", [](auto&) { return engine::Json::object(); }, false},
         {"removing a message one does not have", [&](auto& t) { asked(t); gift("S")(t); }, "S", "removeUserLifeMessage",
          [](auto&) { return engine::Json{{"messageNumber", 1}}; }, false},
+        {"removing a message no claim took", [&](auto& t) { asked(t); gift("S")(t); }, "M", "removeUserLifeMessage",
+         [](auto&) { return engine::Json{{"messageNumber", 1}}; }, false},
+        {"claiming a message number not given yet", [&](auto& t) { asked(t); gift("S")(t); }, "M", "consumeLife",
+         [](auto&) { return engine::Json{{"messageNumber", 2}}; }, false},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -329,6 +333,32 @@ TEST_F(TeamFunctionsTest, AGiftBecomesAMessageInTheGiversNameAndOneClaim) {
     // The giver's help is counted once.
     ok("S", "AddPlayerHelp", {{"GroupId", team}});
     EXPECT_FALSE(call("S", "AddPlayerHelp", {{"GroupId", team}}).hasResult());
+}
+
+// A claim names its message, so that a claim or a removal whose answer was
+// lost can go again: each repeat answers as the first did and changes nothing.
+TEST_F(TeamFunctionsTest, AClaimOrRemovalSentAgainAnswersAsTheFirstAndChangesNothing) {
+    world("again");
+    ok("M", "createLifeRequest", {{"groupID", team}, {"myGroupName", ""}});
+    ok("S", "awardLife", {{"ToPlayerID", master("M")}, {"OtherPlayerUsername", ""}, {"GroupID", team}});
+    ok("L", "awardLife", {{"ToPlayerID", master("M")}, {"OtherPlayerUsername", ""}, {"GroupID", team}});
+    const engine::Json first{{"messageNumber", 1}};
+    for (const char* step : {"consumeLife", "consumeLife", "removeUserLifeMessage"}) ok("M", step, first);
+    const std::string after = state();
+    for (const char* step : {"removeUserLifeMessage", "consumeLife"}) {
+        SCOPED_TRACE(step);
+        auto r = call("M", step, first);
+        ASSERT_TRUE(r.hasResult()) << r.errorMessage;
+        EXPECT_EQ(state(), after);
+    }
+    auto left = call("M", "getUserLifeMessages", engine::Json::object());
+    ASSERT_TRUE(left.hasResult());
+    EXPECT_EQ(*left.functionResult, (engine::Json{{"messages", {{{"senderName", "Lname"}, {"message", "sent you a life!"},
+                                                                 {"messageNumber", 2}}}}}))
+        << "the other gift is still there, unclaimed";
+    // A claim without a name takes that other one, once.
+    ok("M", "consumeLife", engine::Json::object());
+    EXPECT_FALSE(call("M", "consumeLife", engine::Json::object()).hasResult());
 }
 
 // What the accepted calls leave behind.
@@ -372,7 +402,11 @@ TEST_F(TeamFunctionsTest, TheTeamsRecordsFollowItsMembers) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ((*list.functionResult)["Members"][0]["Members"][0]["Key"]["Id"], "title");
 
-    // A help counts once for each gift the server recorded.
+    // A help counts once for each gift the server recorded; the row shows the
+    // member's level, which follows its saved progress at level 7.
+    srv().withStore([&](server::Store& s) {
+        s.setData(master("M"), server::DataSpace::User, "GameData", R"({"LevelReached":6})");
+    });
     ok("M", "SetPlayerLevel", {{"level", 7}});
     srv().withStore([&](server::Store& s) {
         auto p = s.findPlayer(master("M"));

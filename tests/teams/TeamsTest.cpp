@@ -3,12 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/teams/BadWordFinderManager.h"
 #include "game/teams/ChatManager.h"
 #include "game/teams/ClanSystemController.h"
 #include "game/teams/EditProfileScript.h"
 #include "game/teams/Install.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Texture.h"
 #include "tests/economy/ScriptedBackend.h"
@@ -124,22 +126,57 @@ TEST_F(TeamsTest, PromotionMemberIsOnlyRemembered) {
     EXPECT_TRUE(backend->transport->sentFunctions().empty());
 }
 
+// A member connects, hands the team's names to the service's friend list,
+// goes online, subscribes to the team's channel and, once in, marks it to
+// publish its subscribers; a player in no team connects and subscribes to
+// nothing.
 TEST_F(TeamsTest, ChatConnectsToTheTeamChannel) {
-    chatManager->AuthenticateWithPlayfab("secret-token");
-    ASSERT_TRUE(chatManager->chatClient);
-    EXPECT_EQ(chatManager->chatClient->ChatRegion, "EU");
-    EXPECT_EQ(chatManager->GroupName, "G1");
-    frames();
-    const auto& calls = chat::ChatClient::calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "Connect chat-app 1.0 region=EU user=Ada username=P1");
-    EXPECT_EQ(calls[1], "Status 2");  // online before the subscription
-    EXPECT_EQ(calls[2], "Subscribe G1");
-    for (const auto& c : calls) EXPECT_EQ(c.find("secret-token"), std::string::npos);
-    auto sent = backend->functions();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent[0].first, "DownloadMessagesFromSharedGroupObject");
-    EXPECT_EQ(sent[0].second, R"({"SharedGroupId":"G1"})");
+    clan->playFabClanData.groupMembers.groupMembers = {MemberData("E1", "Ada", 3, 0), MemberData("E2", "Bo", 3, 0)};
+    const std::string connect = "Connect chat-app 1.0 region=EU user=Ada username=P1";
+    struct Case {
+        const char* what;
+        bool inTeam;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"a member", true,
+         {connect, "AddFriends Ada,Bo", "Status 2", "Subscribe G1", "Status 2", "PublishSubscribers G1", "Status 2"}},
+        {"a player in no team", false, {connect}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chatManager->chatClient.reset();  // each case connects afresh
+        chat::ChatClient::resetRecord();
+        backend->transport->clearSentRequests();
+        Key player = me;
+        if (!c.inTeam) player.MemberGroup.reset();
+        chatManager->neighbours.CurrentMember = [&player] { return &player; };
+        chatManager->AuthenticateWithPlayfab("secret-token");
+        ASSERT_TRUE(chatManager->chatClient);
+        EXPECT_EQ(chatManager->chatClient->ChatRegion, "EU");
+        EXPECT_EQ(chatManager->GroupName, c.inTeam ? "G1" : "");
+        frames();
+        EXPECT_EQ(chat::ChatClient::calls(), c.calls);
+        for (const auto& call : chat::ChatClient::calls()) EXPECT_EQ(call.find("secret-token"), std::string::npos);
+        auto sent = backend->functions();
+        ASSERT_EQ(sent.size(), c.inTeam ? 1u : 0u);
+        if (c.inTeam) {
+            EXPECT_EQ(sent[0].first, "DownloadMessagesFromSharedGroupObject");
+            EXPECT_EQ(sent[0].second, R"({"SharedGroupId":"G1"})");
+            EXPECT_EQ(chatManager->friends().size(), 2u);
+        }
+    }
+    chatManager->neighbours.CurrentMember = [this] { return &me; };
+}
+
+// A chat record carries the device's UTC time of its making, whatever stamp
+// its maker hands in.
+TEST_F(TeamsTest, AChatRecordIsStampedWithTheUtcTimeOfItsMaking) {
+    const auto utc = engine::DateTime::fromCivil(2026, 3, 1, 12);
+    engine::DeviceClock::set(utc, 5 * 3600);
+    MessageItem item(false, "Ada", "hi", "E1", "01/01/2000 00:00:00");
+    EXPECT_EQ(item.messageTimestampstr, utc.text());
+    EXPECT_NE(item.messageTimestampstr, engine::DeviceClock::nowLocal().text());
+    engine::DeviceClock::reset();
 }
 
 // The server writes the team's notices where the change happens: the chat
@@ -225,6 +262,27 @@ TEST(KeyRecordTest, JsonKeepsTheFieldOrder) {
     EXPECT_FALSE(back->MemberPersonalData);
     ASSERT_TRUE(back->MemberRole);
     EXPECT_EQ(back->MemberRole->RoleId, "leader");
+}
+
+// Read from text, a member record takes no constructor defaults: a key the
+// text lacks stays 0, false or empty, alone or inside a Key.
+TEST(KeyRecordTest, AMemberRecordReadFromTextLeavesMissingKeysAtZero) {
+    const std::string partial = R"({"ID":"x"})";
+    auto alone = engine::fromJsonText<MemberData>(partial);
+    auto key = engine::fromJsonText<Key>(R"({"Id":"E9","MemberPersonalData":)" + partial + "}");
+    ASSERT_TRUE(alone && key && key->MemberPersonalData);
+    for (const MemberData* m : {&*alone, &*key->MemberPersonalData}) {
+        EXPECT_EQ(m->ID, "x");
+        EXPECT_EQ(m->Level, 0);
+        EXPECT_EQ(m->RequiredExperience, 0);
+        EXPECT_FALSE(m->ChatEnabled);
+        EXPECT_EQ(m->GroupUsername, "");
+    }
+    auto full = engine::fromJsonText<MemberData>(
+        R"({"ID":"y","Level":4,"RequiredExperience":80,"GroupUsername":"Bo","ChatEnabled":true})");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->RequiredExperience, 80);
+    EXPECT_TRUE(full->ChatEnabled);
 }
 
 // ---- the online screens' controller: team tabs and name checks ----

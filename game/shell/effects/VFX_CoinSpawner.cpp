@@ -1,13 +1,12 @@
 #include "game/shell/effects/VFX_CoinSpawner.h"
 
+#include "game/common/DebugKeys.h"
 #include "game/shell/effects/VFX_RewardsAttractor.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 
 using engine::Log;
 
 VFX_CoinSpawner* VFX_CoinSpawner::Instance = nullptr;
-bool VFX_CoinSpawner::debugKeys = false;
 VFX_EnergySpawner* VFX_EnergySpawner::Instance = nullptr;
 VFX_StarBoxSpawner* VFX_StarBoxSpawner::Instance = nullptr;
 
@@ -50,7 +49,7 @@ void VFX_CoinSpawner::SpawnCoins(const std::string& rewardValue) {
 }
 
 void VFX_CoinSpawner::Update() {
-    if (debugKeys && engine::Input::GetKey(engine::KeyCode::PageDown)) SpawnCoins(value);
+    if (debugkeys::held(engine::KeyCode::PageDown)) SpawnCoins(value);
 }
 
 // ---- energy: the coin spawner's behaviour under its own instance ----
@@ -75,8 +74,7 @@ void VFX_CollectionSpawner::SpawnStars(const engine::SpritePtr& rewardItem) {
 }
 
 void VFX_CollectionSpawner::Update() {
-    if (debugKeys() && engine::Input::GetKey(engine::KeyCode::PageDown))
-        SpawnStars(RewardItem ? RewardItem->sprite : nullptr);
+    if (debugkeys::held(engine::KeyCode::PageDown)) SpawnStars(RewardItem ? RewardItem->sprite : nullptr);
 }
 
 // ---- the star box ----
@@ -121,5 +119,5 @@ engine::Routine VFX_StarBoxSpawner::CloseBox() {
 }
 
 void VFX_StarBoxSpawner::Update() {
-    if (VFX_CoinSpawner::debugKeys && engine::Input::GetKey(engine::KeyCode::PageUp)) SpawnStars(particlecount);
+    if (debugkeys::held(engine::KeyCode::PageUp)) SpawnStars(particlecount);
 }

@@ -3,8 +3,8 @@
 // an item picture or a box animation. Each keeps its own single instance.
 //
 // The debug keys (PageDown: the coin, energy and collection spawners;
-// PageUp: the star box) act only while `debugKeys` is on, which the program
-// sets with its developer option.
+// PageUp: the star box) act only with the developer shortcuts on
+// (game/common/DebugKeys.h).
 #include <string>
 
 #include "platform/engine/Object.h"
@@ -17,7 +17,6 @@ class VFX_RewardsAttractor;
 class VFX_CoinSpawner : public engine::Behaviour {
 public:
     static VFX_CoinSpawner* Instance;
-    static bool debugKeys;
     ~VFX_CoinSpawner() override;
 
     engine::Handle<engine::ParticleSystem> startVFX;
@@ -44,7 +43,6 @@ protected:
 
 class VFX_CollectionSpawner : public engine::Behaviour {
 public:
-    static bool& debugKeys() { return VFX_CoinSpawner::debugKeys; }
     VFX_CollectionSpawner* Instance = nullptr;
 
     engine::Handle<engine::ParticleSystem> startVFX;

@@ -3,6 +3,14 @@
 #include "game/shell/SoundManager.h"
 #include "platform/engine/Log.h"
 
+SpecialButton* SpecialButton::AddTo(engine::GameObject* g, engine::AudioClipPtr pressed, engine::AudioClipPtr rollover) {
+    g->AddComponent<engine::AudioSource>()->playOnAwake = false;
+    auto* sounds = g->AddComponent<ButtonSoundSet>();
+    sounds->pressedSound = std::move(pressed);
+    sounds->rolloverSound = std::move(rollover);
+    return g->AddComponent<SpecialButton>();
+}
+
 void SpecialButton::Awake() {
     engine::Button::Awake();
     audioSource = gameObject()->GetComponent<engine::AudioSource>();

@@ -25,6 +25,9 @@ public:
     engine::Handle<engine::AudioSource> audioSource;
     engine::Handle<ButtonSoundSet> buttonSounds;
 
+    // A sounding button on `g`, with the audio source and the sound set it plays.
+    static SpecialButton* AddTo(engine::GameObject* g, engine::AudioClipPtr pressed, engine::AudioClipPtr rollover);
+
     void OnPointerClick() override;
     void OnPointerUp() override;
     void OnPointerEnter() override;
