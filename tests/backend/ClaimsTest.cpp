@@ -364,7 +364,9 @@ TEST_F(ClaimsTest, AChangeOfTeamBringsNoSecondChestInAPeriod) {
     EXPECT_FALSE(hopper.call("ClaimTeamEventChest", Json{{"groupId", b}}));
     EXPECT_EQ(coins(hopper), before + server::kTeamEventChestCoins);
 
-    srv->clock().set(claimDay().addDays(7));  // the next period
+    srv->clock().set(claimDay().addDays(7));  // the next period, a week's sessions later
+    second = login("second-leader");
+    hopper = login("hopper");
     for (int i = 0; i < server::kTeamEventTargetStars / 3; ++i) {
         playRound(second);
         ASSERT_TRUE(second.call("addValueToPersonalTournament", Json{{"StarsToAdd", 3}}));
