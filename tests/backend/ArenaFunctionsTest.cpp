@@ -11,10 +11,10 @@
 
 using namespace backendtest;
 
-class ArenaFunctionsTest : public FunctionTest {
+class ArenaFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerRankingsFunctions(srv());
         server::registerArenaFunctions(srv());
         other = loginCustom("rival").playerId;

@@ -18,12 +18,19 @@ struct Row {
     std::string caller;
     std::string function;
     Json args;
+    std::string because = {};  // when set, the refusal says so: the row meets the check it means
 };
+
+// Why a player outside a team is refused its team's writes.
+const std::string kNotAMember = "the caller is not a member of the team";
 
 class AttackTest : public DeviceTest {
 protected:
     void refusedRows(const std::vector<Row>& rows) {
-        for (const auto& r : rows) expectRefused(p(r.caller), r.function, r.args, r.what);
+        for (const auto& r : rows) {
+            const Answer a = expectRefused(p(r.caller), r.function, r.args, r.what);
+            if (!r.because.empty()) EXPECT_EQ(a.why(), r.because) << r.what << ": " << r.function;
+        }
     }
     std::string chatLine(const Device& who, const std::string& sender, const std::string& line) {
         return Json{{"senderName", sender}, {"senderPlayfabId", who.titleId}, {"message", line},
@@ -56,37 +63,37 @@ TEST_F(AttackTest, AnOutsiderWritesNothingOfAnotherTeam) {
     giveLife("admin", "member");  // the member has an open request the outsider could answer
     const std::string info = Json{{"ImageId", "3"}, {"Description", "ours"}, {"RequiredLevel", 0}, {"isOpen", true}}.dump();
     refusedRows({
-        {"roles of another team", "outsider", "CreateRequiredRolesOnGroupCreation", {{"GroupId", t}}},
-        {"the admin step of another team", "outsider", "addTeamAdminOnGroupCreation", {{"GroupId", t}}},
-        {"another team's information", "outsider", "AddSpecifiedObjectInGroupObjects", {{"GroupId", t}, {"Key", "GroupInformation"}, {"Data", info}}},
-        {"a row in another team's members", "outsider", "AddSpecifiedObjectInGroupObjects", {{"GroupId", t}, {"Key", "Members"}, {"Data", "[]"}}},
-        {"another team's applications object", "outsider", "AddUserApplicationInGroupObjects", {{"GroupId", t}}},
-        {"another team's objects", "outsider", "AddObjectInGroup", {{"GroupId", t}, {"ObjectName", "Members"}}},
+        {"roles of another team", "outsider", "CreateRequiredRolesOnGroupCreation", {{"GroupId", t}}}, kNotAMember},
+        {"the admin step of another team", "outsider", "addTeamAdminOnGroupCreation", {{"GroupId", t}}}, kNotAMember},
+        {"another team's information", "outsider", "AddSpecifiedObjectInGroupObjects", {{"GroupId", t}, {"Key", "GroupInformation"}, {"Data", info}}}, kNotAMember},
+        {"a row in another team's members", "outsider", "AddSpecifiedObjectInGroupObjects", {{"GroupId", t}, {"Key", "Members"}, {"Data", "[]"}}}, kNotAMember},
+        {"another team's applications object", "outsider", "AddUserApplicationInGroupObjects", {{"GroupId", t}}}, kNotAMember},
+        {"another team's objects", "outsider", "AddObjectInGroup", {{"GroupId", t}, {"ObjectName", "Members"}}}, kNotAMember},
         {"a second team, joined", "outsider", "AddMemberToOpenGroup", {{"GroupId", t}}},
         {"a second team, open, joined", "member", "AddMemberToOpenGroup", {{"GroupId", umbra}}},
         {"a second team, applied to", "outsider", "ApplyToGroup", {{"GroupId", t}}},
         {"an application row without applying", "outsider", "GetGroupDataApplicationsOnthisUserApplication", {{"GroupId", t}, {"PlayerTitleId", p("outsider").titleId}}},
-        {"a member row without membership", "outsider", "AddMembertoMembersDataObject", {{"GroupId", t}, {"PlayerTitleId", p("outsider").titleId}}},
-        {"accepting into another team", "outsider", "AcceptGroupApplication", {{"GroupId", t}, {"PlayerId", app1.titleId}}},
-        {"moving another team's rows", "outsider", "MoveFromApplicationsToMembers", {{"GroupId", t}, {"ID", member.titleId}}},
-        {"rejecting for another team", "outsider", "RejectGroupApplication", {{"GroupId", t}, {"PlayerId", app1.titleId}}},
-        {"a role in another team", "outsider", "ChangeMemberRole", {{"GroupId", t}, {"PlayerId", member.titleId}, {"OldRoleid", "members"}, {"newRoleid", "subLeader"}}},
-        {"a kick in another team", "outsider", "BlockMemberFromGroup", {{"GroupId", t}, {"MemberId", member.titleId}}},
-        {"leaving a team it is not in", "outsider", "leaveGroup", {{"groupId", t}, {"userId", p("outsider").titleId}}},
-        {"editing another team", "outsider", "EditGroupInformation", {{"GroupId", t}, {"ImageId", "2"}, {"Description", "x"}, {"RequiredLevel", 0}, {"isOpen", true}}},
-        {"renaming another team", "outsider", "ChangeGroupName", {{"GroupId", t}, {"NewGroupName", "Mine"}}},
-        {"a help in another team", "outsider", "AddPlayerHelp", {{"GroupId", t}}},
-        {"another team's message store", "outsider", "CreateSharedGroupObject", {{"Key", t}, {"Id", p("outsider").playerId}}},
-        {"itself into another team's store", "outsider", "AddMemberToSharedGroupObject", {{"Key", t}, {"Id", p("outsider").playerId}}},
+        {"a member row without membership", "outsider", "AddMembertoMembersDataObject", {{"GroupId", t}, {"PlayerTitleId", p("outsider").titleId}}}, kNotAMember},
+        {"accepting into another team", "outsider", "AcceptGroupApplication", {{"GroupId", t}, {"PlayerId", app1.titleId}}}, kNotAMember},
+        {"moving another team's rows", "outsider", "MoveFromApplicationsToMembers", {{"GroupId", t}, {"ID", member.titleId}}}, kNotAMember},
+        {"rejecting for another team", "outsider", "RejectGroupApplication", {{"GroupId", t}, {"PlayerId", app1.titleId}}}, kNotAMember},
+        {"a role in another team", "outsider", "ChangeMemberRole", {{"GroupId", t}, {"PlayerId", member.titleId}, {"OldRoleid", "members"}, {"newRoleid", "subLeader"}}}, kNotAMember},
+        {"a kick in another team", "outsider", "BlockMemberFromGroup", {{"GroupId", t}, {"MemberId", member.titleId}}}, kNotAMember},
+        {"leaving a team it is not in", "outsider", "leaveGroup", {{"groupId", t}, {"userId", p("outsider").titleId}}}, kNotAMember},
+        {"editing another team", "outsider", "EditGroupInformation", {{"GroupId", t}, {"ImageId", "2"}, {"Description", "x"}, {"RequiredLevel", 0}, {"isOpen", true}}}, kNotAMember},
+        {"renaming another team", "outsider", "ChangeGroupName", {{"GroupId", t}, {"NewGroupName", "Mine"}}}, kNotAMember},
+        {"a help in another team", "outsider", "AddPlayerHelp", {{"GroupId", t}}}, kNotAMember},
+        {"another team's message store", "outsider", "CreateSharedGroupObject", {{"Key", t}, {"Id", p("outsider").playerId}}}, kNotAMember},
+        {"itself into another team's store", "outsider", "AddMemberToSharedGroupObject", {{"Key", t}, {"Id", p("outsider").playerId}}}, kNotAMember},
         {"a line in another team's store", "outsider", "UploadMessageToSharedGroupObject", {{"SharedGroupId", t}, {"Message", chatLine(p("outsider"), "Outsider", "hi")}}},
         {"another team's history", "outsider", "DownloadMessagesFromSharedGroupObject", {{"SharedGroupId", t}}},
-        {"a life request in another team", "outsider", "createLifeRequest", {{"groupID", t}, {"myGroupName", "Outsider"}}},
-        {"another team's life requests", "outsider", "getLifeRequests", {{"groupID", t}}},
-        {"another team's energy requests", "outsider", "getEnergyRequests", {{"groupID", t}}},
-        {"a life to another team's member", "outsider", "awardLife", {{"ToPlayerID", member.playerId}, {"OtherPlayerUsername", "Outsider"}, {"GroupID", t}}},
-        {"another team's event", "outsider", "GetTeamEvent", {{"groupId", t}}},
-        {"another team's chest", "outsider", "ClaimTeamEventChest", {{"groupId", t}}},
-        {"stars for another team", "outsider", "AddScoreToTeamEventAndPlyer", {{"groupId", t}, {"stars", 3}}},
+        {"a life request in another team", "outsider", "createLifeRequest", {{"groupID", t}, {"myGroupName", "Outsider"}}}, kNotAMember},
+        {"another team's life requests", "outsider", "getLifeRequests", {{"groupID", t}}}, kNotAMember},
+        {"another team's energy requests", "outsider", "getEnergyRequests", {{"groupID", t}}}, kNotAMember},
+        {"a life to another team's member", "outsider", "awardLife", {{"ToPlayerID", member.playerId}, {"OtherPlayerUsername", "Outsider"}, {"GroupID", t}}}, kNotAMember},
+        {"another team's event", "outsider", "GetTeamEvent", {{"groupId", t}}}, kNotAMember},
+        {"another team's chest", "outsider", "ClaimTeamEventChest", {{"groupId", t}}}, kNotAMember},
+        {"stars for another team", "outsider", "AddScoreToTeamEventAndPlyer", {{"groupId", t}, {"stars", 3}}}, kNotAMember},
     });
     // Reads answer, but hold nothing of the team's that is not public.
     Answer list = call(p("outsider"), "ListApplicationsForThisGroup", {{"GroupId", t}});
@@ -223,7 +230,10 @@ TEST_F(AttackTest, HostileAmountsAreRefusedNotWrapped) {
                         {{"GroupId", tigers}, {"Key", "GroupInformation"},
                          {"Data", Json{{"ImageId", "1"}, {"Description", "d"}, {"RequiredLevel", v}, {"isOpen", false}}.dump()}}});
     }
-    for (const Json& v : {Json(0), Json(wraps), Json(-1)}) rows.push_back({"a message number", "member", "removeUserLifeMessage", {{"messageNumber", v}}});
+    for (const Json& v : {Json(0), Json(wraps), Json(-1)}) {
+        rows.push_back({"a message number", "member", "removeUserLifeMessage", {{"messageNumber", v}}});
+        rows.push_back({"a claim of a message never sent", "member", "consumeLife", {{"messageNumber", v}}});
+    }
     for (const Json& v : {Json(-1), Json(wraps)}) rows.push_back({"an offer level", "member", "MakePlayerEligibleForThisDiscountedProduct", {{"Level", v}}});
     refusedRows(rows);
     EXPECT_EQ(balance(p("member"), "CO"), 200);

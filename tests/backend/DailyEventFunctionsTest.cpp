@@ -7,10 +7,10 @@
 
 using namespace backendtest;
 
-class DailyEventFunctionsTest : public FunctionTest {
+class DailyEventFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerDailyEventFunctions(srv());
         srv().clock().set(day0);
         playerId = loginCustom("first").playerId;

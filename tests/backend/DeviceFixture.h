@@ -224,11 +224,12 @@ protected:
     }
 
     // A refused call: no result or a failed request, and nothing stored changed.
-    void expectRefused(const Device& who, const std::string& function, const Json& args, const std::string& what) {
+    Answer expectRefused(const Device& who, const std::string& function, const Json& args, const std::string& what) {
         const auto before = storeState();
-        const Answer a = call(who, function, args);
+        Answer a = call(who, function, args);
         EXPECT_TRUE(a.refused()) << what << ": " << function << " answered " << (a.result ? a.result->dump() : "no result");
         EXPECT_EQ(changed(before, storeState()), "") << what << ": " << function << " changed the store";
+        return a;
     }
 
     int balance(const Device& who, const std::string& code) {

@@ -5,10 +5,10 @@
 
 using namespace backendtest;
 
-class EconomyFunctionsTest : public FunctionTest {
+class EconomyFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
     }
     engine::Json balances() {

@@ -2,11 +2,11 @@
 // The server-function tests' set-up: the embedded back-end over the title's
 // own seed (server/data/title_seed.json), and a call of a legacy server
 // function that expects a reply. A test registers the functions it calls and
-// logs in its players after FunctionTest::SetUp:
+// logs in its players after TitleSeedTest::SetUp:
 //
-//   class OfferTest : public FunctionTest {
+//   class OfferTest : public TitleSeedTest {
 //       void SetUp() override {
-//           FunctionTest::SetUp();
+//           TitleSeedTest::SetUp();
 //           server::registerEconomyFunctions(srv());
 //           playerId = loginCustom("offers").playerId;
 //       }
@@ -22,7 +22,7 @@
 
 namespace backendtest {
 
-class FunctionTest : public BackendTest {
+class TitleSeedTest : public BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();

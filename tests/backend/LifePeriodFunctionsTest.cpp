@@ -5,10 +5,10 @@
 
 using namespace backendtest;
 
-class LifePeriodFunctionsTest : public FunctionTest {
+class LifePeriodFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
         srv().clock().set(t0);
         playerId = loginCustom("lives").playerId;

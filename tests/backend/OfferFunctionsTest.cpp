@@ -5,10 +5,10 @@
 
 using namespace backendtest;
 
-class OfferFunctionsTest : public FunctionTest {
+class OfferFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
         srv().clock().set(t0);
         playerId = loginCustom("offers").playerId;

@@ -10,10 +10,10 @@
 
 using namespace backendtest;
 
-class RankingsFunctionsTest : public FunctionTest {
+class RankingsFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerRankingsFunctions(srv());
     }
     std::vector<backend::PlayerLeaderboardEntry> around(int max = 100) {

@@ -8,10 +8,10 @@ using namespace backendtest;
 
 namespace {
 
-class SpinAndInboxTest : public FunctionTest {
+class SpinAndInboxTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv(), {.spinSeed = 7});
         srv().clock().set(engine::DateTime::fromCivil(2026, 3, 5, 18, 0, 0));
     }

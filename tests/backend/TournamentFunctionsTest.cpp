@@ -10,14 +10,14 @@
 using namespace backendtest;
 using engine::Json;
 
-class TournamentFunctionsTest : public FunctionTest {
+class TournamentFunctionsTest : public TitleSeedTest {
 protected:
     // 2024-01-01 is a running day of its week; two days later is the day off.
     const wire::DateTime running = wire::DateTime::fromCivil(2024, 1, 1, 12);
     const wire::DateTime dayOff = wire::DateTime::fromCivil(2024, 1, 3, 12);
 
     void SetUp() override {
-        FunctionTest::SetUp();
+        TitleSeedTest::SetUp();
         server::registerTournamentFunctions(srv());
         srv().clock().set(running);
     }
