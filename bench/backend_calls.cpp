@@ -40,7 +40,7 @@ struct Rig {
         done = false;
         backend::UpdateUserDataRequest up;
         up.data = {{"GameData", R"({"LevelReached":12,"Coin":340})"}};
-        be->client().updateUserData(up, [&](const backend::EmptyResult&) { done = true; }, nullptr);
+        be->client().updateUserData(up, [&](const backend::UpdateUserDataResult&) { done = true; }, nullptr);
         pumpUntil(done);
     }
     ~Rig() {

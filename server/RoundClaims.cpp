@@ -43,7 +43,8 @@ Json roundRecord(Store& store, const std::string& playerId) {
     if (!stored) return round;
     for (const char* key : {"opponent", "result"})
         if (auto v = stored->find(key); v != stored->end() && v->is_string()) round[key] = *v;
-    if (auto v = stored->find("opened"); v != stored->end() && v->is_number_integer()) round["opened"] = *v;
+    for (const char* key : {"opened", "levelAt"})
+        if (auto v = stored->find(key); v != stored->end() && v->is_number_integer()) round[key] = *v;
     if (auto v = stored->find("taken"); v != stored->end() && v->is_object())
         for (auto& [name, n] : v->items())
             if (n.is_number_integer()) round["taken"][name] = n;
@@ -57,9 +58,15 @@ void storeRound(Store& store, const std::string& playerId, const Json& round) {
     store.setData(playerId, DataSpace::ReadOnly, kRoundKey, round.dump(), Permission::Private);
 }
 
+// A round's record keeps the hour's rounds and the time of the last level step.
+Json keptOf(const Json& before, Json round) {
+    round["recent"] = before["recent"];
+    if (before.contains("levelAt")) round["levelAt"] = before["levelAt"];
+    return round;
+}
+
 Json freshRound(const Json& before, const std::string& opponent, DateTime now) {
-    return Json{{"opponent", opponent}, {"result", ""}, {"opened", now.seconds}, {"taken", Json::object()},
-                {"recent", before["recent"]}};
+    return keptOf(before, Json{{"opponent", opponent}, {"result", ""}, {"opened", now.seconds}, {"taken", Json::object()}});
 }
 
 // A whole number field of a record, read wide; nullopt when it is not one.
@@ -119,8 +126,46 @@ int claimLevel(FunctionContext& ctx, int level, int maxLevel) {
     if (level <= stored) return level;
     if (stored >= maxLevel) return std::min(level, stored);
     takeClaim(ctx, RoundClaim::Level);
+    Json round = roundRecord(ctx.store, ctx.playerId);
+    round["levelAt"] = ctx.now.seconds;
+    storeRound(ctx.store, ctx.playerId, round);
     return std::min({level, stored + 1, maxLevel});
 }
+
+namespace {
+
+// The level steps the time since the caller's last one holds.
+int paceAllows(FunctionContext& ctx) {
+    Json round = roundRecord(ctx.store, ctx.playerId);
+    const auto since = wholeField(round, "levelAt");
+    if (!since) {
+        // A record from before the pace was kept: it starts now.
+        round["levelAt"] = ctx.now.seconds;
+        storeRound(ctx.store, ctx.playerId, round);
+        return 0;
+    }
+    std::int64_t inHour = 0;
+    for (const Json& t : round["recent"])
+        if (ctx.now.seconds - t.get<std::int64_t>() < kHour) ++inHour;
+    const std::int64_t room = std::max<std::int64_t>(0, kRoundsPerHour - inHour);
+    const std::int64_t steps = std::max<std::int64_t>(0, (ctx.now.seconds - *since) / kRoundSecondsAtLeast);
+    return clampToInt(std::min(steps, room));
+}
+
+// Takes `steps` paced level steps: each one of the hour's rounds.
+void takePace(FunctionContext& ctx, int steps) {
+    if (steps <= 0) return;
+    Json round = roundRecord(ctx.store, ctx.playerId);
+    Json recent = Json::array();
+    for (const Json& t : round["recent"])
+        if (ctx.now.seconds - t.get<std::int64_t>() < kHour) recent.push_back(t);
+    for (int i = 0; i < steps; ++i) recent.push_back(ctx.now.seconds);
+    round["recent"] = std::move(recent);
+    round["levelAt"] = ctx.now.seconds;
+    storeRound(ctx.store, ctx.playerId, round);
+}
+
+}  // namespace
 
 int catalogueLevels(FunctionContext& ctx) {
     auto data = ctx.store.titleData({kLevelCountKey});
@@ -146,14 +191,15 @@ void reportDuel(FunctionContext& ctx, const std::string& result) {
 
 void closeRound(FunctionContext& ctx) {
     const Json round = roundRecord(ctx.store, ctx.playerId);
-    storeRound(ctx.store, ctx.playerId,
-               Json{{"opponent", ""}, {"result", ""}, {"taken", Json::object()}, {"recent", round["recent"]}});
+    storeRound(ctx.store, ctx.playerId, keptOf(round, Json{{"opponent", ""}, {"result", ""}, {"taken", Json::object()}}));
 }
 
 void registerRoundClaims(Server& server) {
     // The first level is played against a placeholder, with no search.
     server.addNewAccountHook([](Store& store, const Player& p, DateTime now) {
-        storeRound(store, p.playerId, freshRound(roundRecord(store, p.playerId), "", now));
+        Json round = freshRound(roundRecord(store, p.playerId), "", now);
+        round["levelAt"] = now.seconds;
+        storeRound(store, p.playerId, round);
     });
 
     server.setUserDataRule(kProgressKey, [](FunctionContext& ctx, const std::string& value) {
@@ -164,11 +210,25 @@ void registerRoundClaims(Server& server) {
         if (!reached || *reached < 0) throw ApiError(ErrorCode::InvalidParams, "GameData's LevelReached must be a whole number from 0");
         // The index may stand one past the last level: the catalogue is done.
         const int asked = static_cast<int>(std::min<std::int64_t>(*reached, kMostLevels) + 1);
+        const int maxLevel = catalogueLevels(ctx) + 1;
+        const int stored = storedLevel(ctx);
+        // Rounds the server never saw (played while it was out of reach, or
+        // their search's reply lost) stand as far as the time since its last
+        // level step could hold them; the read comes before the round's own
+        // step moves that time.
+        const int pace = asked > stored ? paceAllows(ctx) : 0;
         int granted;
         try {
-            granted = claimLevel(ctx, asked, catalogueLevels(ctx) + 1);
+            granted = claimLevel(ctx, asked, maxLevel);
         } catch (const FunctionFailure&) {
-            granted = storedLevel(ctx);  // no round stands behind more
+            granted = stored;  // no round stands behind more
+        }
+        if (granted < asked) {
+            const int paced = std::min({asked, maxLevel, stored + pace});
+            if (paced > granted) {
+                takePace(ctx, paced - granted);
+                granted = paced;
+            }
         }
         if (granted == asked) return value;
         (*record)["LevelReached"] = granted - 1;

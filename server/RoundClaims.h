@@ -19,7 +19,8 @@
 // The record lives in the caller's read-only data ("PvPDuel"), which no
 // client writes: {"opponent", "result" ("" while open, then "Win" or "Lose"),
 // "opened" (server seconds), "taken" {claim: steps}, "recent" [the server
-// seconds of the rounds claimed within the last hour]}.
+// seconds of the rounds claimed within the last hour], "levelAt" (server
+// seconds of the last level step)}.
 #include <string>
 
 #include "server/Server.h"
@@ -77,8 +78,11 @@ void closeRound(FunctionContext& ctx);
 
 // The first-level round of new accounts and the rule of the saved progress
 // ("GameData" in "UpdateUserData": its level is held as claimLevel holds it,
-// with the catalogue's end as the limit; a record whose level is not a whole
-// number from 0 up is refused).
+// with the catalogue's end as the limit, and beyond it as far as the pace
+// holds: a level for every kRoundSecondsAtLeast since the last level step,
+// within the hour's rounds, so that rounds played while the server was out
+// of reach still count; a record whose level is not a whole number from 0 up
+// is refused).
 void registerRoundClaims(Server& server);
 
 }  // namespace server

@@ -336,14 +336,20 @@ private:
                 require(it->get_ref<const std::string&>().size() <= kMaxDataValueBytes,
                         "a data value may be at most " + std::to_string(kMaxDataValueBytes) + " bytes");
             }
-            for (auto it = data->begin(); it != data->end(); ++it)
-                store().setData(pid, DataSpace::User, it.key(), ruled(pid, it.key(), it->get<std::string>()), perm);
         }
+        Json held = Json::array();
+        if (data != b.end() && !data->is_null())
+            for (auto it = data->begin(); it != data->end(); ++it) {
+                const std::string& sent = it->get_ref<const std::string&>();
+                std::string value = ruled(pid, it.key(), sent);
+                if (value != sent) held.push_back(it.key());
+                store().setData(pid, DataSpace::User, it.key(), value, perm);
+            }
         for (auto& k : removed) store().removeData(pid, DataSpace::User, k);
         // Counted after the call's own writes and removals, inside its transaction.
         require(store().dataKeyCount(pid, DataSpace::User) <= kMaxDataKeysPerPlayer,
                 "a player may keep at most " + std::to_string(kMaxDataKeysPerPlayer) + " data keys");
-        return Json::object();
+        return held.empty() ? Json::object() : Json{{"held", held}};
     }
 
     // The value a key's rule lets through (the value itself for a key without one).

@@ -227,6 +227,8 @@ public:
     void OnDataReceived(const backend::GetUserDataResult& result);
     // Sends the device's progress again while its upload is still pending.
     void RetryProgressUpload();
+    // Sends the progress again after the next pause of the retry schedule.
+    void ScheduleProgressRetry();
     void OnDataNotReceived(const backend::Error& error);
     void EnableChat();
     void DisableChat();

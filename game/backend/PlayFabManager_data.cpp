@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 
 #include "game/backend/PlayFabManager.h"
@@ -224,10 +225,17 @@ void PlayFabManager::SendGameData() {
     int seq = ++gameDataUploadSeq;
     c->updateUserData(
         req,
-        [h = engine::Handle<PlayFabManager>(this), seq](const backend::EmptyResult&) {
-            Log::info("Updated data success");
+        [h = engine::Handle<PlayFabManager>(this), seq](const backend::UpdateUserDataResult& r) {
             auto* self = h.get();
             if (!self || seq != self->gameDataUploadSeq) return;
+            if (std::find(r.held.begin(), r.held.end(), self->GameDataKey) != r.held.end()) {
+                // The back-end took the record but held its level to the rounds it
+                // knows of: the device is still ahead, and tries again later.
+                Log::info("Updated data held back by the back-end");
+                self->ScheduleProgressRetry();
+                return;
+            }
+            Log::info("Updated data success");
             PlayerPrefs::DeleteKey(kUploadPending);
             self->uploadRetryCount = 0;
             self->CancelInvoke("RetryProgressUpload");
@@ -237,11 +245,15 @@ void PlayFabManager::SendGameData() {
             auto* self = h.get();
             // Only the latest upload's failure counts; a later one carries its change too.
             if (!self || seq != self->gameDataUploadSeq) return;
-            const float pause = self->RetryPause(self->uploadRetryCount++);
-            Log::info("the progress upload is tried again in " + std::to_string(static_cast<int>(pause)) + " s");
-            self->CancelInvoke("RetryProgressUpload");
-            self->Invoke("RetryProgressUpload", pause, [self] { self->RetryProgressUpload(); });
+            self->ScheduleProgressRetry();
         });
+}
+
+void PlayFabManager::ScheduleProgressRetry() {
+    const float pause = RetryPause(uploadRetryCount++);
+    Log::info("the progress upload is tried again in " + std::to_string(static_cast<int>(pause)) + " s");
+    CancelInvoke("RetryProgressUpload");
+    Invoke("RetryProgressUpload", pause, [this] { RetryProgressUpload(); });
 }
 
 void PlayFabManager::RetryProgressUpload() {

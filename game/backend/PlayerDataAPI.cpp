@@ -73,7 +73,7 @@ void post(const std::vector<std::string>& keys, PlayerDataAPI::OnSuccess onSucce
         if (auto* e = PlayerDataAPI::Entry(own, key)) request.data[key] = e->value;
     client->updateUserData(
         request,
-        [onSuccess](const backend::EmptyResult&) {
+        [onSuccess](const backend::UpdateUserDataResult&) {
             if (onSuccess) onSuccess();
         },
         [retry](const backend::Error& error) { NetworkMethods::CheckNetworkError(error, retry); });

@@ -339,7 +339,7 @@ void Client::getUserData(const GetUserDataRequest& request, ResultCallback<GetUs
     simple("GetUserData", toJson(request), true, std::move(onSuccess), std::move(onError));
 }
 
-void Client::updateUserData(const UpdateUserDataRequest& request, ResultCallback<EmptyResult> onSuccess,
+void Client::updateUserData(const UpdateUserDataRequest& request, ResultCallback<UpdateUserDataResult> onSuccess,
                             ErrorCallback onError) {
     simple("UpdateUserData", toJson(request), true, std::move(onSuccess), std::move(onError));
 }

@@ -99,7 +99,7 @@ public:
     // ---- data ----
     void getUserData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onSuccess,
                      ErrorCallback onError);
-    void updateUserData(const UpdateUserDataRequest& request, ResultCallback<EmptyResult> onSuccess,
+    void updateUserData(const UpdateUserDataRequest& request, ResultCallback<UpdateUserDataResult> onSuccess,
                         ErrorCallback onError);
     // Read-only data has no client write: server functions alone write it.
     void getUserReadOnlyData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onSuccess,

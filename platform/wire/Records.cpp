@@ -157,6 +157,7 @@ WIRE_RECORD(UserDataRecord, f("value", v.value); f("permission", v.permission); 
 WIRE_RECORD(GetUserDataResult, f("data", v.data);)
 WIRE_RECORD(UpdateUserDataRequest, f("data", v.data); f("keysToRemove", v.keysToRemove);
                f("permission", v.permission);)
+WIRE_RECORD(UpdateUserDataResult, f("held", v.held);)
 WIRE_RECORD(GetTitleDataRequest, f("keys", v.keys);)
 WIRE_RECORD(GetTitleDataResult, f("data", v.data);)
 WIRE_RECORD(GetCatalogItemsRequest, f("catalogVersion", v.catalogVersion);)

@@ -132,6 +132,13 @@ struct UpdateUserDataRequest {
     std::optional<Permission> permission;  // not given: Private
 };
 
+struct UpdateUserDataResult {
+    // Keys whose value the server's rule stored other than it was sent (a
+    // progress record held to the rounds the server knows): the device's copy
+    // is still ahead of the stored one.
+    std::vector<std::string> held;
+};
+
 struct GetTitleDataRequest {
     std::vector<std::string> keys;   // empty: all keys
 };
@@ -300,6 +307,7 @@ WIRE_JSON_PAIR(UpdateAvatarUrlRequest)
 WIRE_JSON_PAIR(GetUserDataRequest)
 WIRE_JSON_PAIR(GetUserDataResult)
 WIRE_JSON_PAIR(UpdateUserDataRequest)
+WIRE_JSON_PAIR(UpdateUserDataResult)
 WIRE_JSON_PAIR(GetTitleDataRequest)
 WIRE_JSON_PAIR(GetTitleDataResult)
 WIRE_JSON_PAIR(GetCatalogItemsRequest)

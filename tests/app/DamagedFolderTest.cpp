@@ -64,7 +64,7 @@ TEST(DamagedFolder, ADamagedBackEndStoreGivesANewAccountTheDevicesProgress) {
     auto game = std::make_unique<Game>(apptest::optionsFor(dir.path));
     ASSERT_TRUE(game->backend().startedFreshStore());
     game->start();
-    const auto told = toastsDuring(*game, 30, [] {
+    const auto told = toastsDuring(*game, 60, [] {
         auto* s = PlayFabManager::Instance;
         return s && !s->PlayFabUserId.empty() && !engine::PlayerPrefs::HasKey(PlayFabManager::kUploadPending);
     });

@@ -113,7 +113,7 @@ TEST_F(ArenaFunctionsTest, RevengeUpdatesFollowTheReportedDuel) {
 
 TEST_F(ArenaFunctionsTest, TicketsAreTheServersOwn) {
     // The device's own copy of the record, written as user data, changes nothing.
-    Reply<backend::EmptyResult> w;
+    Reply<backend::UpdateUserDataResult> w;
     backend::UpdateUserDataRequest up;
     up.data = {{"pvpRevengeData", R"({"maxTicketCount":99,"currentTicketCount":99,"revengeIDs":["X"]})"}};
     client().updateUserData(up, w.ok(), w.fail());

@@ -239,8 +239,9 @@ TEST_F(ClaimsTest, TheProgressRecordsLevelFollowsTheRoundsBehindIt) {
         {"a lower level", 0, R"({"LevelReached":0,"Coin":7})", false, 0},
         {"a level ahead, no round", 0, R"({"LevelReached":5,"Coin":7})", false, 1},
         {"one level ahead, a round", 1, R"({"LevelReached":2,"Coin":7})", false, 2},
-        {"five levels ahead, a round", 1, R"({"LevelReached":6,"Coin":7})", false, 2},
-        {"the largest number, a round", 1, R"({"LevelReached":18446744073709551615,"Coin":7})", false, 2},
+        // A round's minute holds seven levels of play: rounds the server never saw count that far.
+        {"five levels ahead, a round", 1, R"({"LevelReached":6,"Coin":7})", false, 6},
+        {"the largest number, a round", 1, R"({"LevelReached":18446744073709551615,"Coin":7})", false, 8},
         {"no level in it", 0, R"({"Coin":7})", false, std::nullopt},
         {"a negative level", 1, R"({"LevelReached":-1,"Coin":7})", true, std::nullopt},
         {"a level with a fraction", 1, R"({"LevelReached":2.5,"Coin":7})", true, std::nullopt},
@@ -267,6 +268,33 @@ TEST_F(ClaimsTest, TheProgressRecordsLevelFollowsTheRoundsBehindIt) {
         if (c.level) EXPECT_EQ((*kept)["LevelReached"], *c.level);
         else EXPECT_FALSE(kept->contains("LevelReached"));
     }
+}
+
+// Levels played while the server was out of reach go up with the next
+// upload, as far as the time since the last level step holds them and no
+// further than the hour's rounds.
+TEST_F(ClaimsTest, LevelsPlayedOutOfReachStandAsFarAsTheTimeHoldsThem) {
+    srv->withStore([](server::Store& s) { s.setTitleData("LevelCount", "1000"); });
+    Device d = player("offline");  // level 2 stands: its index is 1
+    later(5 * server::kRoundSecondsAtLeast);
+    ASSERT_TRUE(upload(d, R"({"LevelReached":6})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 6);  // five levels in five rounds' time
+    ASSERT_TRUE(upload(d, R"({"LevelReached":9})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 6);  // no time since
+    later(server::kRoundSecondsAtLeast - 1);
+    ASSERT_TRUE(upload(d, R"({"LevelReached":9})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 6);
+    later(1);
+    ASSERT_TRUE(upload(d, R"({"LevelReached":9})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 7);
+
+    // A day away holds no more than an hour's rounds at once.
+    later(24 * 3600);
+    ASSERT_TRUE(upload(d, R"({"LevelReached":100000})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 7 + server::kRoundsPerHour);
+    later(3600);
+    ASSERT_TRUE(upload(d, R"({"LevelReached":100000})").ok);
+    EXPECT_EQ(progress(d).value()["LevelReached"], 7 + 2 * server::kRoundsPerHour);
 }
 
 // The first level is played against a placeholder with no search: a new

@@ -11,7 +11,7 @@ using backend::Permission;
 class DataTest : public BackendTest {
 protected:
     void write(std::map<std::string, std::string> data, std::optional<Permission> permission) {
-        Reply<backend::EmptyResult> r;
+        Reply<backend::UpdateUserDataResult> r;
         backend::UpdateUserDataRequest req;
         req.data = std::move(data);
         req.permission = permission;
@@ -64,7 +64,7 @@ TEST_F(DataTest, PlayerReadsAnotherPlayersPublicKeysButNotPrivateOnes) {
 TEST_F(DataTest, UpdateOverwritesRemovesAndRefusesBadRecords) {
     loginCustom("writer");
     write({{"A", "1"}, {"B", "2"}}, Permission::Private);
-    Reply<backend::EmptyResult> r;
+    Reply<backend::UpdateUserDataResult> r;
     backend::UpdateUserDataRequest req;
     req.data = {{"A", "3"}};
     req.keysToRemove = {"B"};
