@@ -290,6 +290,7 @@ TEST_F(ClaimsTest, LevelsPlayedOutOfReachStandAsFarAsTheTimeHoldsThem) {
 
     // A day away holds no more than an hour's rounds at once.
     later(24 * 3600);
+    d = login("offline");  // the session lapsed meanwhile
     ASSERT_TRUE(upload(d, R"({"LevelReached":100000})").ok);
     EXPECT_EQ(progress(d).value()["LevelReached"], 7 + server::kRoundsPerHour);
     later(3600);

@@ -1,8 +1,8 @@
 #pragma once
 // The server-function tests' set-up: the embedded back-end over the title's
-// own seed (server/data/title_seed.json), and a call of a legacy server
-// function that expects a reply. A test registers the functions it calls and
-// logs in its players after TitleSeedTest::SetUp:
+// own seed (server/data/title_seed.json), and `call` for a legacy server
+// function. A test registers the functions it calls and logs in its players
+// after TitleSeedTest::SetUp:
 //
 //   class OfferTest : public TitleSeedTest {
 //       void SetUp() override {
@@ -29,17 +29,9 @@ protected:
         seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
         reopen();
     }
-    // The reply of a legacy server function (no arguments: none sent); one
-    // without a result is a refusal.
+    // A legacy server function's reply (BackendTest::callLegacy).
     backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
+        return callLegacy(name, std::move(args));
     }
 };
 

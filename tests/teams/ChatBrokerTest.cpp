@@ -118,14 +118,7 @@ protected:
     backend::FunctionReply as(const std::string& who, const std::string& name,
                               std::optional<engine::Json> args = std::nullopt) {
         loginCustom(std::string("chat-") + who);
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
+        return callLegacy(name, std::move(args));
     }
     std::string pid(const std::string& who) { return people[who].login.playerId; }
     backend::FunctionReply give(const std::string& from, const std::string& to, const std::string& nameClaimed = "") {
