@@ -67,15 +67,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
-#include "server/DailyEventFunctions.h"
-#include "server/EconomyFunctions.h"
-#include "server/ArenaFunctions.h"
-#include "server/RankingsFunctions.h"
-#include "server/RoundClaims.h"
-#include "server/Server.h"
-#include "server/SessionFunctions.h"
-#include "server/TeamFunctions.h"
-#include "server/Store.h"
+#include "server/GameFunctions.h"
 #include "game/backend/PlayfabBootstrapper.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/LeaderboardSystem.h"
@@ -1002,13 +994,5 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
 void RegisterServerFunctions(server::Server& server, const std::string& storePublicKeyHex) {
     // The embedded default's catalogue, currencies and rival players come from
     // its title seed (server/data/title_seed.json), which Game loads.
-    server::registerSessionFunctions(server);
-    server::registerEconomyFunctions(server, storePublicKeyHex);
-    server::registerDailyEventFunctions(server);
-    server::registerRankingsFunctions(server);
-    server::registerTournamentFunctions(server);
-    server::registerTeamFunctions(server);
-    server::registerArenaFunctions(server);
-    server::registerRoundClaims(server);
-    server::seedRivalTeams(server);  // after the title seed's players
+    server::registerGameFunctions(server, storePublicKeyHex);
 }
