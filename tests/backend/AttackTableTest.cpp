@@ -29,7 +29,9 @@ protected:
     void refusedRows(const std::vector<Row>& rows) {
         for (const auto& r : rows) {
             const Answer a = expectRefused(p(r.caller), r.function, r.args, r.what);
-            if (!r.because.empty()) EXPECT_EQ(a.why(), r.because) << r.what << ": " << r.function;
+            if (!r.because.empty()) {
+                EXPECT_EQ(a.why(), r.because) << r.what << ": " << r.function;
+            }
         }
     }
     std::string chatLine(const Device& who, const std::string& sender, const std::string& line) {

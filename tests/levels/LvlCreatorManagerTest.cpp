@@ -182,7 +182,9 @@ TEST_F(LevelButtonsTest, PreviousStopsAtTheFirstLevelWhenLockedOrWithoutItsFolde
         engine::LogCapture log;
         buttons->OnpevLevelClick();
         // With no level before the first, the press is a player's, not a fault to log.
-        if (c.level == 0) EXPECT_EQ(log.all(), "") << c.what;
+        if (c.level == 0) {
+            EXPECT_EQ(log.all(), "") << c.what;
+        }
         EXPECT_EQ(gm->LevelReached(), c.level) << c.what;
         EXPECT_EQ(trail, c.trail) << c.what;
         EXPECT_TRUE(starts().empty()) << c.what;
