@@ -402,12 +402,13 @@ std::string Console::press(const std::string& name) {
     engine::Button* b = name.empty() ? nullptr : findButton(engine_.scene(), name, reached);
     if (!b || !onScreen(b->gameObject())) return "no button named \"" + name + "\" is shown; try look\n";
     if (!reached) {
-        // A popup's shade stands for the popup.
+        // A popup's shade and a page's backdrop stand for the popup or the page.
         const engine::GameObject* cover = coveredBy(b->gameObject());
         if (!cover) cover = engine::RaycastUI(engine_.scene(), pressPoint(b->gameObject()));
         const std::string by = !cover ? "nothing that takes a touch"
-                               : cover->name == "Shade" && cover->parent() ? cover->parent()->name
-                                                                          : cover->name;
+                               : (cover->name == "Shade" || cover->name == "Backdrop") && cover->parent()
+                                   ? cover->parent()->name
+                                   : cover->name;
         return "\"" + name + "\" is covered by " + by + "\n";
     }
     const bool pressable = b->IsInteractable();
@@ -559,7 +560,157 @@ PixelBox drawnPixels(const engine::GameObject* g, const ScreenRect& r, int W, in
             static_cast<int>(std::ceil(y1))};
 }
 
+// The picture being drawn: rows top first, RGBA, origin of the screen at the bottom left.
+struct Canvas {
+    int W, H;
+    std::vector<std::uint8_t> px;
+    Canvas(int w, int h) : W(w), H(h), px(static_cast<std::size_t>(w) * h * 4, 0) {
+        for (std::size_t i = 0; i < px.size(); i += 4) px[i + 3] = 255;
+    }
+    void blend(int x, int y, engine::Color c) {
+        if (x < 0 || y < 0 || x >= W || y >= H || c.a <= 0) return;
+        std::size_t i = (static_cast<std::size_t>(H - 1 - y) * W + x) * 4;
+        float a = std::min(1.0f, c.a);
+        px[i] = static_cast<std::uint8_t>(px[i] * (1 - a) + 255 * c.r * a);
+        px[i + 1] = static_cast<std::uint8_t>(px[i + 1] * (1 - a) + 255 * c.g * a);
+        px[i + 2] = static_cast<std::uint8_t>(px[i + 2] * (1 - a) + 255 * c.b * a);
+    }
+    void fill(const PixelBox& b, engine::Color c) {
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) blend(x, y, c);
+    }
+};
+
+constexpr engine::Color kFieldColour{0.96f, 0.96f, 0.97f, 1};
+
+// An object's image or raw image over its rect, tinted by its colour, inside
+// the views that clip it.
+void drawPicture(Canvas& canvas, const engine::GameObject* g) {
+    const engine::Graphic* graphic = g->GetComponent<engine::Image>();
+    engine::TexturePtr tex;
+    engine::Rect src{0, 0, 0, 0};
+    if (auto* img = dynamic_cast<const engine::Image*>(graphic); img && img->sprite && !img->sprite->destroyed()) {
+        tex = img->sprite->texture();
+        src = img->sprite->rect();
+    } else if (auto* raw = g->GetComponent<engine::RawImage>()) {
+        graphic = raw;
+        tex = raw->texture;
+        if (tex) src = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    }
+    const ScreenRect r = screenRectOf(g);
+    PixelBox box = drawnPixels(g, r, canvas.W, canvas.H);
+    if (!graphic || !graphic->isActiveAndEnabled()) {
+        // An input field without a picture of its own is a light box.
+        if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) canvas.fill(box, kFieldColour);
+        return;
+    }
+    const float alpha = graphic->visibleAlpha();
+    // A filled image (a bar) shows its filled part, from the left.
+    if (auto* img = dynamic_cast<const engine::Image*>(graphic); img && img->type == engine::ImageType::Filled)
+        box.x1 = std::min(box.x1, static_cast<int>(std::ceil(r.x + r.w * img->fillAmount())));
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            engine::Color c = graphic->color;
+            if (tex && !tex->destroyed() && src.width > 0 && src.height > 0) {
+                float u = (x - r.x) / std::max(1.0f, r.w), v = (y - r.y) / std::max(1.0f, r.h);
+                int tx = static_cast<int>(src.x + u * src.width);
+                int ty = static_cast<int>(src.y + v * src.height);  // from the bottom
+                engine::Color t = tex->GetPixel(tx, tex->height() - 1 - ty);
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+            }
+            c.a *= alpha;
+            canvas.blend(x, y, c);
+        }
+}
+
+// The colour of letters written on a picture of colour `under`: white on
+// dark, near black on light.
+engine::Color lettersOn(engine::Color under) {
+    return consoletext::relativeLuminance(under) > 0.3f ? engine::Color{0.08f, 0.08f, 0.1f, 1} : engine::Color{1, 1, 1, 1};
+}
+
+// An object's letters over its picture; none when its views clip its middle away.
+void drawTexts(Canvas& canvas, const engine::GameObject* g) {
+    const ScreenRect r = screenRectOf(g);
+    if (!engine::RectMask2D::Shows(*g, {r.x + r.w / 2, r.y + r.h / 2})) return;
+    for (const Letters& l : lettersOf(g))
+        consoletext::drawLabel(canvas.px, canvas.W, canvas.H, l.rect.x, l.rect.y, l.rect.w, l.rect.h, l.text, l.pixelHeight,
+                               l.colour);
+}
+
 }  // namespace
+
+float pictureAlpha(const engine::GameObject* g) {
+    if (!isVisible(g)) return 0;
+    const auto* img = g->GetComponent<engine::Image>();
+    if (img && img->isActiveAndEnabled() && img->type == engine::ImageType::Filled && img->fillAmount() <= 0) return 0;
+    const engine::Graphic* graphic = img;
+    if (!graphic) graphic = g->GetComponent<engine::RawImage>();
+    if (graphic && graphic->isActiveAndEnabled()) return graphic->visibleAlpha();
+    if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) return 1;
+    return 0;
+}
+
+std::vector<Letters> lettersOf(const engine::GameObject* g) {
+    std::vector<Letters> out;
+    if (!isVisible(g)) return out;
+    const ScreenRect r = screenRectOf(g);
+    if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty()) {
+        engine::Color c = t->color;
+        c.a *= t->visibleAlpha();
+        out.push_back({t->visibleText(), r, static_cast<float>(t->fontSize), c});
+    }
+    // A field shows its line, or its placeholder in grey while it is empty.
+    if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled()) {
+        const auto* img = g->GetComponent<engine::Image>();
+        const engine::Color box = img && img->isActiveAndEnabled() ? img->color : kFieldColour;
+        const ScreenRect inset{r.x + 16, r.y, std::max(0.0f, r.w - 32), r.h};
+        if (!f->text().empty()) out.push_back({f->text(), inset, 36, lettersOn(box)});
+        else if (!f->placeholder.empty()) {
+            engine::Color grey = lettersOn(box);
+            grey = grey.r > 0.5f ? engine::Color{0.78f, 0.78f, 0.8f, 1} : engine::Color{0.36f, 0.36f, 0.4f, 1};
+            out.push_back({f->placeholder, inset, 36, grey});
+        }
+    }
+    // A button without a caption of its own shows its name, as look lists it;
+    // a caption is a text across at least half the button (a badge at a
+    // corner is none).
+    if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
+        bool captioned = false;
+        for (auto* t : g->GetComponentsInChildren<engine::Text>()) {
+            const ScreenRect tr = screenRectOf(t->gameObject());
+            if (t->isActiveAndEnabled() && isVisible(t->gameObject()) && !t->visibleText().empty() && tr.w >= r.w / 2)
+                captioned = true;
+        }
+        const auto* img = g->GetComponent<engine::Image>();
+        engine::Color under = img && img->visibleAlpha() > 0.5f ? img->color : engine::Color{0, 0, 0, 1};
+        // A sprite tints the colour by its own, read at the picture's middle.
+        if (img && img->sprite && !img->sprite->destroyed())
+            if (auto tex = img->sprite->texture(); tex && !tex->destroyed()) {
+                const engine::Rect src = img->sprite->rect();
+                const engine::Color t = tex->GetPixel(static_cast<int>(src.x + src.width / 2),
+                                                      tex->height() - 1 - static_cast<int>(src.y + src.height / 2));
+                under = {under.r * t.r, under.g * t.g, under.b * t.b, under.a};
+            }
+        if (!captioned) out.push_back({g->name, r, 30, lettersOn(under)});
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Console::render(bool withText) const {
+    Canvas canvas(engine::Screen::width(), engine::Screen::height());
+    // Objects are drawn in the order of the hierarchy: each one's picture, then
+    // its text, then its children over both.
+    walkScene(engine_.scene(), [&](const engine::GameObject* g) {
+        if (!isVisible(g)) return;
+        // Drawn only inside the views above it (the clip ends with the object).
+        const ViewClip clipped(canvas.px, canvas.W, canvas.H, g);
+        if (clipped.hidden()) return;
+        drawPicture(canvas, g);
+        if (withText) drawTexts(canvas, g);
+    });
+    return std::move(canvas.px);
+}
 
 bool Console::screenshot(const std::string& path, std::string* error, bool withText) const {
     // Written only into a folder that is there: a shot never creates folders.
@@ -567,76 +718,7 @@ bool Console::screenshot(const std::string& path, std::string* error, bool withT
         if (error) *error = "its folder does not exist";
         return false;
     }
-    const int W = engine::Screen::width(), H = engine::Screen::height();
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H * 4, 0);
-    for (std::size_t i = 0; i < px.size(); i += 4) px[i + 3] = 255;
-    auto blend = [&](int x, int y, engine::Color c) {
-        if (x < 0 || y < 0 || x >= W || y >= H || c.a <= 0) return;
-        std::size_t i = (static_cast<std::size_t>(H - 1 - y) * W + x) * 4;  // rows top first
-        float a = std::min(1.0f, c.a);
-        px[i] = static_cast<std::uint8_t>(px[i] * (1 - a) + 255 * c.r * a);
-        px[i + 1] = static_cast<std::uint8_t>(px[i + 1] * (1 - a) + 255 * c.g * a);
-        px[i + 2] = static_cast<std::uint8_t>(px[i + 2] * (1 - a) + 255 * c.b * a);
-    };
-    // Labels go over the picture of their own object, in the order objects are drawn.
-    auto label = [&](const engine::GameObject* g) {
-        if (!withText) return;
-        ScreenRect r = screenRectOf(g);
-        if (!engine::RectMask2D::Shows(*g, {r.x + r.w / 2, r.y + r.h / 2})) return;  // clipped away by its view
-        if (auto* t = g->GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->visibleText().empty()) {
-            engine::Color c = t->color;
-            c.a *= t->visibleAlpha();
-            consoletext::drawLabel(px, W, H, r.x, r.y, r.w, r.h, t->visibleText(), static_cast<float>(t->fontSize), c);
-        }
-        // A button without a caption of its own shows its name, as look lists it.
-        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
-            bool captioned = false;
-            for (auto* t : g->GetComponentsInChildren<engine::Text>())
-                if (t->isActiveAndEnabled() && !t->visibleText().empty()) captioned = true;
-            if (!captioned) consoletext::drawLabel(px, W, H, r.x, r.y, r.w, r.h, g->name, 24, {1, 1, 0.6f, 1});
-        }
-    };
-    const std::function<void(const engine::GameObject*)> labelFn = label;
-    walkScene(engine_.scene(), [&](const engine::GameObject* g) {
-        if (!isVisible(g)) return;
-        // Drawn only inside the views above it (destroyed after the label).
-        const ViewClip clipped(px, W, H, g);
-        if (clipped.hidden()) return;
-        struct Labelled {
-            const std::function<void(const engine::GameObject*)>& fn;
-            const engine::GameObject* g;
-            ~Labelled() { fn(g); }
-        } labelled{labelFn, g};
-        const engine::Graphic* graphic = g->GetComponent<engine::Image>();
-        engine::TexturePtr tex;
-        engine::Rect src{0, 0, 0, 0};
-        if (auto* img = dynamic_cast<const engine::Image*>(graphic); img && img->sprite && !img->sprite->destroyed()) {
-            tex = img->sprite->texture();
-            src = img->sprite->rect();
-        } else if (auto* raw = g->GetComponent<engine::RawImage>()) {
-            graphic = raw;
-            tex = raw->texture;
-            if (tex) src = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
-        }
-        if (!graphic || !graphic->isActiveAndEnabled()) return;
-        ScreenRect r = screenRectOf(g);
-        float alpha = graphic->visibleAlpha();
-        const PixelBox box = drawnPixels(g, r, W, H);
-        for (int y = box.y0; y < box.y1; ++y)
-            for (int x = box.x0; x < box.x1; ++x) {
-                engine::Color c = graphic->color;
-                if (tex && !tex->destroyed() && src.width > 0 && src.height > 0) {
-                    float u = (x - r.x) / std::max(1.0f, r.w), v = (y - r.y) / std::max(1.0f, r.h);
-                    int tx = static_cast<int>(src.x + u * src.width);
-                    int ty = static_cast<int>(src.y + v * src.height);  // from the bottom
-                    engine::Color t = tex->GetPixel(tx, tex->height() - 1 - ty);
-                    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
-                }
-                c.a *= alpha;
-                blend(x, y, c);
-            }
-    });
-    if (!engine::writePng(path, W, H, px)) {
+    if (!engine::writePng(path, engine::Screen::width(), engine::Screen::height(), render(withText))) {
         if (error) *error = "the file cannot be written";
         return false;
     }

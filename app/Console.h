@@ -2,6 +2,7 @@
 // The terminal console: reads what the scene shows and drives it the way a
 // player would (press a button, tap a point, type into a field), between
 // frames of the running game.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // with the texts and the names of buttons without a caption drawn over them
     // (`withText` false leaves them out). Only into a folder that exists.
     bool screenshot(const std::string& path, std::string* error, bool withText = true) const;
+    // The picture a shot writes: RGBA, rows top first, the screen's size.
+    std::vector<std::uint8_t> render(bool withText = true) const;
 
 private:
     // Run before every frame: notes what the last frame showed the player.
@@ -70,3 +73,16 @@ ScreenRect screenRectOf(const engine::GameObject* g);
 engine::Vector2 pressPoint(const engine::GameObject* g);
 // Whether a touch at that point reaches the button itself.
 bool touchReaches(const engine::GameObject* g);
+
+// What a shot draws for an object: the alpha of its picture (0 when it draws
+// none; an input field draws a light box), and its letters (its text, an
+// input field's line or placeholder, the name of a button without a caption),
+// each centred in its rectangle.
+float pictureAlpha(const engine::GameObject* g);
+struct Letters {
+    std::string text;
+    ScreenRect rect;
+    float pixelHeight;
+    engine::Color colour;
+};
+std::vector<Letters> lettersOf(const engine::GameObject* g);

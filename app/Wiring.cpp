@@ -3,6 +3,7 @@
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
 #include "game/backend/Install_testpanel.h"
+#include "game/common/SceneKit.h"
 #include "game/backend/UiController.h"
 #include "game/economy/DayAndHoursCheck.h"
 #include "game/economy/InboxSystemController.h"
@@ -66,15 +67,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
-#include "server/DailyEventFunctions.h"
-#include "server/EconomyFunctions.h"
-#include "server/ArenaFunctions.h"
-#include "server/RankingsFunctions.h"
-#include "server/RoundClaims.h"
-#include "server/Server.h"
-#include "server/SessionFunctions.h"
-#include "server/TeamFunctions.h"
-#include "server/Store.h"
+#include "server/GameFunctions.h"
 #include "game/backend/PlayfabBootstrapper.h"
 #include "game/rankings/FakePlayerHandler.h"
 #include "game/rankings/LeaderboardSystem.h"
@@ -132,7 +125,7 @@ void stopMusic() {
 }
 
 // A popup takes every touch outside it: a full-screen shade drawn first in
-// the popup keeps the screens below from being pressed through it.
+// the popup dims the screens below and keeps them from being pressed through it.
 void shade(engine::Scene& scene, engine::GameObject* popup) {
     if (!popup || popup->Find("Shade")) return;
     engine::GameObject* g = scene.CreateObject("Shade", popup);
@@ -140,6 +133,7 @@ void shade(engine::Scene& scene, engine::GameObject* popup) {
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     g->transform.sizeDelta = {w, h};
     g->setPosition(engine::Vector3{w / 2, h / 2, 0});
+    scenekit::fill(g, scenekit::kShadeColour);
     g->AddComponent<engine::CanvasGroup>();
 }
 
@@ -955,9 +949,29 @@ void wireSession() {
 
 void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOptions& options) {
     if (options.offline) device::Connectivity::setState(device::NetworkState::None);
-    if (options.developer) ShowBackendTestPanel(scene, true);
+    if (options.developer) {
+        ShowBackendTestPanel(scene, true);
+        // The developer page closes to play the game under it; the home
+        // screen's right column has the way back.
+        if (engine::GameObject* panel = scene.FindIncludingInactive("BackendTestPanel")) {
+            engine::Handle<engine::GameObject> handle(panel);
+            if (engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeRightColumn))
+                scenekit::button(scene, column, "DeveloperPanelOpen", {940, 700}, [handle] {
+                    if (auto* p = handle.get()) p->SetActive(true);
+                }, scenekit::kHomeCell);
+        }
+    }
     debugkeys::enable(options.developer);  // Delete, L, PageUp and PageDown
-    if (options.developer) InstallDeveloperAids(scene);
+    if (options.developer) {
+        InstallDeveloperAids(scene);
+        // The aids take the developer page's bottom strip.
+        engine::GameObject* aids = scene.FindIncludingInactive("DeveloperAids");
+        engine::GameObject* panel = scene.FindIncludingInactive("BackendTestPanel");
+        if (aids && panel) {
+            aids->SetParent(panel, true);
+            aids->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+        }
+    }
     g_scene = &scene;
     wireHub(scene);
     wirePlay(scene);
@@ -972,19 +986,13 @@ void WireSubsystems(engine::Scene& scene, const engine::Settings&, const GameOpt
     wireLevelMap();
     wireDaily(options);
     wireSettingsAndTabs();
+    // The toast banner shows over every screen.
+    if (auto* toast = scene.FindIncludingInactive("NotificationHandler"); toast && !toast->parent()) toast->SetAsLastSibling();
     g_scene = nullptr;
 }
 
 void RegisterServerFunctions(server::Server& server, const std::string& storePublicKeyHex) {
     // The embedded default's catalogue, currencies and rival players come from
     // its title seed (server/data/title_seed.json), which Game loads.
-    server::registerSessionFunctions(server);
-    server::registerEconomyFunctions(server, storePublicKeyHex);
-    server::registerDailyEventFunctions(server);
-    server::registerRankingsFunctions(server);
-    server::registerTournamentFunctions(server);
-    server::registerTeamFunctions(server);
-    server::registerArenaFunctions(server);
-    server::registerRoundClaims(server);
-    server::seedRivalTeams(server);  // after the title seed's players
+    server::registerGameFunctions(server, storePublicKeyHex);
 }

@@ -84,30 +84,10 @@ std::optional<std::vector<std::string>> ChatBroker::publishSubscribers(ChatConne
 }
 
 std::optional<std::string> ChatBroker::checkedMessage(const Connection& c, const std::string& message) {
-    auto item = Json::parse(message, nullptr, false);
-    if (!item.is_object()) return std::nullopt;
-    auto text = [&](const char* key) {
-        auto f = item.find(key);
-        return f != item.end() && f->is_string() ? std::optional<std::string>(f->get<std::string>()) : std::nullopt;
-    };
-    const auto name = text("senderName");
-    const auto sender = text("senderPlayfabId");
-    const auto line = text("message");
-    if (!name || !sender || !line) return std::nullopt;
-    auto ping = item.find("islifeRequest");
-    const bool lifeRequest = ping != item.end() && ping->is_boolean() && ping->get<bool>();
-    if (!sender->empty() && *sender != c.titlePlayerId) return std::nullopt;
-    if (lifeRequest) {
-        if (!name->empty() || !line->empty()) return std::nullopt;  // a ping carries nothing else
-    } else if (*name != "adminSend" && *name != c.user) {
-        return std::nullopt;
-    }
-    Json out{{"senderName", *name},
-             {"senderPlayfabId", *sender},
-             {"message", server_.withStore([&](Store& s) { return maskTeamText(s, *line); })},
-             {"messageTimestampstr", text("messageTimestampstr").value_or("")},
-             {"islifeRequest", lifeRequest}};
-    return out.dump();
+    auto record = server_.withStore(
+        [&](Store& s) { return checkedChatRecord(s, c.titlePlayerId, c.user, message, kMaxChatLine); });
+    if (!record) return std::nullopt;
+    return record->dump();
 }
 
 bool ChatBroker::publish(ChatConnectionId id, const std::string& channel, const std::string& message) {

@@ -4,13 +4,15 @@
 // back-end issued (Server::verifyChatToken) and is that player from then on.
 // Channels are team group ids: only the team's members subscribe, and a
 // member that left or was kicked loses its subscription. A message goes to
-// the channel's subscribers with the sender the connection proved; a chat
-// record naming another player is refused (notices carry "adminSend" and an
-// empty id), and words the title does not allow are masked. Online status
-// (2 online, 0 offline) reaches the connections whose friend list names the
-// user and that are its team mates (one that names its own user hears its own
-// too); adding a friend tells its status as it stands. A channel marked to
-// publish its subscribers tells its subscribers who comes and goes.
+// the channel's subscribers with the sender the connection proved, under the
+// message store's rules (checkedChatRecord: a record naming another player, a
+// team notice "adminSend" or a line longer than the store's is refused, and
+// words the title does not allow are masked). Online status (2 online, 0
+// offline) reaches the connections whose friend list names the user and that
+// are its team mates (one that names its own user hears its own too); adding
+// a friend tells its status as it stands. A channel marked to publish its
+// subscribers tells its subscribers who comes and goes. Tokens last an hour
+// (kChatTokenSeconds): the game asks a new one when a connect is refused.
 //
 //   server::ChatBroker broker(srv);
 //   auto id = broker.connect(appId, token, [](const server::ChatEvent& e) { ... });

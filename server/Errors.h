@@ -21,6 +21,13 @@ private:
     int code_;
 };
 
+// The storage is full: nothing of the request was written. The whole call
+// fails, also from inside a server function.
+class StorageFull : public ApiError {
+public:
+    StorageFull() : ApiError(ErrorCode::ServiceUnavailable, "storage full: the request changed nothing") {}
+};
+
 // Thrown by a server function to fail inside: its changes are rolled back and
 // the reply carries no result (any other exception a handler lets out acts the same).
 class FunctionFailure : public std::runtime_error {

@@ -20,6 +20,17 @@ std::string requireRole(const FunctionContext& ctx, const std::string& groupId,
 
 void requireLeader(const FunctionContext& ctx, const std::string& groupId) { requireRole(ctx, groupId, {kLeaderRole}); }
 
+std::string requireMayActOn(const FunctionContext& ctx, const std::string& groupId, const std::string& memberId) {
+    const std::string mine = requireRole(ctx, groupId, {kLeaderRole, kSubLeaderRole});
+    if (memberId == ctx.titlePlayerId) throw FunctionFailure("a member does not act on itself");
+    auto theirs = ctx.store.memberRole(groupId, memberId);
+    if (!theirs) throw FunctionFailure("that player is not a member");
+    if (*theirs == kLeaderRole) throw FunctionFailure("no one acts on the leader");
+    if (mine == kSubLeaderRole && *theirs != kMembersRole && *theirs != kAdminsRole)
+        throw FunctionFailure("a co-leader acts only on members and admins");
+    return *theirs;
+}
+
 void requireOwner(const FunctionContext& ctx, const std::string& ownerId) {
     if (ownerId.empty() || (ownerId != ctx.playerId && ownerId != ctx.titlePlayerId))
         throw FunctionFailure("the caller does not own this");

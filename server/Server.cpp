@@ -89,6 +89,13 @@ Json dataJson(const DataMap& m) {
 const char* kDataKeyLimitMessage = "data keys must be 1 to 128 characters";
 constexpr int kIntMax = 2147483647;
 
+// Player data a device may write: far above what the game keeps (a few keys,
+// the largest its progress record of about a kilobyte), so that one player
+// cannot fill the store.
+constexpr std::size_t kMaxDataValueBytes = 32 * 1024;
+constexpr std::size_t kMaxDataKeysPerCall = 50;
+constexpr int kMaxDataKeysPerPlayer = 200;
+
 }  // namespace
 
 // ---- the built-in APIs ----------------------------------------------------------------
@@ -316,11 +323,18 @@ private:
             perm = *p;
         }
         auto data = b.find("data");
+        const std::vector<std::string> removed = strings(b, "keysToRemove");
+        require(removed.size() <= kMaxDataKeysPerCall,
+                "at most " + std::to_string(kMaxDataKeysPerCall) + " keys may be removed in one call");
         if (data != b.end() && !data->is_null()) {
             require(data->is_object(), "data must be an object");
+            require(data->size() <= kMaxDataKeysPerCall,
+                    "at most " + std::to_string(kMaxDataKeysPerCall) + " keys may be written in one call");
             for (auto it = data->begin(); it != data->end(); ++it) {
                 require(!it.key().empty() && it.key().size() <= 128, kDataKeyLimitMessage);
                 require(it->is_string(), "data values must be text");
+                require(it->get_ref<const std::string&>().size() <= kMaxDataValueBytes,
+                        "a data value may be at most " + std::to_string(kMaxDataValueBytes) + " bytes");
             }
         }
         Json held = Json::array();
@@ -331,7 +345,10 @@ private:
                 if (value != sent) held.push_back(it.key());
                 store().setData(pid, DataSpace::User, it.key(), value, perm);
             }
-        for (auto& k : strings(b, "keysToRemove")) store().removeData(pid, DataSpace::User, k);
+        for (auto& k : removed) store().removeData(pid, DataSpace::User, k);
+        // Counted after the call's own writes and removals, inside its transaction.
+        require(store().dataKeyCount(pid, DataSpace::User) <= kMaxDataKeysPerPlayer,
+                "a player may keep at most " + std::to_string(kMaxDataKeysPerPlayer) + " data keys");
         return held.empty() ? Json::object() : Json{{"held", held}};
     }
 
@@ -444,9 +461,10 @@ private:
         if (fit == s_.functions_.end()) throw ApiError(ErrorCode::FunctionNotFound, "No server function named " + name);
         auto player = store().findPlayer(pid);
         if (!player) throw ApiError(ErrorCode::NotAuthorized, "Account not found");
-        Json args = Json::object();
+        // The arguments are the request's own value, not a copy of it.
+        static const Json kNoArguments = Json::object();
         auto ait = b.find("functionParameter");
-        if (ait != b.end() && !ait->is_null()) args = *ait;
+        const Json& args = ait != b.end() && !ait->is_null() ? *ait : kNoArguments;
         FunctionContext ctx{pid, player->titlePlayerId, store(), s_.clock_, s_.clock_.now(), name, entity,
                             flag(b, "generatePlayStreamEvent"), entity ? std::nullopt : integer(b, "specificRevision", 0, kIntMax)};
         Json reply{{"functionName", name}};
@@ -456,6 +474,8 @@ private:
             FunctionResult r = handler(ctx, args);
             inner.commit();
             if (!r.empty()) reply["functionResult"] = r.value();
+        } catch (const StorageFull&) {
+            throw;  // the whole call fails: nothing of it was stored
         } catch (const std::exception& e) {
             reply["errorMessage"] = e.what();
             return reply;
@@ -523,7 +543,7 @@ Response Server::handle(const Request& request) {
         std::string playerId;
         if (api->needsSession) {
             auto pid = store_->sessionPlayer(request.sessionTicket);
-            if (!pid) return Response::failure(ErrorCode::NotAuthorized, "Not logged in");
+            if (!pid) return Response::failure(ErrorCode::NotAuthorized, "Not logged in, or the session has expired");
             playerId = *pid;
         }
         Json reply = apis_->call(*api, playerId, body);
@@ -537,8 +557,10 @@ Response Server::handle(const Request& request) {
 }
 
 std::string Server::handleText(const std::string& requestText) {
-    auto request = wire::parseRequest(requestText);
-    if (!request) return wire::replyText(Response::failure(ErrorCode::InvalidParams, "The request is not valid"));
+    std::string error;
+    auto request = wire::parseRequest(requestText, &error);
+    if (!request)
+        return wire::replyText(Response::failure(ErrorCode::InvalidParams, "The request is not valid: " + error));
     return wire::replyText(handle(*request));
 }
 
@@ -575,6 +597,13 @@ bool Server::isReservedStatistic(const std::string& name) const {
 bool Server::hasFunction(const std::string& name) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return functions_.count(name) > 0;
+}
+
+std::vector<std::string> Server::functionNames() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : functions_) names.push_back(name);
+    return names;
 }
 
 void Server::setSocialTokenVerifier(SocialTokenVerifier verifier) {

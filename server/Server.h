@@ -118,6 +118,8 @@ public:
     // exception) rolls it back and the reply has no result.
     void registerFunction(const std::string& name, FunctionHandler handler);
     bool hasFunction(const std::string& name) const;
+    // Every registered name, in order.
+    std::vector<std::string> functionNames() const;
 
     // Server code that runs for every account a login or a registration opens.
     void addNewAccountHook(NewAccountHook hook);

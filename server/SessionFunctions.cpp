@@ -3,13 +3,13 @@
 #include "server/Errors.h"
 #include "server/Rights.h"
 #include "server/RoundClaims.h"
+#include "server/TeamFunctions.h"
 
 namespace server {
 
 namespace {
 constexpr const char* kMemberKey = "PlayerData";
 constexpr const char* kCountryKey = "Country";
-constexpr std::size_t kMaxGroupUsername = 64;
 
 Json storedMember(FunctionContext& ctx) {
     auto data = ctx.store.getData(ctx.playerId, DataSpace::ReadOnly, {kMemberKey});
@@ -53,20 +53,20 @@ void registerSessionFunctions(Server& server, SessionFunctionRules rules) {
         return FunctionResult::text(it->second.value);
     });
 
-    // The client may set only its chat switch and its team user name; level,
-    // experience, stars and helps stay as the server holds them.
+    // The client may set only its chat switch and its team user name (the
+    // latter through the teams' name checks); level, experience, stars and
+    // helps stay as the server holds them.
     server.registerFunction("UpdateUserReadOnlyData", [](FunctionContext& ctx, const Json& args) {
         auto text = args.is_object() && args.contains("PlayerData") && args["PlayerData"].is_string()
                         ? args["PlayerData"].get<std::string>()
                         : std::string();
-        auto sent = Json::parse(text, nullptr, false);
-        if (!sent.is_object()) throw FunctionFailure("PlayerData is not a member record");
+        auto sent = wire::parseJson(text);
+        if (!sent || !sent->is_object()) throw FunctionFailure("PlayerData is not a member record");
         Json member = storedMember(ctx);
-        if (auto it = sent.find("ChatEnabled"); it != sent.end() && it->is_boolean()) member["ChatEnabled"] = *it;
-        if (auto it = sent.find("GroupUsername"); it != sent.end() && it->is_string()) {
-            if (it->get<std::string>().size() > kMaxGroupUsername) throw FunctionFailure("GroupUsername is too long");
-            member["GroupUsername"] = *it;
-        }
+        if (auto it = sent->find("ChatEnabled"); it != sent->end() && it->is_boolean()) member["ChatEnabled"] = *it;
+        // A new team user name takes the teams' checks; the one held stays as it is.
+        if (auto it = sent->find("GroupUsername"); it != sent->end() && it->is_string() && *it != member["GroupUsername"])
+            member["GroupUsername"] = checkedGroupUsername(ctx, it->get<std::string>());
         storeMember(ctx, member);
         return FunctionResult::none();
     });

@@ -33,16 +33,43 @@ public:
         return stmt;
     }
     void exec(const char* sql) {
+        refuseInRolledBack();
         char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
             std::string msg = err ? err : "unknown";
             sqlite3_free(err);
+            failed(rc);
             throw std::runtime_error("storage: " + msg);
         }
+    }
+    // After a statement failed: a full disk is answered as such, and a
+    // transaction that SQLite rolled back on its own stays refused until it
+    // ends, so that no later statement of it runs outside a transaction.
+    void failed(int rc) {
+        const bool isFull = (rc & 0xff) == SQLITE_FULL;
+        if (depth > 0 && sqlite3_get_autocommit(db)) {
+            rolledBack = true;
+            full = isFull;
+        }
+        if (isFull) throw StorageFull();
+    }
+    void refuseInRolledBack() const {
+        if (!rolledBack) return;
+        if (full) throw StorageFull();
+        throw std::runtime_error("storage: the transaction was rolled back");
+    }
+    // The outermost transaction has ended: the next one starts clean.
+    void ended() {
+        if (depth > 0) return;
+        rolledBack = false;
+        full = false;
     }
     sqlite3* db;
     std::unordered_map<const char*, sqlite3_stmt*> cache;  // keyed by the literal's address
     int depth = 0;
+    bool rolledBack = false;  // SQLite ended the open transaction after a failure
+    bool full = false;        // ... because the disk or the database is full
     std::map<std::string, CurrencyDef> currencyCache;
     bool currenciesLoaded = false;
 };
@@ -52,7 +79,7 @@ namespace {
 // One use of a cached statement; reset when it goes out of scope.
 class Q {
 public:
-    Q(Store::Impl& impl, const char* sql) : db_(impl.db), s_(impl.prepare(sql)) {}
+    Q(Store::Impl& impl, const char* sql) : impl_(impl), db_(impl.db), s_(impl.prepare(sql)) {}
     ~Q() {
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
@@ -78,11 +105,14 @@ public:
     Q& bindOpt(int i, const std::optional<std::string>& v) { return v ? bind(i, *v) : bindNull(i); }
     // True while a row is there.
     bool step() {
+        impl_.refuseInRolledBack();
         int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         if (rc == SQLITE_CONSTRAINT) throw ApiError(ErrorCode::InvalidParams, sqlite3_errmsg(db_));
-        throw std::runtime_error(std::string("storage: ") + sqlite3_errmsg(db_));
+        const std::string message = sqlite3_errmsg(db_);
+        impl_.failed(rc);
+        throw std::runtime_error("storage: " + message);
     }
     void run() {
         while (step()) {
@@ -107,6 +137,7 @@ public:
     int changes() const { return sqlite3_changes(db_); }
 
 private:
+    Store::Impl& impl_;
     sqlite3* db_;
     sqlite3_stmt* s_;
 };
@@ -395,15 +426,19 @@ Store::Transaction::~Transaction() {
     if (done_) return;
     auto& impl = *store_.impl_;
     --impl.depth;
-    try {
-        if (impl.depth == 0) {
-            impl.exec("ROLLBACK");
-        } else {
-            impl.exec(savepointSql("ROLLBACK TO s", impl.depth).c_str());
-            impl.exec(savepointSql("RELEASE s", impl.depth).c_str());
+    // A transaction SQLite has rolled back already has nothing left to undo.
+    if (!impl.rolledBack) {
+        try {
+            if (impl.depth == 0) {
+                impl.exec("ROLLBACK");
+            } else {
+                impl.exec(savepointSql("ROLLBACK TO s", impl.depth).c_str());
+                impl.exec(savepointSql("RELEASE s", impl.depth).c_str());
+            }
+        } catch (...) {
         }
-    } catch (...) {
     }
+    impl.ended();
     impl.currenciesLoaded = false;
 }
 
@@ -417,13 +452,17 @@ void Store::Transaction::commit() {
             impl.exec("COMMIT");
         else
             impl.exec(savepointSql("RELEASE s", impl.depth).c_str());
+        impl.ended();
     } catch (...) {
         // A failed commit must not leave the transaction open for the next request.
-        try {
-            impl.exec(impl.depth == 0 ? "ROLLBACK" : savepointSql("ROLLBACK TO s", impl.depth).c_str());
-            if (impl.depth > 0) impl.exec(savepointSql("RELEASE s", impl.depth).c_str());
-        } catch (...) {
+        if (!impl.rolledBack) {
+            try {
+                impl.exec(impl.depth == 0 ? "ROLLBACK" : savepointSql("ROLLBACK TO s", impl.depth).c_str());
+                if (impl.depth > 0) impl.exec(savepointSql("RELEASE s", impl.depth).c_str());
+            } catch (...) {
+            }
         }
+        impl.ended();
         impl.currenciesLoaded = false;
         throw;
     }
@@ -656,11 +695,15 @@ std::string Store::createSession(const std::string& playerId) {
     return ticket;
 }
 
+// Issued less than `lifetime` seconds before the server's now (a clock set
+// back before the issue counts as fresh).
+static bool fresh(std::int64_t issued, std::int64_t now, std::int64_t lifetime) { return now - issued < lifetime; }
+
 std::optional<std::string> Store::sessionPlayer(const std::string& ticket) {
     if (ticket.empty()) return std::nullopt;
-    Q q(*impl_, "SELECT player_id FROM sessions WHERE ticket_hash=?");
+    Q q(*impl_, "SELECT player_id, created FROM sessions WHERE ticket_hash=?");
     q.bind(1, crypto::sha256Hex(ticket));
-    if (q.step()) return q.text(0);
+    if (q.step() && fresh(q.i64(1), now().toUnix(), kSessionSeconds)) return q.text(0);
     return std::nullopt;
 }
 
@@ -685,9 +728,9 @@ std::string Store::createChatToken(const std::string& playerId, const std::strin
 
 std::optional<std::string> Store::chatTokenPlayer(const std::string& token, const std::string& appId) {
     if (token.empty()) return std::nullopt;
-    Q q(*impl_, "SELECT player_id FROM chat_tokens WHERE token_hash=? AND app_id=?");
+    Q q(*impl_, "SELECT player_id, created FROM chat_tokens WHERE token_hash=? AND app_id=?");
     q.bind(1, crypto::sha256Hex(token)).bind(2, appId);
-    if (q.step()) return q.text(0);
+    if (q.step() && fresh(q.i64(1), now().toUnix(), kChatTokenSeconds)) return q.text(0);
     return std::nullopt;
 }
 
@@ -724,6 +767,12 @@ void Store::setData(const std::string& playerId, DataSpace space, const std::str
     Q(*impl_, "INSERT OR REPLACE INTO user_data(player_id, space, key, value, permission, updated) VALUES(?,?,?,?,?,?)")
         .bind(1, playerId).bind(2, static_cast<int>(space)).bind(3, key).bind(4, value)
         .bind(5, permission == Permission::Public ? 1 : 0).bind(6, now().toUnix()).run();
+}
+
+int Store::dataKeyCount(const std::string& playerId, DataSpace space) {
+    Q q(*impl_, "SELECT COUNT(*) FROM user_data WHERE player_id=? AND space=?");
+    q.bind(1, playerId).bind(2, static_cast<int>(space));
+    return q.step() ? q.i(0) : 0;
 }
 
 void Store::removeData(const std::string& playerId, DataSpace space, const std::string& key) {

@@ -8,6 +8,9 @@
 // runs inside the transaction the server opened for the request, so a function
 // that fails leaves nothing behind. Refusals throw server::ApiError.
 //
+// A full disk (or database) throws StorageFull: the request's transaction is
+// rolled back whole, and no later statement of it runs.
+//
 // Not thread-safe on its own: the Server serialises every use.
 #include <cstdint>
 #include <map>
@@ -31,6 +34,11 @@ using Json = wire::Json;
 using DateTime = wire::DateTime;
 
 inline constexpr int kSchemaVersion = 1;
+
+// A session ticket holds for a day after the login that issued it; a chat
+// token, which is needed only to connect, for an hour after it was issued.
+inline constexpr std::int64_t kSessionSeconds = 24 * 3600;
+inline constexpr std::int64_t kChatTokenSeconds = 3600;
 
 using wire::Permission;
 using wire::permissionName;
@@ -196,10 +204,11 @@ public:
     // AccountNotFound for an unknown name and InvalidUsernameOrPassword otherwise.
     std::string checkPassword(const std::string& username, const std::string& password);
 
-    // Sessions: the ticket is returned once; only its hash is kept.
+    // Sessions: the ticket is returned once; only its hash is kept. A ticket
+    // older than kSessionSeconds names no one.
     std::string createSession(const std::string& playerId);
     std::optional<std::string> sessionPlayer(const std::string& ticket);
-    // Chat tokens for the chat broker, kept the same way.
+    // Chat tokens for the chat broker, kept the same way (for kChatTokenSeconds).
     std::string createChatToken(const std::string& playerId, const std::string& appId);
     std::optional<std::string> chatTokenPlayer(const std::string& token, const std::string& appId);
 
@@ -212,6 +221,8 @@ public:
     void setData(const std::string& playerId, DataSpace space, const std::string& key, const std::string& value,
                  Permission permission = Permission::Private);
     void removeData(const std::string& playerId, DataSpace space, const std::string& key);
+    // How many keys the player holds in the space.
+    int dataKeyCount(const std::string& playerId, DataSpace space);
 
     // Title data (keys empty: all keys).
     std::map<std::string, std::string> titleData(const std::vector<std::string>& keys = {});

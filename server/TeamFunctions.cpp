@@ -16,9 +16,6 @@ namespace server {
 
 namespace {
 
-constexpr const char* kSubLeaderRole = "subLeader";
-constexpr const char* kMembersRole = "members";
-constexpr const char* kAdminsRole = "admins";
 constexpr const char* kTitleAccountType = "title_player_account";
 constexpr const char* kMasterAccountType = "master_player_account";
 constexpr const char* kGroupType = "group";
@@ -37,6 +34,7 @@ constexpr const char* kMessagesKey = "Messages";         // the message store's 
 constexpr const char* kBadWordsKey = "BadWords";         // title data: the words names and messages may not hold
 constexpr const char* kTitleIdKey = "TitleId";           // title data: the title's own account in member lists
 constexpr const char* kCreateCurrency = "CO";
+constexpr const char* kSystemSender = "adminSend";       // the sender of the team's notices: server code only
 constexpr int kMaxRequiredLevel = 100000;
 
 const std::pair<const char*, const char*> kRoles[] = {
@@ -272,6 +270,62 @@ Json history(FunctionContext& ctx, const std::string& groupId) {
     return list.is_array() ? list : Json::array();
 }
 
+// Appends a record to the team's history, which keeps its newest maxHistory.
+void appendToHistory(FunctionContext& ctx, const TeamFunctionRules& rules, const std::string& groupId, const Json& record) {
+    Json list = history(ctx, groupId);
+    list.push_back(record);
+    while (list.size() > rules.maxHistory) list.erase(list.begin());
+    ctx.store.setSharedGroupData(groupId, kMessagesKey, list.dump());
+}
+
+// A notice of the team ("Ann Joined the Team"), written by the server where
+// the change happens; no player writes one.
+void postNotice(FunctionContext& ctx, const TeamFunctionRules& rules, const std::string& groupId, const std::string& text) {
+    if (!ctx.store.sharedGroupExists(groupId)) return;  // the last member left: no team, no history
+    appendToHistory(ctx, rules, groupId,
+                    Json{{"senderName", kSystemSender}, {"senderPlayfabId", ""}, {"message", text},
+                         {"messageTimestampstr", ctx.now.text()}, {"islifeRequest", false}});
+}
+
+std::string groupUsernameOf(Store& store, const Player& who) {
+    return textField(memberRecord(store, who.playerId, who.titlePlayerId), "GroupUsername");
+}
+
+// ---- team user names ----
+
+bool hasControlCharacter(const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        // U+0080 to U+009F, the second block of control characters, in UTF-8.
+        if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9f) return true;
+    }
+    return false;
+}
+
+// Whether another member of the team goes by the name, in any case, by its
+// record or by its row of "Members".
+bool nameTakenIn(FunctionContext& ctx, const std::string& groupId, const std::string& titlePlayerId,
+                 const std::string& name) {
+    const std::string wanted = lower(name);
+    const Json rows = array(ctx, groupId, kMembersObject);
+    for (auto& m : ctx.store.members(groupId)) {
+        if (m.entityId == titlePlayerId) continue;
+        auto p = ctx.store.findPlayerByTitleId(m.entityId);
+        if (p && lower(groupUsernameOf(ctx.store, *p)) == wanted) return true;
+        auto row = findRow(rows, m.entityId);
+        if (row && lower(textField(*row, "GroupUsername")) == wanted) return true;
+    }
+    return false;
+}
+
+// A player with a team user name joins a team where no one else goes by it.
+void requireNameFreeIn(FunctionContext& ctx, const std::string& groupId, const Player& who) {
+    const std::string name = groupUsernameOf(ctx.store, who);
+    if (!name.empty() && nameTakenIn(ctx, groupId, who.titlePlayerId, name))
+        throw FunctionFailure("another member of the team goes by that team user name");
+}
+
 // ---- membership changes ----
 
 // Adds the caller to a team it may join now: in no team, not blocked, at
@@ -283,6 +337,7 @@ void requireMayJoin(FunctionContext& ctx, const TeamFunctionRules& rules, const 
     if (intField(callerRecord(ctx), "Level", 1) < intField(information(ctx, groupId), "RequiredLevel", 0))
         throw FunctionFailure("the caller's level is below the team's required level");
     if (static_cast<int>(ctx.store.members(groupId).size()) >= rules.maxMembers) throw FunctionFailure("the team is full");
+    requireNameFreeIn(ctx, groupId, callerPlayer(ctx));
 }
 
 void join(FunctionContext& ctx, const std::string& groupId, const Player& who) {
@@ -536,15 +591,14 @@ void registerCreation(Server& server, const TeamFunctionRules& rules) {
         } else if (key == kApplicationsObject) {
             ctx.store.setGroupObject(id, kApplicationsObject, array(ctx, id, kApplicationsObject));
         } else if (key == kInformationObject) {
-            Json sent = Json::parse(data, nullptr, false);
-            if (!sent.is_object()) throw FunctionFailure("GroupInformation does not read");
-            auto level = sent.find("RequiredLevel");
-            auto open = sent.find("isOpen");
-            if (level == sent.end() || !level->is_number_integer() || open == sent.end() || !open->is_boolean())
-                throw FunctionFailure("GroupInformation lacks its level or open flag");
+            auto sent = wire::parseJson(data);
+            if (!sent || !sent->is_object()) throw FunctionFailure("GroupInformation does not read");
+            auto open = sent->find("isOpen");
+            if (open == sent->end() || !open->is_boolean()) throw FunctionFailure("GroupInformation lacks its open flag");
+            const int level = requireIntIn(*sent, "RequiredLevel", 0, kMaxRequiredLevel);
             ctx.store.setGroupObject(id, kInformationObject,
-                                     checkedInformation(ctx, rules, textField(sent, "ImageId", "0"),
-                                                        textField(sent, "Description"), level->get<int>(), open->get<bool>()));
+                                     checkedInformation(ctx, rules, textField(*sent, "ImageId", "0"),
+                                                        textField(*sent, "Description"), level, open->get<bool>()));
         } else {
             throw FunctionFailure("no such team object");
         }
@@ -576,6 +630,7 @@ void registerJoining(Server& server, const TeamFunctionRules& rules) {
         if (!information(ctx, id)["isOpen"].get<bool>()) throw FunctionFailure("the team is closed: apply instead");
         join(ctx, id, callerPlayer(ctx));
         if (pendingOf(ctx, id, ctx.titlePlayerId)) dropApplication(ctx, id, ctx.titlePlayerId);
+        postNotice(ctx, rules, id, groupUsernameOf(ctx.store, callerPlayer(ctx)) + " Joined the Team");
         return FunctionResult::json(membershipsOf(ctx, ctx.titlePlayerId));
     });
     // One application per player and team; applying again only renews it.
@@ -598,7 +653,7 @@ void registerJoining(Server& server, const TeamFunctionRules& rules) {
         team(ctx, id);
         if (!pendingOf(ctx, id, ctx.titlePlayerId)) throw FunctionFailure("the caller has not applied");
         putRow(ctx, id, kApplicationsObject, callerRecord(ctx));
-        return FunctionResult::json(array(ctx, id, kApplicationsObject).back());
+        return FunctionResult::json(*findRow(array(ctx, id, kApplicationsObject), ctx.titlePlayerId));
     });
     // A member's own row of "Members", from its own record.
     server.registerFunction("AddMembertoMembersDataObject", [](FunctionContext& ctx, const Json& args) {
@@ -620,8 +675,10 @@ void registerApplications(Server& server, const TeamFunctionRules& rules) {
         if (inAnyTeam(ctx, applicant)) throw FunctionFailure("the applicant is in a team already");
         if (isBlocked(ctx, id, applicant)) throw FunctionFailure("the applicant is blocked from this team");
         if (static_cast<int>(ctx.store.members(id).size()) >= rules.maxMembers) throw FunctionFailure("the team is full");
+        requireNameFreeIn(ctx, id, who);
         dropApplication(ctx, id, applicant);
         join(ctx, id, who);
+        postNotice(ctx, rules, id, groupUsernameOf(ctx.store, who) + " Joined the Team");
         return FunctionResult::json(Json{{"GroupId", id}, {"PlayerId", applicant}});
     });
     // After an acceptance: the accepted player's row stands in "Members" and
@@ -649,46 +706,40 @@ void registerApplications(Server& server, const TeamFunctionRules& rules) {
 }
 
 void registerRoles(Server& server, const TeamFunctionRules& rules) {
-    // Never on or to the leader; the stored role must be the one the caller
-    // saw; a co-leader acts only on members and admins.
+    // Under the rule of every member action (requireMayActOn), never to the
+    // leader's role; the stored role must be the one the caller saw.
     server.registerFunction("ChangeMemberRole", [](FunctionContext& ctx, const Json& args) {
         const std::string id = text(args, "GroupId");
         const std::string target = text(args, "PlayerId");
         const std::string oldRole = text(args, "OldRoleid");
         const std::string newRole = text(args, "newRoleid");
-        const std::string mine = requireRole(ctx, id, {kLeaderRole, kSubLeaderRole});
-        auto stored = ctx.store.memberRole(id, target);
-        if (!stored) throw FunctionFailure("that player is not a member");
-        if (*stored != oldRole) throw FunctionFailure("the member's role has changed");
-        if (*stored == kLeaderRole || newRole == kLeaderRole) throw FunctionFailure("the leader's role is not changed here");
+        const std::string stored = requireMayActOn(ctx, id, target);
+        if (stored != oldRole) throw FunctionFailure("the member's role has changed");
         if (newRole != kSubLeaderRole && newRole != kMembersRole && newRole != kAdminsRole)
             throw FunctionFailure("no such role");
-        if (mine == kSubLeaderRole && *stored != kMembersRole && *stored != kAdminsRole)
-            throw FunctionFailure("a co-leader changes only members and admins");
         ctx.store.setMemberRole(id, target, newRole);
         return FunctionResult::json(Json{{"PlayerId", target}, {"RoleId", newRole}});
     });
-    // The kick: never the leader nor oneself; the member loses its row and its
-    // store access and may not come back.
-    server.registerFunction("BlockMemberFromGroup", [](FunctionContext& ctx, const Json& args) {
+    // The kick, under the rule of every member action (requireMayActOn): the
+    // member loses its row and its store access and may not come back.
+    server.registerFunction("BlockMemberFromGroup", [rules](FunctionContext& ctx, const Json& args) {
         const std::string id = text(args, "GroupId");
         const std::string target = text(args, "MemberId");
-        requireRole(ctx, id, {kLeaderRole, kSubLeaderRole});
-        if (target == ctx.titlePlayerId) throw FunctionFailure("a member does not kick itself");
-        auto stored = ctx.store.memberRole(id, target);
-        if (!stored) throw FunctionFailure("that player is not a member");
-        if (*stored == kLeaderRole) throw FunctionFailure("the leader cannot be kicked");
-        removeFromTeam(ctx, id, playerByTitle(ctx, target));
+        requireMayActOn(ctx, id, target);
+        const Player kicked = playerByTitle(ctx, target);
+        removeFromTeam(ctx, id, kicked);
+        postNotice(ctx, rules, id, groupUsernameOf(ctx.store, kicked) + " was kicked from the team");
         Json blocked = array(ctx, id, kBlockedObject);
         if (!contains(blocked, target)) blocked.push_back(target);
         ctx.store.setGroupObject(id, kBlockedObject, blocked);
         return FunctionResult::json(Json{{"GroupId", id}, {"MemberId", target}});
     });
-    server.registerFunction("leaveGroup", [](FunctionContext& ctx, const Json& args) {
+    server.registerFunction("leaveGroup", [rules](FunctionContext& ctx, const Json& args) {
         const std::string id = text(args, "groupId");
         if (text(args, "userId") != ctx.titlePlayerId) throw FunctionFailure("a player leaves only for itself");
         requireMember(ctx, id);
         removeFromTeam(ctx, id, callerPlayer(ctx));
+        postNotice(ctx, rules, id, groupUsernameOf(ctx.store, callerPlayer(ctx)) + " Left the Team");
         return FunctionResult::json(Json{{"GroupId", id}});
     });
     server.registerFunction("EditGroupInformation", [rules](FunctionContext& ctx, const Json& args) {
@@ -764,35 +815,19 @@ void registerMessageStore(Server& server, const TeamFunctionRules& rules) {
         grantStore(ctx, id, who);
         return FunctionResult::text("True");
     });
-    // A chat line or notice of the caller's own: never a ping, never in
-    // another's name; offending words are masked.
+    // A chat line of the caller's own, as the channel takes it (never a
+    // ping, never a notice, never in another's name; words masked).
     server.registerFunction("UploadMessageToSharedGroupObject", [rules](FunctionContext& ctx, const Json& args) {
         const std::string id = text(args, "SharedGroupId");
         const std::string message = text(args, "Message");
         requireStoreMember(ctx, id);
-        if (message.size() > rules.maxMessageLength * 4) throw FunctionFailure("the message is too long");
-        Json item = Json::parse(message, nullptr, false);
-        if (!item.is_object()) throw FunctionFailure("the message is not a chat record");
-        auto boolean = item.find("islifeRequest");
-        if (boolean != item.end() && (!boolean->is_boolean() || boolean->get<bool>()))
-            throw FunctionFailure("a life-request ping is not stored");
-        const std::string sender = textField(item, "senderPlayfabId");
-        const std::string name = textField(item, "senderName");
-        const std::string line = textField(item, "message");
-        if (!sender.empty() && sender != ctx.titlePlayerId) throw FunctionFailure("a message in another player's name");
-        if (name != "adminSend" && name != textField(callerRecord(ctx), "GroupUsername"))
-            throw FunctionFailure("a message in another player's name");
-        if (line.size() > rules.maxMessageLength) throw FunctionFailure("the message is too long");
-        Json stored{{"senderName", name},
-                    {"senderPlayfabId", sender},
-                    {"message", masked(ctx, line)},
-                    {"messageTimestampstr", textField(item, "messageTimestampstr")},
-                    {"islifeRequest", false}};
-        Json list = history(ctx, id);
-        list.push_back(stored);
-        while (list.size() > rules.maxHistory) list.erase(list.begin());
-        ctx.store.setSharedGroupData(id, kMessagesKey, list.dump());
-        return FunctionResult::json(stored);
+        std::string why;
+        auto record = checkedChatRecord(ctx.store, ctx.titlePlayerId, textField(callerRecord(ctx), "GroupUsername"),
+                                        message, rules.maxMessageLength, &why);
+        if (!record) throw FunctionFailure(why);
+        if ((*record)["islifeRequest"].get<bool>()) throw FunctionFailure("a life-request ping is not stored");
+        appendToHistory(ctx, rules, id, *record);
+        return FunctionResult::json(*record);
     });
     server.registerFunction("DownloadMessagesFromSharedGroupObject", [](FunctionContext& ctx, const Json& args) {
         const std::string id = text(args, "SharedGroupId");
@@ -814,6 +849,50 @@ std::string maskTeamText(Store& store, std::string s) {
         }
     }
     return s;
+}
+
+std::optional<Json> checkedChatRecord(Store& store, const std::string& titlePlayerId, const std::string& groupUsername,
+                                      const std::string& text, std::size_t maxLine, std::string* why) {
+    auto refuse = [&](const char* reason) -> std::optional<Json> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    // Cut short before reading: a record is a line (six bytes a byte at most,
+    // escaped) and a few short fields.
+    if (text.size() > maxLine * 6 + 1024) return refuse("the message is too long");
+    auto item = wire::parseJson(text);
+    if (!item || !item->is_object()) return refuse("the message is not a chat record");
+    const std::string sender = textField(*item, "senderPlayfabId");
+    const std::string name = textField(*item, "senderName");
+    const std::string line = textField(*item, "message");
+    auto ping = item->find("islifeRequest");
+    if (ping != item->end() && !ping->is_boolean()) return refuse("the message is not a chat record");
+    const bool lifeRequest = ping != item->end() && ping->get<bool>();
+    if (!sender.empty() && sender != titlePlayerId) return refuse("a message in another player's name");
+    if (lifeRequest) {
+        if (!name.empty() || !line.empty()) return refuse("a life-request ping carries nothing else");
+    } else {
+        if (name == kSystemSender) return refuse("team notices come from the server alone");
+        if (name != groupUsername) return refuse("a message in another player's name");
+    }
+    if (line.size() > maxLine) return refuse("the message is too long");
+    return Json{{"senderName", name},
+                {"senderPlayfabId", sender},
+                {"message", maskTeamText(store, line)},
+                {"messageTimestampstr", textField(*item, "messageTimestampstr")},
+                {"islifeRequest", lifeRequest}};
+}
+
+std::string checkedGroupUsername(FunctionContext& ctx, const std::string& name) {
+    if (name.empty()) throw FunctionFailure("the team user name is empty");
+    if (name.size() > kMaxGroupUsernameBytes) throw FunctionFailure("the team user name is too long");
+    if (hasControlCharacter(name)) throw FunctionFailure("the team user name holds a control character");
+    if (name == kSystemSender) throw FunctionFailure("that team user name is the notices' own");
+    if (hasBadWord(ctx, name)) throw FunctionFailure("the team user name holds a word that is not allowed");
+    for (auto& g : ctx.store.groupsOf(ctx.titlePlayerId))
+        if (nameTakenIn(ctx, g.groupId, ctx.titlePlayerId, name))
+            throw FunctionFailure("another member of the team goes by that team user name");
+    return name;
 }
 
 void recordTeamGift(FunctionContext& ctx, const std::string& groupId) {

@@ -10,6 +10,7 @@
 #include "game/backend/PlayPabUiController.h"
 #include "game/backend/PlayfabBootstrapper.h"
 #include "game/backend/SaveData.h"
+#include "game/common/SceneKit.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -19,13 +20,24 @@ engine::GameObject* panel(engine::Scene& scene, engine::GameObject* parent, cons
     return g;
 }
 
-// A button in the middle of the screen, `y` high, where a finger reaches it
-// over what its popup covers.
-engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const char* name, float y = 900) {
-    engine::GameObject* g = scene.CreateObject(name, parent);
-    g->setPosition({540, y, 0});
-    g->transform.sizeDelta = {400, 120};
-    return g->AddComponent<engine::Button>();
+// A hidden popup: a card `height` tall in the middle of the screen with its title at the top.
+engine::GameObject* popup(engine::Scene& scene, engine::GameObject* parent, const char* name, const char* title,
+                          float height) {
+    engine::GameObject* g = scenekit::popup(scene, parent, name);
+    scenekit::card(scene, g, std::string(name) + "Card", {540, 960}, {860, height});
+    scenekit::textLabel(scene, g, std::string(name) + "Title", title, {540, 960 + height / 2 - 80}, {760, 80});
+    return g;
+}
+
+engine::InputField* field(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at,
+                          const char* placeholder) {
+    auto* f = scenekit::node(scene, parent, name, true, at, {700, 110})->AddComponent<engine::InputField>();
+    f->placeholder = placeholder;
+    return f;
+}
+
+engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at) {
+    return scenekit::button(scene, parent, name, at, nullptr);
 }
 }  // namespace
 
@@ -36,58 +48,76 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
     auto* ui = uiObj->AddComponent<PlayPabUiController>();
     ui->applySettings(settings.section("PlayPabUiController"));
 
-    auto* login = panel(scene, uiObj, "LoginPanel", false);
+    // The login panel of the developer login mode, and the social sign-in's
+    // popups: each a card over a shade.
+    auto* login = popup(scene, uiObj, "LoginPanel", "Sign in", 900);
     ui->loginPanel = login;
-    auto* userField = scene.CreateObject("Username", login)->AddComponent<engine::InputField>();
-    auto* passField = scene.CreateObject("Password", login)->AddComponent<engine::InputField>();
-    ui->username = userField;
-    ui->password = passField;
-    button(scene, login, "LoginButton")->onClick.add([] {
+    ui->username = field(scene, login, "Username", {540, 1180}, "User name");
+    ui->password = field(scene, login, "Password", {540, 1040}, "Password");
+    button(scene, login, "LoginButton", {540, 860})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithPlayfab();
     });
-    button(scene, login, "GuestButton", 750)->onClick.add([] {
+    button(scene, login, "GuestButton", {540, 700})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->LoginWithDevice();
     });
 
-    ui->loadingScreenForAllOther = panel(scene, uiObj, "LoadingScreenForAllOther", false);
-    auto* success = panel(scene, uiObj, "FacebookLoginSuccessPopup", false);
+    // The loading note while the social network answers: a plate, not a
+    // cover, so no way through the sign-in can leave the game unusable.
+    auto* loading = panel(scene, uiObj, "LoadingScreenForAllOther", false);
+    scenekit::fill(scenekit::node(scene, loading, "LoadingPlate", true, {540, 960}, {460, 110}), {0.05f, 0.06f, 0.15f, 1});
+    scenekit::textLabel(scene, loading, "LoadingScreenForAllOtherText", "Loading...", {540, 960}, {420, 80});
+    ui->loadingScreenForAllOther = loading;
+    auto* success = popup(scene, uiObj, "FacebookLoginSuccessPopup", "Signed in with Facebook", 500);
     ui->facebookLoginSuccessPopup = success;
-    button(scene, success, "ContinueButton")->onClick.add([] {
+    button(scene, success, "ContinueButton", {540, 860})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookLoginSuccessContinueBttunClick();
     });
-    auto* failed = panel(scene, uiObj, "FacebookLoginFailedPopup", false);
+    auto* failed = popup(scene, uiObj, "FacebookLoginFailedPopup", "Facebook sign-in failed", 500);
     ui->facebookLoginFailedPopup = failed;
-    button(scene, failed, "TryAgainButton")->onClick.add([] {
+    button(scene, failed, "TryAgainButton", {540, 860})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookLoginFailedTryAgainButtonClick();
     });
-    auto* logout = panel(scene, uiObj, "FacebookLogOutPopup", false);
+    auto* logout = popup(scene, uiObj, "FacebookLogOutPopup", "Sign out from Facebook?", 500);
     ui->facebookLogOutPopup = logout;
-    button(scene, logout, "YesButton")->onClick.add([] {
+    button(scene, logout, "YesButton", {320, 860})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebbokLogoutYesBuutonClick();
     });
-    auto* disconnected = panel(scene, uiObj, "FacebookDisconnectedPopup", false);
+    engine::Handle<engine::GameObject> logoutHandle(logout);
+    button(scene, logout, "NoButton", {760, 860})->onClick.add([logoutHandle] {
+        if (auto* g = logoutHandle.get()) g->SetActive(false);
+    });
+    auto* disconnected = popup(scene, uiObj, "FacebookDisconnectedPopup", "Facebook is disconnected", 500);
     ui->facebookDisconnectedPopup = disconnected;
-    button(scene, disconnected, "ContinueButton")->onClick.add([] {
+    button(scene, disconnected, "ContinueButton", {540, 860})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->FacebookDisconnectedContinueButtonClick();
     });
 
-    // Profile picture, set-name panel, message strip and level display.
-    ui->FacebookProfile = scene.CreateObject("FacebookProfile", uiObj)->AddComponent<engine::Image>();
+    // Profile picture, set-name panel, message strip and level display. The
+    // picture and the level display make the player's badge on the home screen.
+    engine::GameObject* badge = scenekit::homePlace(scene, scenekit::kHomePlayerBadge);
+    engine::GameObject* badgeParent = badge && badge->name == scenekit::kHomePlayerBadge ? badge : uiObj;
+    ui->FacebookProfile = scenekit::node(scene, badgeParent, "FacebookProfile", true, {75, 1720}, {90, 90})
+                              ->AddComponent<engine::Image>();
     ui->FacebookProfile->raycastTarget = false;  // the picture only shows
-    auto* namePanel = panel(scene, uiObj, "SetUserNamePanel", false);
+    auto* namePanel = popup(scene, uiObj, "SetUserNamePanel", "Choose a user name", 600);
     ui->setUserNamePanel = namePanel;
-    ui->newUserName = scene.CreateObject("NewUserName", namePanel)->AddComponent<engine::InputField>();
-    button(scene, namePanel, "SetUserNameButton")->onClick.add([] {
+    ui->newUserName = field(scene, namePanel, "NewUserName", {540, 1000}, "User name");
+    button(scene, namePanel, "SetUserNameButton", {540, 820})->onClick.add([] {
         if (PlayPabUiController::Instance) PlayPabUiController::Instance->setUsernameFromButton();
     });
+    // The message strip across the middle of the screen.
     auto* strip = panel(scene, uiObj, "ShowAnyMsgObj", false);
+    scenekit::fill(scenekit::node(scene, strip, "ShowAnyMsgPlate", true, {540, 1200}, {1000, 120}), {0.05f, 0.06f, 0.15f, 1});
     ui->showAnyMsgObj = strip;
-    ui->showAnyMsgText = scene.CreateObject("ShowAnyMsgText", strip)->AddComponent<engine::Text>();
-    auto* levelDisplay = scene.CreateObject("LevelSystem", uiObj);
-    ui->LevelText = scene.CreateObject("LevelText", levelDisplay)->AddComponent<engine::Text>();
-    ui->ExpText = scene.CreateObject("ExpText", levelDisplay)->AddComponent<engine::Text>();
-    ui->requiredExpText = scene.CreateObject("RequiredExpText", levelDisplay)->AddComponent<engine::Text>();
-    auto* bar = scene.CreateObject("ExpBar", levelDisplay)->AddComponent<engine::Image>();
+    ui->showAnyMsgText = scenekit::label(scene, strip, "ShowAnyMsgText", {540, 1200}, {960, 100});
+    auto* levelDisplay = scenekit::node(scene, badgeParent, "LevelSystem", true, {300, 1720}, {380, 110});
+    ui->LevelText = scenekit::label(scene, levelDisplay, "LevelText", {300, 1745}, {360, 48});
+    ui->ExpText = scenekit::label(scene, levelDisplay, "ExpText", {220, 1697}, {200, 40});
+    ui->requiredExpText = scenekit::label(scene, levelDisplay, "RequiredExpText", {400, 1697}, {150, 40});
+    ui->LevelText->fontSize = 34;
+    ui->ExpText->fontSize = ui->requiredExpText->fontSize = 30;
+    auto* bar = scenekit::node(scene, levelDisplay, "ExpBar", true, {300, 1671}, {360, 10})->AddComponent<engine::Image>();
+    bar->color = {1.0f, 0.8f, 0.2f, 1};
     bar->type = engine::ImageType::Filled;
     ui->ExpBar = bar;
     WireProfileNeighbours(*ui);

@@ -1,21 +1,14 @@
 #include "game/backend/Install_testpanel.h"
 
-#include <vector>
+#include <cctype>
 
 #include "game/backend/TestComponents.h"
+#include "game/common/SceneKit.h"
 #include "game/backend/UiController.h"
 #include "game/economy/InboxSystemController.h"
 #include "platform/engine/UI.h"
 
 namespace {
-
-// The panel's controls in the order they are made, placed on a grid at the end
-// so that a finger reaches each.
-std::vector<engine::GameObject*>* placed = nullptr;
-
-void place(engine::GameObject* g) {
-    if (placed) placed->push_back(g);
-}
 
 engine::GameObject* obj(engine::Scene& s, engine::GameObject* parent, const char* name, bool active = true) {
     auto* g = s.CreateObject(name, parent);
@@ -25,15 +18,22 @@ engine::GameObject* obj(engine::Scene& s, engine::GameObject* parent, const char
 engine::Text* text(engine::Scene& s, engine::GameObject* parent, const char* name) {
     return s.CreateObject(name, parent)->AddComponent<engine::Text>();
 }
+// A field, its placeholder the words of its name after "Test".
 engine::InputField* field(engine::Scene& s, engine::GameObject* parent, const char* name) {
     auto* f = s.CreateObject(name, parent)->AddComponent<engine::InputField>();
-    place(f->gameObject());
+    const std::string n = std::string(name).rfind("Test", 0) == 0 ? std::string(name).substr(4) : name;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(n[i])) && std::islower(static_cast<unsigned char>(n[i - 1])))
+            f->placeholder += ' ';
+        f->placeholder += n[i];
+    }
     return f;
 }
 template <class Fn>
 engine::Button* button(engine::Scene& s, engine::GameObject* parent, const char* name, Fn fn) {
-    auto* b = s.CreateObject(name, parent)->AddComponent<engine::Button>();
-    place(b->gameObject());
+    engine::GameObject* g = s.CreateObject(name, parent);
+    scenekit::fill(g, scenekit::kButtonColour);
+    auto* b = g->AddComponent<engine::Button>();
     b->onClick.add([fn] {
         if (auto* ui = UiController::Instance) fn(*ui);
     });
@@ -52,6 +52,38 @@ engine::GameObject* rowTemplate(engine::Scene& s, engine::GameObject* parent, co
     return t;
 }
 
+// The panel is a page over the whole game: its sections one under another
+// from the top, each a grid of its parts five across; its close button at the
+// top right; the bottom strip left to the developer aids.
+void layOut(engine::Scene& s, engine::GameObject* root) {
+    scenekit::place(root, scenekit::kScreenCentre, scenekit::kScreenSize);
+    scenekit::fill(root, scenekit::kPageColour);
+    root->AddComponent<engine::CanvasGroup>();
+    // The loose buttons and the picture share one row.
+    engine::GameObject* more = obj(s, root, "TestMore");
+    for (const char* name : {"TestShowSetUserNameButton", "TestPicture", "TestBattleLobbyButton"})
+        if (engine::GameObject* g = root->Find(name)) g->SetParent(more);
+    auto* column = root->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 6;
+    column->padding = {20, 20, 120, 0};
+    for (engine::GameObject* section : root->children()) {
+        section->transform.sizeDelta = {1040, 92};
+        auto* grid = section->AddComponent<engine::GridLayoutGroup>();
+        grid->cellSize = {200, 92};
+        grid->spacing = {10, 8};
+        grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+        grid->constraintCount = 5;
+        section->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::Fit::PreferredSize;
+    }
+    engine::GameObject* title = scenekit::textLabel(s, root, "DeveloperPanelTitle", "Developer panel", {460, 1850}, {700, 80})->gameObject();
+    title->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    engine::Handle<engine::GameObject> self(root);
+    engine::GameObject* close = scenekit::button(s, root, "DeveloperPanelClose", {980, 1850}, [self] {
+        if (auto* r = self.get()) r->SetActive(false);
+    }, {160, 100})->gameObject();
+    close->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+}
+
 }  // namespace
 
 void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& settings) {
@@ -59,8 +91,6 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     auto* ui = host->AddComponent<UiController>();
     auto* root = obj(scene, host, "BackendTestPanel");
     auto& s = scene;
-    std::vector<engine::GameObject*> controls;
-    placed = &controls;
 
     // Login and name.
     auto* login = obj(s, root, "TestLoginPanel");
@@ -140,6 +170,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     ui->membersPanel = members;
     ui->apiResponse = text(s, members, "TestApiResponse");
     ui->applyButton = obj(s, lists, "TestApplyButton");
+    scenekit::fill(ui->applyButton.get(), scenekit::kButtonColour);
     ui->applyButton->AddComponent<engine::Button>()->onClick.add([] {
         if (auto* u = UiController::Instance) u->ApplyToGroup();
     });
@@ -225,17 +256,7 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
     tests->AddComponent<TestCompression>();
     tests->AddComponent<TimeController>();
 
-    // Rows of five controls across the top of the screen, over the game's
-    // counters, leaving the middle of the screen to the game.
-    placed = nullptr;
-    constexpr int kColumns = 5;
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const float x = 108.0f + 216.0f * static_cast<float>(i % kColumns);
-        const float y = 1880.0f - 80.0f * static_cast<float>(i / kColumns);
-        controls[i]->setPosition({x, y, 0});
-        controls[i]->transform.sizeDelta = {200, 70};
-    }
-
+    layOut(s, root);
     root->SetActive(settings.section("UiController").getBool("showDeveloperPanel", false));
 }
 

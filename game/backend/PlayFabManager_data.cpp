@@ -33,8 +33,9 @@ ENGINE_JSON_RECORD(StarsToAddArgs, StarsToAdd)
 // defaults for mistyped fields and would narrow big numbers, so a damaged
 // record is refused as a whole instead. Missing fields keep their defaults.
 std::string progressRecordFault(const std::string& text, int levelCount) {
-    engine::Json j = engine::Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return "not a JSON object";
+    auto parsed = engine::parseJson(text);
+    if (!parsed || !parsed->is_object()) return "not a JSON object";
+    const engine::Json& j = *parsed;
     static const char* const counts[] = {"LevelReached", "Coin", "Hint", "Dart", "Timer", "TotalKeys", "TotalStars",
                                          "LevelChestCount", "Lifes", "LvlChest", "consicutiveWinInt", "profileIndex",
                                          "IsStarTournamnetStarted", "IsStoreTimerPurchased", "IsStoreDartPurchase",

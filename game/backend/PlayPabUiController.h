@@ -109,7 +109,8 @@ public:
     engine::Handle<engine::GameObject> friendLeaderBoardScreen;
     engine::Handle<engine::GameObject> claimButton;
     std::vector<engine::SpritePtr> rankSprite;         // ranks 1 to 3
-    std::vector<engine::Color> rankTextColor{{1.0f, 0.82f, 0.0f, 1.0f}, {1, 1, 1, 1}};
+    // Slot 0 on a medal (dark on its light metal), slot 1 on a row.
+    std::vector<engine::Color> rankTextColor{{0.12f, 0.08f, 0.02f, 1.0f}, {1, 1, 1, 1}};
     // The rows of the tournament lists and of the leaderboard lists.
     engine::Handle<TeamItemManager> tournamentItemTemplate;
     engine::Handle<TeamItemManager> leaderBoardItemTemplate;

@@ -190,6 +190,9 @@ void ConnectManagersToSession() {
         setIfEmpty(c->neighbours.CurrentMember, []() -> const Key* { return session() ? &session()->currentMember : nullptr; });
         setIfEmpty(c->neighbours.PhotonAppId, [] { return session() ? session()->PhotonAppId : std::string(); });
         setIfEmpty(c->neighbours.PlayFabUserId, [] { return session() ? session()->PlayFabUserId : std::string(); });
+        setIfEmpty(c->neighbours.GetPhotonDetails, [] {
+            if (auto* s = session()) s->GetPhotonDetails();
+        });
     }
     if (auto* f = FakePlayerHandler::Instance)
         setIfEmpty(f->neighbours.PlayFabUserId, [] { return session() ? session()->PlayFabUserId : std::string(); });

@@ -7,11 +7,16 @@
 
 namespace scenekit {
 
+void place(engine::GameObject* g, engine::Vector2 at, engine::Vector2 size) {
+    engine::GameObject* parent = g->parent();
+    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
+    g->transform.sizeDelta = size;
+}
+
 engine::GameObject* node(engine::Scene& s, engine::GameObject* parent, const std::string& name, bool active,
                          engine::Vector2 at, engine::Vector2 size) {
     engine::GameObject* g = s.CreateObject(name, parent);
-    g->transform.setAnchoredPosition(parent ? at - parent->position().xy() : at);
-    g->transform.sizeDelta = size;
+    place(g, at, size);
     g->SetActive(active);
     return g;
 }
@@ -31,16 +36,58 @@ engine::Text* textLabel(engine::Scene& s, engine::GameObject* parent, const std:
 engine::Button* button(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
                        std::function<void()> onClick, engine::Vector2 size, bool active) {
     engine::GameObject* g = node(s, parent, name, active, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    g->AddComponent<engine::Image>()->color = kButtonColour;
     auto* b = g->AddComponent<engine::Button>();
     if (onClick) b->onClick.add(std::move(onClick));
     return b;
 }
 
-engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+namespace {
+// A hidden full-screen panel whose first child, `cover`, lies over the whole
+// screen in `colour` and takes the touches meant for what is under it.
+engine::GameObject* covered(engine::Scene& s, engine::GameObject* parent, const std::string& name, const char* cover,
+                            engine::Color colour) {
     engine::GameObject* g = node(s, parent, name, false);
-    node(s, g, "Shade")->AddComponent<engine::CanvasGroup>();
+    engine::GameObject* c = node(s, g, cover);
+    fill(c, colour);
+    c->AddComponent<engine::CanvasGroup>();
     return g;
+}
+}  // namespace
+
+engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+    return covered(s, parent, name, "Shade", kShadeColour);
+}
+
+engine::GameObject* popup(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                          engine::Vector2 size) {
+    engine::GameObject* g = popup(s, parent, name);
+    card(s, g, name + "Card", at, size);
+    return g;
+}
+
+engine::GameObject* page(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
+    return covered(s, parent, name, "Backdrop", kPageColour);
+}
+
+engine::GameObject* card(engine::Scene& s, engine::GameObject* parent, const std::string& name, engine::Vector2 at,
+                         engine::Vector2 size) {
+    engine::GameObject* g = node(s, parent, name, true, at, size);
+    fill(g, kCardColour);
+    return g;
+}
+
+engine::Image* fill(engine::GameObject* g, engine::Color c) {
+    auto* img = g->GetComponent<engine::Image>();
+    if (!img) img = g->AddComponent<engine::Image>();
+    img->color = c;
+    return img;
+}
+
+engine::GameObject* homePlace(engine::Scene& s, const char* place) {
+    engine::GameObject* home = s.FindIncludingInactive("mainscreen");
+    engine::GameObject* found = home ? home->Find(place) : nullptr;
+    return found ? found : home;
 }
 
 namespace {

@@ -54,7 +54,7 @@ engine::Button* button(engine::Scene& scene, engine::GameObject* parent, const c
                        std::function<void()> onClick) {
     engine::GameObject* g = scene.CreateObject(name, parent);
     place(g, at, {400, 120});
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    g->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
     auto* b = g->AddComponent<engine::Button>();
     if (onClick) b->onClick.add(std::move(onClick));
     return b;
@@ -127,6 +127,7 @@ void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
     spin->turnBtnColor = {0.2f, 0.7f, 0.3f, 1};
 
     engine::GameObject* popup = coverPanel(scene, root, "spinWheelPopup");
+    scenekit::fill(popup, scenekit::kShadeColour);
     spin->spinWheelPopup = popup;
     // Child 0 shows once the tables have loaded; child 1 always.
     engine::GameObject* content = scenekit::node(scene, popup, "SpinWheelContent");
@@ -146,16 +147,18 @@ void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
     wheel->mainRotTime = wheelSettings.getFloat("mainRotTime", wheel->mainRotTime);
     wheel->spinSpeedMultiplier = wheelSettings.getInt("spinSpeedMultiplier", wheel->spinSpeedMultiplier);
     wheel->spinDir = wheelSettings.getBool("clockWise", false) ? Ketharo::SpinDir::ClockWise : Ketharo::SpinDir::Counter;
+    // Each sector: its amount inside, its prize's picture outside it on the rim.
     for (int i = 0; i < kSectors; ++i) {
         const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kSectors;
-        const engine::Vector2 at{540 + 250 * std::sin(angle), 1050 + 250 * std::cos(angle)};
+        const engine::Vector2 dir{std::sin(angle), std::cos(angle)};
+        const engine::Vector2 at = engine::Vector2{540, 1050} + dir * 180;
         const std::string name = "Sector" + std::to_string(i);
-        engine::GameObject* g = scenekit::node(scene, wheelObj, name, true, at, {160, 80});
+        engine::GameObject* g = scenekit::node(scene, wheelObj, name, true, at, {150, 60});
         g->AddComponent<engine::Text>();
         auto* sector = g->AddComponent<Ketharo::Sector>();
         sector->hitSound = engine::makeClip("sectorHit", 0.3f);
-        sector->spriteRenderer = picture(scene, g, "Picture", at, {100, 100});
-        scenekit::label(scene, g, "Text", at, {160, 80});
+        sector->spriteRenderer = picture(scene, g, "Picture", engine::Vector2{540, 1050} + dir * 310, {90, 90});
+        scenekit::label(scene, g, "Text", at, {150, 60});
     }
     engine::GameObject* pointer = scenekit::node(scene, content, "Pointer", true, {540, 1420}, {80, 80});
     wheel->pointerAnimator = pointer->AddComponent<engine::Animator>();
@@ -180,9 +183,13 @@ void InstallSpinWheel(engine::Scene& scene, const engine::Settings& settings) {
 
     // The cover over the popup while a request runs, then the claim popup.
     engine::GameObject* cover = coverPanel(scene, popup, "SpinLoadingScreen");
+    scenekit::fill(cover, scenekit::kShadeColour);
+    scenekit::textLabel(scene, cover, "SpinLoadingText", "Loading...", {540, 960}, {500, 80});
     cover->AddComponent<LoadingScreen>();
     spin->loadingScreen = cover;
     engine::GameObject* claim = coverPanel(scene, popup, "claimPopUp");
+    scenekit::fill(claim, scenekit::kShadeColour);
+    scenekit::card(scene, claim, "ClaimCard", {540, 930}, {760, 740});
     spin->claimPopUp = claim;
     spin->claimImage = picture(scene, claim, "claimImage", {540, 1100}, {300, 300});
     spin->claimText = scenekit::label(scene, claim, "claimText", {540, 880});
@@ -210,17 +217,22 @@ void InstallInbox(engine::Scene& scene) {
     ui->InboxRewardItemSp = {solidSprite("inboxCoins", {0.9f, 0.8f, 0.2f, 1}), solidSprite("inboxHints", {0.3f, 0.8f, 0.9f, 1}),
                              solidSprite("inboxTimers", {0.4f, 0.9f, 0.4f, 1}), solidSprite("inboxSlot3", {1, 1, 1, 1}),
                              solidSprite("inboxDarts", {0.9f, 0.3f, 0.3f, 1})};
-    // The mail button: on the home screen until the settings screen carries it.
-    engine::GameObject* home = scene.FindIncludingInactive("mainscreen");
-    engine::Button* mail = scenekit::button(scene, home ? home : root, "MailBtn", {100, 1200},
-                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }), {150, 120});
-    engine::GameObject* badge =
-        scenekit::node(scene, mail->gameObject(), "InboxNotificationOnSettingIcon", false, {150, 1250}, {60, 60});
+    // The mail button: in the home screen's right column until the settings screen carries it,
+    // with the count of unread gifts on a red badge at its corner.
+    engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeRightColumn);
+    const engine::Vector2 at{940, 1400};
+    engine::Button* mail = scenekit::button(scene, column ? column : root, "MailBtn", at,
+                                  onUi([](PlayPabUiController& u) { u.OpenMailBox(); }), scenekit::kHomeCell);
+    const engine::Vector2 corner = at + engine::Vector2{scenekit::kHomeCell.x / 2 - 30, scenekit::kHomeCell.y / 2 - 30};
+    engine::GameObject* badge = scenekit::node(scene, mail->gameObject(), "InboxNotificationOnSettingIcon", false, corner, {56, 56});
+    scenekit::fill(badge, {0.80f, 0.10f, 0.15f, 1});
     ui->InboxNotificationOnSettingIcon = badge;
-    ui->InboxNotificationOnSettingText = scenekit::label(scene, badge, "InboxNotificationOnSettingText", {150, 1250}, {60, 60});
+    ui->InboxNotificationOnSettingText = scenekit::label(scene, badge, "InboxNotificationOnSettingText", corner, {52, 52});
+    ui->InboxNotificationOnSettingText->fontSize = 30;
 
     engine::GameObject* screen = scenekit::popup(scene, root, "mailInboxScreen");
     ui->mailInboxScreen = screen;
+    scenekit::card(scene, screen, "MailCard", {540, 990}, {980, 1660});
     scenekit::button(scene, screen, "MailCloseBtn", {900, 1750}, onUi([](PlayPabUiController& u) {
         u.MailBoxPopupCloseButtonClick();
     }), {150, 120});
@@ -231,9 +243,11 @@ void InstallInbox(engine::Scene& scene) {
     ui->MessageCount = scenekit::label(scene, list, "MessageCount", {540, 1520}, {200, 60});
     engine::GameObject* listBadge =
         scenekit::node(scene, list, "InboxNotificationOnSettingOnInboxIcon", false, {700, 1520}, {60, 60});
+    scenekit::fill(listBadge, {0.80f, 0.10f, 0.15f, 1});
     ui->InboxNotificationOnSettingOnInboxIcon = listBadge;
     ui->InboxNotificationOnSettingOnInboxIconText =
-        scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {60, 60});
+        scenekit::label(scene, listBadge, "InboxNotificationOnSettingOnInboxIconText", {700, 1520}, {56, 56});
+    ui->InboxNotificationOnSettingOnInboxIconText->fontSize = 30;
     ui->InboxPanelParent = scenekit::listView(scene, list, "InboxPanelParent", {540, 1000}, {900, 900}, 20);
     // The row template (kept outside the list, which each poll empties).
     engine::GameObject* row = scenekit::node(scene, root, "GiftPanel", false, {540, 1300}, {900, 140});
@@ -242,8 +256,9 @@ void InstallInbox(engine::Scene& scene) {
     auto* sounds = scene.FindObjectOfType<SoundManager>(true);
     SpecialButton::AddTo(row, sounds ? sounds->BtnSound : nullptr, sounds ? sounds->Clue_Collect : nullptr);
     auto* rowScript = row->AddComponent<InboxItemScript>();
-    rowScript->msgText = scenekit::label(scene, row, "MailTitle", {480, 1300}, {700, 80});
-    rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {160, 80});
+    rowScript->msgText = scenekit::label(scene, row, "MailTitle", {460, 1300}, {700, 80});
+    rowScript->timeText = scenekit::label(scene, row, "MailAge", {880, 1300}, {140, 80});
+    rowScript->msgText->color = rowScript->timeText->color = scenekit::kDarkInk;
     ui->GiftPanel = row;
 
     engine::GameObject* none = scenekit::node(scene, screen, "noMailPopup", false);
@@ -282,20 +297,26 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     auto* life = lives->AddComponent<LifeManager>();
     auto* clock = lives->AddComponent<DayAndHoursCheck>();
     clock->lifeAddAfterMinutes = settings.section("DayAndHoursCheck").getInt("lifeAddAfterMinutes", 30);
+    // The home life button, in the middle of the home screen's top bar: the
+    // count on a heart, the countdown beside it.
     engine::GameObject* homeLife = button(scene, lives, "HomeLifeBtn", {540, 1850}, onLife([](LifeManager& l) {
                                        l.OnHomeLife();
                                    }))->gameObject();
-    clock->lifeTimer = text(scene, homeLife, "lifeTimer", {600, 1850}, {200, 60});
-    life->MS_totalLife = text(scene, homeLife, "MS_totalLife", {460, 1850}, {80, 60});
+    place(homeLife, {540, 1850}, {360, 100});
     life->LifeIcon = scene.CreateObject("LifeIcon", homeLife)->AddComponent<engine::Image>();
-    place(life->LifeIcon->gameObject(), {460, 1850}, {80, 80});
+    place(life->LifeIcon->gameObject(), {410, 1850}, {80, 80});
+    life->LifeIcon->color = {0.85f, 0.15f, 0.25f, 1};
+    life->MS_totalLife = text(scene, homeLife, "MS_totalLife", {410, 1850}, {76, 60});
+    clock->lifeTimer = text(scene, homeLife, "lifeTimer", {600, 1850}, {220, 60});
     life->LifeFullNotification = hidden(scene, homeLife, "LifeFullNotification");
-    place(life->LifeFullNotification.get(), {540, 1760}, {300, 80});
-    text(scene, life->LifeFullNotification.get(), "LifeFullText", {540, 1760}, {300, 80})->text = "Lives are full";
+    place(life->LifeFullNotification.get(), {700, 1720}, {300, 80});
+    scenekit::fill(life->LifeFullNotification.get(), {0.05f, 0.06f, 0.15f, 1});
+    text(scene, life->LifeFullNotification.get(), "LifeFullText", {700, 1720}, {280, 70})->text = "Lives are full";
 
     // The no-more-lives panel.
-    engine::GameObject* refill = hidden(scene, lives, "MS_RefilLifePanel");
+    engine::GameObject* refill = scenekit::popup(scene, lives, "MS_RefilLifePanel");
     life->MS_RefilLifePanel = refill;
+    scenekit::card(scene, refill, "NoMoreLifeCard", {540, 920}, {860, 1160});
     text(scene, refill, "NoMoreLifeTitle", {540, 1400})->text = "No more lives";
     life->NOMoreLife_TotalLife = text(scene, refill, "NOMoreLife_TotalLife", {540, 1250});
     life->NOMoreLife_Timertxt = text(scene, refill, "NOMoreLife_Timertxt", {540, 1150});
@@ -308,8 +329,9 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     button(scene, refill, "Close", {540, 420}, onLife([](LifeManager& l) { l.Close(); }));
 
     // The add-lives panel of the home life button, with the infinite-life tokens.
-    engine::GameObject* add = hidden(scene, lives, "AddLIfe");
+    engine::GameObject* add = scenekit::popup(scene, lives, "AddLIfe");
     life->AddLIfe = add;
+    scenekit::card(scene, add, "AddLifeCard", {540, 840}, {1040, 1320});
     text(scene, add, "AddLifeTitle", {540, 1400})->text = "Lives";
     life->TotalLife = text(scene, add, "TotalLife", {540, 1250});
     life->Timertxt = text(scene, add, "Timertxt", {540, 1150});
@@ -332,7 +354,7 @@ void InstallEconomy(engine::Scene& scene, const engine::Settings& settings) {
     text(scene, tokenTemplate, "InfiniteLifeText", {540, 550}, {900, 120});
     infinite->InfiniteLifeButton = tokenTemplate;
     engine::GameObject* badge = hidden(scene, homeLife, "InfiniteImage");
-    place(badge, {400, 1850}, {60, 60});
+    place(badge, {448, 1818}, {36, 36});
     infinite->InfiniteImage = badge;
 
     engine::GameObject* store = scene.CreateObject("StoreManagerU");

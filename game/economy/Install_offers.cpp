@@ -18,11 +18,15 @@ using scenekit::node;
 
 namespace {
 
-// A home button whose first child's first child is its countdown.
-engine::GameObject* homeTemplate(engine::Scene& scene, engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* b = button(scene, parent, name, {300, 1150}, nullptr, {220, 150}, false)->gameObject();
-    engine::GameObject* timer = node(scene, b, "Timer", true, {300, 1110}, {220, 50});
-    label(scene, timer, name + "Timer", {300, 1110}, {220, 50});
+// A home button whose first child's first child is its countdown, under its caption.
+engine::GameObject* homeTemplate(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                 const std::string& caption) {
+    const engine::Vector2 at{540, 1150};
+    engine::GameObject* b = button(scene, parent, name, at, nullptr, scenekit::kHomeCell, false)->gameObject();
+    scenekit::fill(b, {0.62f, 0.12f, 0.42f, 1});
+    engine::GameObject* timer = node(scene, b, "Timer", true, at + engine::Vector2{0, -25}, {220, 50});
+    label(scene, timer, name + "Timer", at + engine::Vector2{0, -25}, {220, 50});
+    scenekit::textLabel(scene, b, name + "Caption", caption, at + engine::Vector2{0, 28}, {220, 48})->fontSize = 30;
     return b;
 }
 
@@ -32,8 +36,10 @@ engine::GameObject* cardTemplate(engine::Scene& scene, engine::GameObject* paren
     engine::GameObject* card = node(scene, parent, name, false);
     card->AddComponent<LimitedOfferProductU>();
     engine::GameObject* popup = scenekit::popup(scene, card, "mainPopup");
-    node(scene, popup, "bgImage", true, {540, 1000}, {900, 1000})->AddComponent<engine::Image>();
-    node(scene, popup, "discountTagImage", true, {850, 1400}, {150, 150})->AddComponent<engine::Image>();
+    scenekit::fill(node(scene, popup, "bgImage", true, {540, 950}, {900, 1120}), scenekit::kCardColour);
+    // The tag's picture comes from the offer's address; red until it does.
+    node(scene, popup, "discountTagImage", true, {850, 1400}, {150, 150})->AddComponent<engine::Image>()->sprite =
+        scenekit::solidSprite("discountTag", {0.85f, 0.15f, 0.2f, 1}, 4);
     const std::pair<const char*, float> texts[] = {{"titleText", 1400},          {"coinRewardText", 1250},
                                                    {"hintRewardText", 1170},     {"timerRewardTextText", 1090},
                                                    {"infiniteLifeRewardText", 1010}, {"OriginalPrice", 900},
@@ -49,19 +55,22 @@ engine::GameObject* cardTemplate(engine::Scene& scene, engine::GameObject* paren
 
 void InstallOffers(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* root = scene.CreateObject("OffersRoot");
-    // The offers' row on the home screen, clear of the buttons at its left.
-    engine::GameObject* homeParent = node(scene, root, "homeLimitedOfferParent", true, {300, 800}, {600, 150});
-    homeParent->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 20;
+    // The offers' home buttons go into the home screen's offer grid.
+    engine::GameObject* homeParent = scenekit::homePlace(scene, scenekit::kHomeOfferGrid);
+    if (!homeParent || homeParent->name != scenekit::kHomeOfferGrid) {
+        homeParent = node(scene, root, "homeLimitedOfferParent", true, {540, 1150}, {600, 150});
+        homeParent->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 20;
+    }
 
     auto* offers = scene.CreateObject("DiscountedProductsManagerU")->AddComponent<DiscountedProductsManagerU>();
     engine::GameObject* templates = node(scene, root, "OfferTemplates", false);
     offers->homeLimitedOfferParent = homeParent;
-    offers->homeLimitedOfferTemplate = homeTemplate(scene, templates, "LimitedItemOffer");
+    offers->homeLimitedOfferTemplate = homeTemplate(scene, templates, "LimitedItemOffer", "Offer");
     offers->LimitedTimerOfferProductPopUp = cardTemplate(scene, templates, "LimitedOfferPopUp", "Limited");
 
     auto* seasonal = scene.CreateObject("SeasonalOfferScript")->AddComponent<SeasonalOfferScript>();
     seasonal->limitedOfferParent = homeParent;
-    seasonal->homeLimitedOfferTemplate = homeTemplate(scene, templates, "SeasonalLimitedTimeOffer");
+    seasonal->homeLimitedOfferTemplate = homeTemplate(scene, templates, "SeasonalLimitedTimeOffer", "Season");
     seasonal->SeasonalOfferProductButton = cardTemplate(scene, templates, "SeasonalLimitedPopUp", "Seasonal");
 
     // The key chest.
@@ -70,6 +79,7 @@ void InstallOffers(engine::Scene& scene, const engine::Settings& settings) {
     auto* chest = chestObj->AddComponent<CoinAndKeyManager>();
     engine::GameObject* screen = scenekit::popup(scene, chestObj, "keyOpenRewardScreen");
     chest->keyOpenRewardScreen = screen;
+    scenekit::card(scene, screen, "KeyChestCard", {540, 1000}, {1040, 1560});
     chest->keyOpenRewardTopCoinText = label(scene, screen, "keyOpenRewardTopCoinText", {540, 1700});
     const int boxes = 4;
     for (int i = 0; i < boxes; ++i) {

@@ -59,12 +59,15 @@ engine::Image* picture(engine::Scene& scene, engine::GameObject* parent, const c
     return node(scene, parent, name, true, at, size)->AddComponent<engine::Image>();
 }
 
-// A content icon: hidden, with its amount under "number".
-void icon(engine::Scene& scene, engine::GameObject* row, const char* name, engine::Vector2 at) {
+// A content icon: hidden, its picture in `colour`, with its amount on a dark
+// plate "number" along its foot.
+void icon(engine::Scene& scene, engine::GameObject* row, const char* name, engine::Vector2 at, engine::Color colour) {
     engine::GameObject* g = node(scene, row, name, false, at, {90, 90});
-    g->AddComponent<engine::Image>();
-    engine::GameObject* number = node(scene, g, "number", true, at, {90, 40});
-    label(scene, number, std::string(name) + "Amount", at, {90, 40});
+    g->AddComponent<engine::Image>()->color = colour;
+    const engine::Vector2 foot = at + engine::Vector2{0, -25};
+    engine::GameObject* number = node(scene, g, "number", true, foot, {90, 40});
+    scenekit::fill(number, {0.05f, 0.06f, 0.15f, 0.85f});
+    label(scene, number, std::string(name) + "Amount", foot, {88, 40})->fontSize = 30;
 }
 
 // The coin tile: coin amount, price and the buy button (named by product id when made).
@@ -72,15 +75,18 @@ engine::GameObject* coinTemplate(engine::Scene& scene, engine::GameObject* paren
     engine::GameObject* tile = node(scene, parent, name, false, at, {320, 220});
     tile->AddComponent<engine::Image>()->color = {0.95f, 0.85f, 0.35f, 1};
     tile->AddComponent<StoreItem>();
-    label(scene, tile, "coinText", at + engine::Vector2{0, 60}, {300, 60});
-    label(scene, tile, "costText", at + engine::Vector2{0, 0}, {300, 50});
-    button(scene, tile, "purchaseBtn", at + engine::Vector2{0, -70}, nullptr, {260, 70});
+    label(scene, tile, "coinText", at + engine::Vector2{0, 72}, {300, 56})->color = scenekit::kDarkInk;
+    label(scene, tile, "costText", at + engine::Vector2{0, 20}, {300, 46})->color = scenekit::kDarkInk;
+    button(scene, tile, "purchaseBtn", at + engine::Vector2{0, -55}, nullptr, {280, 90});
     return tile;
 }
 
 // The bundle tile: background (first child of first child of the first
-// child), picture, tag, title, icon row, price and the buy button.
-engine::GameObject* bundleTemplate(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at) {
+// child), picture, tag, title, icon row, price and the buy button. The store
+// sets the icon row's place by the number of icons, from `iconArea`: the
+// point of the tile the row's places are measured from.
+engine::GameObject* bundleTemplate(engine::Scene& scene, engine::GameObject* parent, const char* name, engine::Vector2 at,
+                                   engine::Vector2 iconArea) {
     engine::GameObject* tile = node(scene, parent, name, false, at, {1000, 230});
     tile->AddComponent<StoreItem>();
     engine::GameObject* back = node(scene, tile, "Back", true, at, {1000, 230});
@@ -89,19 +95,24 @@ engine::GameObject* bundleTemplate(engine::Scene& scene, engine::GameObject* par
     picture(scene, tile, "bundleImage", at + engine::Vector2{-380, 0}, {200, 200});
     picture(scene, tile, "tagImage", at + engine::Vector2{440, 80}, {100, 60});
     label(scene, tile, "titleText", at + engine::Vector2{-80, 80}, {500, 60});
-    engine::GameObject* row = node(scene, tile, "IconRow", true, at + engine::Vector2{-80, -20}, {500, 100});
+    engine::GameObject* area = node(scene, tile, "IconArea", true, at + iconArea, {0, 0});
+    engine::GameObject* row = node(scene, area, "IconRow", true, at + engine::Vector2{-80, -20}, {500, 100});
     auto* grid = row->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {90, 90};
     grid->constraint = engine::GridLayoutGroup::Constraint::FixedRowCount;
     grid->constraintCount = 1;
-    const char* icons[] = {"storeDarts", "storeCoin", "storeLife", "storeTimer", "storeHint"};
+    const std::pair<const char*, engine::Color> icons[] = {{"storeDarts", {0.85f, 0.25f, 0.25f, 1}},
+                                                           {"storeCoin", {0.95f, 0.78f, 0.20f, 1}},
+                                                           {"storeLife", {0.90f, 0.30f, 0.55f, 1}},
+                                                           {"storeTimer", {0.35f, 0.80f, 0.40f, 1}},
+                                                           {"storeHint", {0.30f, 0.75f, 0.90f, 1}}};
     float x = -200;
-    for (const char* i : icons) {
-        icon(scene, row, i, at + engine::Vector2{-80 + x, -20});
+    for (const auto& [i, colour] : icons) {
+        icon(scene, row, i, at + engine::Vector2{-80 + x, -20}, colour);
         x += 100;
     }
-    label(scene, tile, "costText", at + engine::Vector2{330, -10}, {260, 50});
-    button(scene, tile, "purchaseBtn", at + engine::Vector2{330, -80}, nullptr, {260, 70});
+    label(scene, tile, "costText", at + engine::Vector2{330, 20}, {260, 50});
+    button(scene, tile, "purchaseBtn", at + engine::Vector2{330, -62}, nullptr, {280, 90});
     return tile;
 }
 
@@ -162,12 +173,12 @@ void InstallShop(engine::Scene& scene, const engine::Settings& settings, StoreMa
     // Templates, never shown themselves.
     engine::GameObject* templates = node(scene, root, "StoreTemplates", false);
     store.storeSmallItem = coinTemplate(scene, templates, "StoreSmallItem", {540, 960});
-    store.storeBigItem = bundleTemplate(scene, templates, "StoreBigItem", {540, 960});
+    store.storeBigItem = bundleTemplate(scene, templates, "StoreBigItem", {540, 960}, {-120, -150});
     store.storeSmallItemPopup = coinTemplate(scene, templates, "StoreSmallItemPopup", {540, 960});
-    store.storeBigItemPopup = bundleTemplate(scene, templates, "StoreBigItemPopup", {540, 960});
+    store.storeBigItemPopup = bundleTemplate(scene, templates, "StoreBigItemPopup", {540, 960}, {-120, -100});
 
     // The shop page, opened from the home screen.
-    engine::GameObject* page = scenekit::popup(scene, root, "ShopPage");
+    engine::GameObject* page = scenekit::page(scene, root, "ShopPage");
     textLabel(scene, page, "ShopTitle", "Shop", {540, 1840});
     auto [big, small] = containers(scene, page, "bigStoreContainer", "smallStoreContainer");
     store.bigStoreContainer = big;
@@ -176,12 +187,13 @@ void InstallShop(engine::Scene& scene, const engine::Settings& settings, StoreMa
     button(scene, page, "ShopPageClose", {540, 110}, [pageHandle] {
         if (auto* p = pageHandle.get()) p->SetActive(false);
     });
-    button(scene, root, "ShopBtn", {100, 1300}, [pageHandle] {
+    engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeLeftColumn);
+    button(scene, column ? column : root, "ShopBtn", {140, 1300}, [pageHandle] {
         if (auto* p = pageHandle.get()) p->SetActive(true);
-    }, {150, 150});
+    }, scenekit::kHomeCell);
 
     // The shop popup over the play round and the lives panel.
-    engine::GameObject* shop = scenekit::popup(scene, root, "ShopPopup");
+    engine::GameObject* shop = scenekit::page(scene, root, "ShopPopup");
     store.ShopPopup = shop;
     textLabel(scene, shop, "ShopPopupTitle", "Shop", {540, 1840});
     auto [bigPopup, smallPopup] = containers(scene, shop, "bigStoreContainerPopup", "smallStoreContainerPopup");
@@ -194,6 +206,7 @@ void InstallShop(engine::Scene& scene, const engine::Settings& settings, StoreMa
     // The grant popup.
     engine::GameObject* granted = scenekit::popup(scene, root, "purchaseSuccessPopup");
     store.purchaseSuccessPopup = granted;
+    scenekit::card(scene, granted, "PurchaseSuccessCard", {540, 960}, {800, 600});
     textLabel(scene, granted, "PurchaseSuccessText", "Purchase successful!", {540, 1100});
     button(scene, granted, "PurchaseSuccessContinue", {540, 800},
            onStore([](StoreManagerU& s) { s.PurchaseSuccessContinueButtonClick(); }));

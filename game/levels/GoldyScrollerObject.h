@@ -36,7 +36,7 @@ public:
     engine::Handle<engine::Image> HeaderImage;
 
     engine::Color headerEnableColor{1, 0.8f, 0.2f, 1};
-    engine::Color headerDisableColor{0.5f, 0.5f, 0.5f, 1};
+    engine::Color headerDisableColor{0.35f, 0.35f, 0.38f, 1};
     engine::Color headerTitleColor{0.3f, 0.15f, 0, 1};
 
     void SetData(const ScrollerData& chapter);

@@ -1,7 +1,9 @@
 #include "game/levels/Install_boarding.h"
 
+#include <algorithm>
 #include <string>
 
+#include "game/common/SceneKit.h"
 #include "game/levels/BoardingSystem.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
@@ -27,6 +29,25 @@ engine::GameObject* pointerGroup(engine::Scene& scene, engine::GameObject* paren
 
 BoardingSystem* boarding() { return BoardingSystem::Instance; }
 
+// The plate above a pointer follows it, but keeps to the pictures' frames
+// (40 pixels in from either side of the screen): a finger near an edge has
+// its words beside it, not cut off.
+class PointerPlate : public engine::Behaviour {
+public:
+    float above = 90;
+
+protected:
+    void LateUpdate() override {
+        engine::GameObject* g = gameObject();
+        engine::GameObject* pointer = g->parent();
+        if (!pointer) return;
+        constexpr float kMargin = 40;
+        const float half = g->transform.sizeDelta.x / 2, x = pointer->position().x;
+        const float at = std::clamp(x, kMargin + half, static_cast<float>(engine::Screen::width()) - kMargin - half);
+        g->transform.setAnchoredPosition({at - x, above});
+    }
+};
+
 }  // namespace
 
 void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
@@ -42,18 +63,44 @@ void InstallBoarding(engine::Scene& scene, const engine::Settings&) {
     b->InfoLevelChest = hiddenPanel(scene, root, "InfoLevelChest");
     b->InfoStarChest = hiddenPanel(scene, root, "InfoStarChest");
     b->Istap = hiddenPanel(scene, root, "Istap");
-    // The two panels the player closes himself.
-    auto closeButton = [&](engine::GameObject* panel, const std::string& name, void (BoardingSystem::*fn)()) {
-        engine::GameObject* g = scene.CreateObject(name, panel);
-        g->transform.sizeDelta = {400, 120};
-        g->AddComponent<engine::Button>()->onClick.add([fn] {
-            if (auto* bs = boarding()) (bs->*fn)();
-        });
+    // The prompts are cards that take no touches: across the middle of the
+    // screen, between the two pictures of a round; the star box's, over the
+    // home screen, narrower, between its side columns and above the play button.
+    auto card = [&](engine::GameObject* panel, engine::Vector2 at, engine::Vector2 size) {
+        if (!panel) return;
+        scenekit::place(panel, at, size);
+        scenekit::fill(panel, {scenekit::kCardColour.r, scenekit::kCardColour.g, scenekit::kCardColour.b, 0.94f});
     };
-    // What each prompt says to the player.
+    card(b->FindOwnWay.get(), {540, 960}, {900, 340});
+    card(b->Satrbox.get(), {540, 900}, {500, 300});
+    for (auto* info : {b->InfoHint.get(), b->InfoTimert.get(), b->InfoDirt.get(), b->InfoLevelChest.get(), b->InfoStarChest.get()})
+        card(info, {540, 960}, {900, 170});
+    auto closeButton = [&](engine::GameObject* panel, const std::string& name, void (BoardingSystem::*fn)()) {
+        const engine::Vector2 at = panel->position().xy() + engine::Vector2{0, -80};
+        scenekit::button(scene, panel, name, at, [fn] {
+            if (auto* bs = boarding()) (bs->*fn)();
+        }, {400, 110});
+    };
+    // What each prompt says to the player: on its card, or on a dark plate
+    // above the finger or the hand that points.
     auto caption = [&](engine::GameObject* owner, const std::string& name, const char* text) {
         if (!owner) return;
-        scene.CreateObject(name, owner)->AddComponent<engine::Text>()->text = text;
+        const bool pointer = owner->name == "TapFinger" || owner->name == "PinchHand";
+        const bool closed = owner == b->FindOwnWay.get() || owner == b->Satrbox.get();
+        engine::GameObject* g = scene.CreateObject(name, owner);
+        if (pointer) {
+            g->transform.setAnchoredPosition({0, 90});
+            g->transform.sizeDelta = {420, 64};
+            g->AddComponent<PointerPlate>();
+            scenekit::fill(g, {0.05f, 0.06f, 0.15f, 0.85f});
+        } else {
+            const engine::Vector2 size = owner->transform.sizeDelta;
+            g->transform.setAnchoredPosition({0, closed ? 60.0f : 0.0f});
+            g->transform.sizeDelta = {size.x - 40, closed ? 120.0f : size.y - 20};
+        }
+        auto* t = g->AddComponent<engine::Text>();
+        t->text = text;
+        t->fontSize = pointer ? 34 : 38;
     };
     caption(b->Parent1->GetChild(1), "TapFingerText", "Tap here");
     caption(b->Parent1->GetChild(2), "PinchHandText", "Zoom in on the picture");

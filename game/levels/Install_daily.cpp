@@ -68,15 +68,20 @@ void InstallDaily(engine::Scene& scene, const engine::Settings& settings) {
     ui->dailyEventPopupLoaderObj = loader;
 
     // ---- the home screen's button ----
-    if (engine::GameObject* home = scene.FindIncludingInactive("mainscreen")) {
+    if (engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeLeftColumn)) {
+        const engine::Vector2 at{140, 1300};
         engine::GameObject* homeButton =
-            button(scene, home, "DailyEventHomeButtonObj", {180, 1300}, onPanel(&PlayPabUiController::DailyEventHomeButtonClick),
-                   false, {250, 120});
+            button(scene, column, "DailyEventHomeButtonObj", at, onPanel(&PlayPabUiController::DailyEventHomeButtonClick),
+                   false, scenekit::kHomeCell);
         ui->DailyEventHomeButtonObj = homeButton;
-        auto* fill = node(scene, homeButton, "dailyEventHomeButtonFillImg", true, {180, 1250}, {250, 20})->AddComponent<engine::Image>();
+        // The day's progress fills a bar along the button's foot.
+        auto* fill = node(scene, homeButton, "dailyEventHomeButtonFillImg", true, at + engine::Vector2{0, -50}, {220, 14})
+                         ->AddComponent<engine::Image>();
+        fill->color = {0.35f, 0.85f, 0.45f, 1};
         fill->type = engine::ImageType::Filled;
         fill->fillAmount(0);
         ui->dailyEventHomeButtonFillImg = fill;
-        ui->timerTextForHomeDailyEventButon = label(scene, homeButton, "timerTextForHomeDailyEventButon", {180, 1300}, {250, 60});
+        ui->timerTextForHomeDailyEventButon =
+            label(scene, homeButton, "timerTextForHomeDailyEventButon", at + engine::Vector2{0, 8}, {220, 60});
     }
 }

@@ -100,6 +100,8 @@ void InstallLevelMap(engine::Scene& scene, const engine::Settings& settings) {
     goldy->HeaderImage = head->AddComponent<engine::Image>();
     goldy->chapterNumberText = label(scene, head, "chapterNumberText", {300, 1600}, {360, 80});
     goldy->headerText = label(scene, head, "headerText", {700, 1600}, {560, 80});
+    // The card's caption stands on a dark plate over its picture.
+    scenekit::fill(node(scene, card, "DescriptionPlate", true, {540, 480}, {620, 90}), {0.05f, 0.06f, 0.15f, 0.85f});
     goldy->descriptionText = label(scene, card, "descriptionText", {540, 480}, {600, 80});
     scroll->ScollPrefab1 = card;
 
@@ -132,6 +134,6 @@ void InstallLevelMap(engine::Scene& scene, const engine::Settings& settings) {
         anim->easeType = *ease;
 
     // ---- the home screen's map button ----
-    if (engine::GameObject* home = scene.FindIncludingInactive("mainscreen"))
-        button(scene, home, "LevelMapBtn", {180, 1150}, onMap(&LevelscreenManager::OpenLevelMap), {250, 100});
+    if (engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeLeftColumn))
+        button(scene, column, "LevelMapBtn", {140, 1150}, onMap(&LevelscreenManager::OpenLevelMap), scenekit::kHomeCell);
 }

@@ -87,22 +87,28 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     button(scene, home, "CloseCollectionHome", {980, 1840}, on<CollectionManager>([](CollectionManager& m) {
                m.CloseCollectionHome();
            }), {120, 120});
+    // The case's cards one under another, each with its heading on top, its
+    // items in a row, the lock and the prize at the right.
     engine::GameObject* cards = node(scene, home, "Cards", true, {540, 900}, {1000, 1400});
+    cards->AddComponent<engine::VerticalLayoutGroup>()->spacing = 24;
     cm->cardContainer = cards;
     engine::GameObject* card = node(scene, cards, "CardTemplate", false, {540, 1300}, {1000, 400});
-    card->AddComponent<engine::Image>();
-    label(scene, card, "Heading", {540, 1460}, {600, 60});
-    engine::GameObject* items = node(scene, card, "Items", true, {540, 1300}, {900, 160});
+    card->AddComponent<engine::Image>()->color = scenekit::kCardColour;
+    label(scene, card, "Heading", {540, 1450}, {600, 60});
+    engine::GameObject* items = node(scene, card, "Items", true, {490, 1290}, {800, 160});
+    items->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 16;
     engine::GameObject* slot = node(scene, items, "Slot", true, {200, 1300}, {150, 150});
     engine::GameObject* frame = node(scene, slot, "Frame", true, {200, 1300}, {150, 150});
     node(scene, frame, "Picture", true, {200, 1300}, {140, 140})->AddComponent<engine::Image>();
     node(scene, frame, "Cover", true, {200, 1300}, {150, 150})->AddComponent<engine::Image>()->color = {0, 0, 0, 0.8f};
-    engine::GameObject* lock = node(scene, card, "Lock", true, {900, 1300}, {120, 120});
-    lock->AddComponent<engine::Image>();
-    label(scene, lock, "LockText", {900, 1300}, {200, 60})->text = "Locked";
-    node(scene, card, "Character", false, {900, 1300}, {160, 200})->AddComponent<engine::Image>();
-    button(scene, card, "Prize", {900, 1150}, nullptr, {120, 120});
-    label(scene, card, "AiBadge", {140, 1460}, {120, 60})->text = "Duel";
+    engine::GameObject* lock = node(scene, card, "Lock", true, {940, 1350}, {180, 80});
+    lock->AddComponent<engine::Image>()->color = {0.30f, 0.30f, 0.36f, 1};
+    label(scene, lock, "LockText", {940, 1350}, {170, 60})->text = "Locked";
+    node(scene, card, "Character", false, {940, 1300}, {160, 200})->AddComponent<engine::Image>();
+    button(scene, card, "Prize", {940, 1200}, nullptr, {140, 120});
+    engine::Text* duel = label(scene, card, "AiBadge", {120, 1450}, {140, 56});
+    duel->text = "Duel";
+    scenekit::fill(duel->gameObject(), {0.62f, 0.12f, 0.42f, 1});
     node(scene, card, "Highlight", false, {540, 1300}, {1000, 400})->AddComponent<engine::Outline>();
     cm->cardTemplate = card;
 
@@ -142,21 +148,25 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     dm->DummyImg = solidSprite("DummyImg", {0, 0, 0, 0});
     engine::GameObject* screen = panel(scene, root, "dialogueScreen", {0, 0, 0, 0.6f});
     dm->dialogueScreen = screen;
-    auto speaker = [&](const std::string& name, engine::Vector2 at) {
-        auto* img = node(scene, screen, name, true, at, {400, 600})->AddComponent<engine::Image>();
-        node(scene, img->gameObject(), name + "Btn", true, at, {400, 600})->AddComponent<engine::Button>();
+    auto speaker = [&](const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+        auto* img = node(scene, screen, name, true, at, size)->AddComponent<engine::Image>();
+        node(scene, img->gameObject(), name + "Btn", true, at, size)->AddComponent<engine::Button>();
         return img;
     };
-    dm->Character1 = speaker("Character1", {250, 700});
-    dm->Character2 = speaker("Character2", {830, 700});
+    // The speakers stand apart, far enough in that the one talking, drawn
+    // larger, stays on the screen; their names on plates above them.
+    dm->Character1 = speaker("Character1", {280, 660}, {360, 540});
+    dm->Character2 = speaker("Character2", {800, 660}, {360, 540});
     auto plate = [&](const std::string& name, engine::Vector2 at) {
-        engine::GameObject* g = node(scene, screen, name, false, at, {300, 60});
-        label(scene, g, name + "Name", at, {300, 60});
+        engine::GameObject* g = node(scene, screen, name, false, at, {300, 64});
+        scenekit::fill(g, {0.05f, 0.06f, 0.15f, 1});
+        label(scene, g, name + "Name", at, {290, 60});
         return g;
     };
-    dm->Char1 = plate("Char1", {250, 1050});
-    dm->Char2 = plate("Char2", {830, 1050});
-    engine::GameObject* box = node(scene, screen, "DilogBox", true, {540, 1300}, {1000, 300});
+    dm->Char1 = plate("Char1", {280, 1080});
+    dm->Char2 = plate("Char2", {800, 1080});
+    engine::GameObject* box = node(scene, screen, "DilogBox", true, {540, 1330}, {1000, 300});
+    scenekit::fill(box, scenekit::kCardColour);
     box->transform.localScale = {0, 0, 0};
     dm->DilogBox = box;
     engine::GameObject* bubbles = node(scene, box, "DialogueBubbles", true, {540, 1300}, {1000, 300});
@@ -166,8 +176,8 @@ void InstallStory(engine::Scene& scene, const engine::Settings& settings) {
     dm->objPrefab = bubble;
 
     // ---- the home screen's story button ----
-    if (engine::GameObject* mainscreen = scene.Find("mainscreen"))
-        button(scene, mainscreen, "StoryBtn", {900, 1500}, on<DialogueManager>([](DialogueManager& d) {
+    if (engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeRightColumn))
+        button(scene, column, "StoryBtn", {940, 1300}, on<DialogueManager>([](DialogueManager& d) {
                    d.OpenStory();
-               }), kStoryButton);
+               }), scenekit::kHomeCell);
 }

@@ -19,7 +19,7 @@ public:
     engine::Handle<engine::GameObject> ScollPrefab1;  // the card template
     std::vector<ScrollerData> Datas;                  // all chapters, chapter 0 first
     engine::Color headerEnableColor{1, 0.8f, 0.2f, 1};
-    engine::Color headerDisableColor{0.5f, 0.5f, 0.5f, 1};
+    engine::Color headerDisableColor{0.35f, 0.35f, 0.38f, 1};
     engine::Color headerTitleColor{0.3f, 0.15f, 0, 1};
     static constexpr float kCardHeight = 1250;
 

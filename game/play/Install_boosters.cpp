@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/backend/PlayPabUiController.h"
+#include "game/common/SceneKit.h"
 #include "game/play/AiModeManager.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
@@ -97,21 +98,46 @@ MatchingScreenManager* installMatching(engine::Scene& scene, const engine::Setti
     const engine::Settings s = all.section("MatchingScreenManager");
     engine::GameObject* root = scene.CreateObject("MatchingScreenManager");
     auto* m = root->AddComponent<MatchingScreenManager>();
+    // A page over the screen: the player's picture on the left, the reels that
+    // turn to the found opponent on the right with the name under them, the
+    // level's hardness above, cancel below.
+    using scenekit::place;
     engine::GameObject* screen = node(scene, root, "MatchinScreen", false);
+    place(screen, scenekit::kScreenCentre, scenekit::kScreenSize);
+    scenekit::fill(screen, scenekit::kPageColour);
+    screen->AddComponent<engine::CanvasGroup>();
     m->MatchinScreen = screen;
-    m->PlayerMainImg.push_back(scene.CreateObject("PlayerMainImg", screen)->AddComponent<engine::Image>());
-    m->OtherPlayerMainImg.push_back(scene.CreateObject("OtherPlayerMainImg", screen)->AddComponent<engine::Image>());
-    m->mainOpponentImage = scene.CreateObject("mainOpponentImage", screen)->AddComponent<engine::Image>();
-    for (int i = 0; i < 2; ++i) m->imagesforMatching.push_back(scene.CreateObject("Reel" + std::to_string(i), screen));
-    m->opponentText = scene.CreateObject("opponentText", screen)->AddComponent<engine::Text>();
+    auto picture = [&](const char* name, engine::Vector2 at) {
+        engine::GameObject* g = scene.CreateObject(name, screen);
+        place(g, at, {280, 280});
+        return g->AddComponent<engine::Image>();
+    };
+    m->PlayerMainImg.push_back(picture("PlayerMainImg", {280, 1150}));
+    m->OtherPlayerMainImg.push_back(picture("OtherPlayerMainImg", {800, 1150}));
+    m->mainOpponentImage = picture("mainOpponentImage", {800, 1150});
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* reel = scene.CreateObject("Reel" + std::to_string(i), screen);
+        place(reel, {800, 1150}, {280, 280});
+        m->imagesforMatching.push_back(reel);
+    }
+    engine::GameObject* name = scene.CreateObject("opponentText", screen);
+    place(name, {800, 940}, {440, 80});
+    m->opponentText = name->AddComponent<engine::Text>();
     m->opponentText->richText = false;
     m->handHintImg = node(scene, screen, "handHintImg", false);
-    m->cancelButton = scene.CreateObject("cancelButton", screen)->AddComponent<engine::Button>();
+    place(m->handHintImg.get(), {540, 700}, {120, 120});
+    engine::GameObject* cancel = scene.CreateObject("cancelButton", screen);
+    place(cancel, {540, 520}, {400, 120});
+    scenekit::fill(cancel, scenekit::kButtonColour);
+    m->cancelButton = cancel->AddComponent<engine::Button>();
     m->popupOutline = screen->AddComponent<engine::Outline>();
     engine::GameObject* badge = node(scene, screen, "hardSuperLevelObj", false);
+    place(badge, {540, 1500}, {600, 100});
     badge->AddComponent<engine::Image>();
     m->hardSuperLevelObj = badge;
-    m->hardSuperLevelText = scene.CreateObject("hardSuperLevelText", badge)->AddComponent<engine::Text>();
+    engine::GameObject* badgeText = scene.CreateObject("hardSuperLevelText", badge);
+    place(badgeText, {540, 1500}, {580, 80});
+    m->hardSuperLevelText = badgeText->AddComponent<engine::Text>();
     m->hardLevelColor = colorSetting(s, "hardLevelColor", m->hardLevelColor);
     m->superHardLevelColor = colorSetting(s, "superHardLevelColor", m->superHardLevelColor);
     for (const auto& name : s.get<std::vector<std::string>>("doData", {})) {
@@ -151,7 +177,7 @@ PausScreenManager* installPause(engine::Scene& scene) {
         engine::GameObject* g = scene.CreateObject(name, parent);
         g->transform.sizeDelta = {500, 120};
         g->setPosition(engine::Vector3{w / 2, h / 2 + y, 0});
-        g->AddComponent<engine::Image>()->color = {0.3f, 0.6f, 0.95f, 1};
+        g->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
         g->AddComponent<engine::Button>()->onClick.AddListener([self, fn] {
             if (self) (self.get()->*fn)();
         });
@@ -164,6 +190,8 @@ PausScreenManager* installPause(engine::Scene& scene) {
     p->PauseScreen = menu;
     p->CurrentLvl = scene.CreateObject("CurrentLvl", menu)->AddComponent<engine::Text>();
     p->CurrentLvl->gameObject()->setPosition(engine::Vector3{w / 2, h / 2 + 330, 0});
+    p->CurrentLvl->gameObject()->transform.sizeDelta = {700, 90};
+    p->CurrentLvl->fontSize = 44;
     button(menu, "PauseResumeBtn", "Resume", 80, &PausScreenManager::Continue);
     button(menu, "PauseLeaveBtn", "Leave level", -120, &PausScreenManager::ExitGame);
     engine::GameObject* confirm = screen("PauseConfirmScreen");
@@ -171,11 +199,14 @@ PausScreenManager* installPause(engine::Scene& scene) {
     scene.CreateObject("PauseConfirmText", confirm)->AddComponent<engine::Text>()->text =
         "Leave the level? You lose your win streak and a life.";
     confirm->Find("PauseConfirmText")->setPosition(engine::Vector3{w / 2, h / 2 + 300, 0});
+    confirm->Find("PauseConfirmText")->transform.sizeDelta = {720, 160};
     button(confirm, "ConfirmLeaveBtn", "Leave", 80, &PausScreenManager::ConfirmScreenContinue);
     button(confirm, "ConfirmStayBtn", "Stay", -120, &PausScreenManager::ConfirmScreenClose);
     engine::GameObject* life = screen("PauseLifeScreen");
     p->PauseLifeScreen = life;
     p->PlayOnAmount = scene.CreateObject("PlayOnAmount", life)->AddComponent<engine::Text>();
+    p->PlayOnAmount->gameObject()->setPosition(engine::Vector3{w / 2, h / 2 + 340, 0});
+    p->PlayOnAmount->gameObject()->transform.sizeDelta = {720, 90};
     button(life, "PauseLifeHomeBtn", "Home", 160, &PausScreenManager::PauseLifeScreenHome);
     button(life, "PauseLifePlayBtn", "Play again", -40, &PausScreenManager::OnLifePurches);
     button(life, "PauseLifeCloseBtn", "Close", -240, &PausScreenManager::PauseLifeScreenClose);

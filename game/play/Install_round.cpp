@@ -89,7 +89,7 @@ engine::Image* picture(engine::Scene& s, GameObject* parent, const std::string& 
 engine::Button* button(engine::Scene& s, GameObject* parent, const std::string& name, Vector2 at,
                        std::function<void()> onClick, Vector2 size = {360, 120}) {
     GameObject* g = node(s, parent, name, at, size);
-    g->AddComponent<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    g->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
     auto* b = g->AddComponent<engine::Button>();
     if (onClick) b->onClick.add(std::move(onClick));
     return b;
@@ -149,13 +149,28 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
     if (GameObject* round = gpm.GameplayScreen.get(); round && !round->GetComponent<engine::Image>())
         round->AddComponent<engine::Image>()->color = {0.06f, 0.08f, 0.14f, 1};
 
+    // Each popup's contents stand on a card of its own, under the shade the
+    // program lays first in it.
+    const struct {
+        GameObject* popup;
+        float y, height;
+    } cards[] = {{gpm.StarScreen.get(), 100, 1500}, {gpm.ConfirmToplayScreen.get(), 100, 1500},
+                 {gpm.InfoMode.get(), 100, 1500},   {gpm.WinScreen.get(), 100, 1500},
+                 {gpm.LvlFailScreen.get(), 100, 1500}};
+    for (const auto& c : cards)
+        if (c.popup) {
+            GameObject* card = node(s, c.popup, c.popup->name + "Card", {0, c.y}, {1000, c.height});
+            card->AddComponent<engine::Image>()->color = scenekit::kCardColour;
+            card->SetAsFirstSibling();
+        }
+
     // start popup
     if (GameObject* star = gpm.StarScreen.get()) {
         placeWidget(gpm.CurrentLvl_Txt, {0, 520}, {400, 80});
         for (std::size_t i = 0; i < gpm.stars.size(); ++i)
             placeWidget(gpm.stars[i], {-160.0f + 160.0f * static_cast<float>(i), 380}, {120, 120});
-        placeWidget(gpm.PlayerCurrentLvl, {-270, 120}, {300, 60});
-        placeWidget(gpm.AiCurrentLvl, {270, 120}, {300, 60});
+        placeWidget(gpm.PlayerCurrentLvl, {-270, 235}, {300, 60});
+        placeWidget(gpm.AiCurrentLvl, {270, 235}, {300, 60});
         button(s, star, "StarPlayBtn", {0, -400}, onMode(&gpm, &GamePlayManager::OnPlay));
         button(s, star, "StarInfoBtn", {0, -560}, onMode(&gpm, &GamePlayManager::OnOpenTutorialPage));
         button(s, star, "StarCloseBtn", {440, 800}, onMode(&gpm, &GamePlayManager::StarScreenClose), {120, 120});
@@ -203,6 +218,8 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
             if (!star) continue;
             const float x = -180.0f + 180.0f * static_cast<float>(i);
             engine::Image* frame = picture(s, win, "WinStarFrame" + std::to_string(i), {x, i == 1 ? 560.0f : 500.0f}, {150, 150});
+            frame->color = {0.32f, 0.30f, 0.22f, 1};  // the empty star; the star itself shows gold
+            if (star->color == engine::Color::white()) star->color = {1.0f, 0.82f, 0.2f, 1};
             star->gameObject()->SetParent(frame->gameObject());
             place(star->gameObject(), {0, 0}, {150, 150});
             star->gameObject()->SetActive(false);
@@ -211,7 +228,8 @@ void layoutMode(engine::Scene& s, GamePlayManager& gpm) {
         placeWidget(gpm.YourCoinTxt, {0, 150}, {300, 70});
         if (engine::Button* cont = gpm.WinContinue.get()) {
             place(cont->gameObject(), {0, -400}, {360, 120});
-            if (!cont->gameObject()->GetComponent<engine::Image>()) cont->gameObject()->AddComponent<engine::Image>();
+            if (!cont->gameObject()->GetComponent<engine::Image>())
+                cont->gameObject()->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
         }
     }
     // level-failed screen: the level caption belongs here, with retry, play on and close
@@ -534,7 +552,7 @@ AiModeManager* installBoard(engine::Scene& s, GamePlayManager& duel, const engin
     ai->F_FindByYou = label(s, duel.LvlFailScreen.get(), "F_FindByYou", {-270, 20}, {120, 60});
     ai->F_FindByOther = label(s, duel.LvlFailScreen.get(), "F_FindByOther", {270, 20}, {120, 60});
 
-    ai->ColorListOfWinObj = colours(cfg, "ColorListOfWinObj", {{0.85f, 0.25f, 0.25f, 1}, {0.25f, 0.6f, 0.95f, 1}});
+    ai->ColorListOfWinObj = colours(cfg, "ColorListOfWinObj", {{0.72f, 0.2f, 0.2f, 1}, {0.165f, 0.424f, 0.784f, 1}});
     ai->colorListOfFillObj = colours(cfg, "colorListOfFillObj", {{0.2f, 0.8f, 0.3f, 1}, {0.9f, 0.3f, 0.3f, 1}});
     ai->difficultyId = cfg.getInt("difficultyId", 0);
     ai->difficultyList = cfg.get<std::vector<std::string>>("difficultyList", {"Normal"});

@@ -121,10 +121,12 @@ void InstallRankings(engine::Scene& scene, const engine::Settings& settings) {
 
     // The developer's way in: a button of the back-end test panel, which
     // shows only with the developer option.
-    if (auto* testPanel = scene.FindIncludingInactive("BackendTestPanel"))
-        scenekit::button(scene, testPanel, "TestBattleLobbyButton", {540, 1450}, [panelHandle] {
+    if (auto* testPanel = scene.FindIncludingInactive("BackendTestPanel")) {
+        engine::GameObject* row = testPanel->Find("TestMore");
+        scenekit::button(scene, row ? row : testPanel, "TestBattleLobbyButton", {540, 1450}, [panelHandle] {
             if (auto* p = panelHandle.get()) p->SetActive(true);
         });
+    }
 }
 
 void InstallBattleScene(engine::Scene& scene, const engine::Settings& settings) {
@@ -228,9 +230,12 @@ engine::GameObject* page(engine::Scene& s, engine::GameObject* panel, const std:
     return g;
 }
 
-engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* g = node(s, parent, name, false, {540, 960}, {400, 100});
-    textLabel(s, g, name + "Text", "Loading...", {540, 960}, {400, 80});
+// A loader: a note on a plate at `at`, where it covers no row of a list.
+engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name,
+                           engine::Vector2 at = {540, 265}) {
+    engine::GameObject* g = node(s, parent, name, false, at, {400, 64});
+    scenekit::fill(g, {0.05f, 0.06f, 0.15f, 1});
+    textLabel(s, g, name + "Text", "Loading...", at, {380, 56});
     return g;
 }
 
@@ -276,15 +281,17 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     ui->starTournamentInfoPopup = intro;
 
     // ---- the home button and its countdown ----
-    if (engine::GameObject* home = scene.FindIncludingInactive("mainscreen")) {
+    if (engine::GameObject* column = scenekit::homePlace(scene, scenekit::kHomeRightColumn)) {
+        const engine::Vector2 at{940, 1000};
         engine::GameObject* b =
-            scenekit::button(scene, home, "starTurnamnetHomeBtn", {900, 1300},
-                             onController(&PlayPabUiController::StarPersonalTournamentBtnClick), {250, 120}, false)
+            scenekit::button(scene, column, "starTurnamnetHomeBtn", at,
+                             onController(&PlayPabUiController::StarPersonalTournamentBtnClick), scenekit::kHomeCell, false)
                 ->gameObject();
         ui->starTurnamnetHomeBtn = b;
-        engine::GameObject* timer = node(scene, b, "starTournamentHomeTimerObj", false, {900, 1230}, {250, 50});
-        ui->starTournamentHomeTimer = label(scene, timer, "starTournamentHomeTimer", {900, 1230}, {250, 50});
-        ui->starTournamentHomeMainRankText = label(scene, b, "starTournamentHomeMainRankText", {900, 1300}, {250, 60});
+        engine::GameObject* timer = node(scene, b, "starTournamentHomeTimerObj", false, at + engine::Vector2{0, -32}, {220, 44});
+        ui->starTournamentHomeTimer = label(scene, timer, "starTournamentHomeTimer", at + engine::Vector2{0, -32}, {220, 44});
+        ui->starTournamentHomeTimer->fontSize = 30;
+        ui->starTournamentHomeMainRankText = label(scene, b, "starTournamentHomeMainRankText", at + engine::Vector2{0, 22}, {220, 56});
     }
 
     // ---- the popup: the table, or the reward of the player's rank ----
@@ -315,7 +322,7 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
     mine->SetActive(true);
     mine->GetComponent<TeamItemManager>()->BindParts();
     ui->starTournamentMySeletedObj = mine;
-    ui->statPersonalTournamentLoaderObj = loader(scene, listPanel, "statPersonalTournamentLoaderObj");
+    ui->statPersonalTournamentLoaderObj = loader(scene, listPanel, "statPersonalTournamentLoaderObj", {540, 220});
     engine::GameObject* claim = node(scene, popup, "starTournamentClimPopup", false, {540, 960}, {1000, 1600});
     ui->starTournamentClimPopup = claim;
     ui->starTournamentClimPopupRankText = label(scene, claim, "starTournamentClimPopupRankText", {540, 1300}, {300, 80});

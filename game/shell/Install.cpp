@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/SceneKit.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "platform/engine/Audio.h"

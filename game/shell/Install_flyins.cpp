@@ -111,7 +111,8 @@ void InstallRewardFlyIns(engine::Scene& scene, VFXManager& vfx, UiManager& ui) {
 
     // The level-end stars fly into the star box, which opens for 2 s.
     if (engine::GameObject* fx = vfx.starParticle.get()) {
-        engine::GameObject* box = node(scene, fx, "starBox", true, {540, 1500}, {160, 160});
+        // In the home screen's middle, under the offer grid and clear of the side columns.
+        engine::GameObject* box = node(scene, fx, "starBox", true, {540, 1100}, {160, 160});
         box->AddComponent<engine::Image>()->sprite = scenekit::solidSprite("starBox", {0.6f, 0.4f, 0.2f, 1}, 4);
         auto* spawner = fx->AddComponent<VFX_StarBoxSpawner>();
         spawner->RewardVFX = flyIn<VFX_RewardsAttractor>(scene, fx, "starFlyIn", box, 3, 2, {1, 0.9f, 0.3f, 1},

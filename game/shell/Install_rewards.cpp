@@ -35,14 +35,20 @@ std::function<void()> onUi(F f) {
     };
 }
 
-// A chest button: child 0 its caption, child 1 the waiting look, child 2 the ready look.
-engine::GameObject* chest(engine::Scene& s, engine::GameObject* home, const std::string& name, engine::Vector2 at,
+// A chest button at the top of a side column of the home screen: child 0
+// its caption, child 1 the waiting look, child 2 the ready look.
+engine::GameObject* chest(engine::Scene& s, engine::GameObject* column, const std::string& name, engine::Vector2 at,
                           std::function<void()> onClick) {
-    engine::GameObject* g = button(s, home, name, at, std::move(onClick), {180, 180})->gameObject();
-    g->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
-    textLabel(s, g, name + "Caption", "", at, {180, 40});
-    node(s, g, name + "Waiting", true, at, {180, 180});
-    node(s, g, name + "Ready", false, at, {180, 180});
+    const engine::Vector2 size{scenekit::kHomeCell.x, 170};
+    engine::GameObject* g = button(s, column, name, at, std::move(onClick), size)->gameObject();
+    // The chest's art; the home screen tints it when the chest is ready.
+    auto* art = g->GetComponent<engine::Image>();
+    art->sprite = scenekit::solidSprite(name + "Art", {0.55f, 0.33f, 0.12f, 1}, 4);
+    art->color = {1, 1, 1, 1};
+    g->SetAsFirstSibling();
+    textLabel(s, g, name + "Caption", "", at + engine::Vector2{0, 50}, {220, 50});
+    node(s, g, name + "Waiting", true, at, size);
+    node(s, g, name + "Ready", false, at, size);
     return g;
 }
 
@@ -81,13 +87,19 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     if (auto* slider = ui->StarChestSlider.get()) slider->maxValue = MainScreenManager::kStarChestStars;
 
     // ---- the chests on the home screen ----
-    ui->StarChest = chest(scene, home, "StarChest", {120, 1600}, onHome([](MainScreenManager& m) { m.OnStarChestOPen(); }));
-    ui->LvlChest = chest(scene, home, "LvlChest", {960, 1600}, onHome([](MainScreenManager& m) { m.OnLvlChestOPen(); }));
+    engine::GameObject* left = home->Find(scenekit::kHomeLeftColumn);
+    engine::GameObject* right = home->Find(scenekit::kHomeRightColumn);
+    ui->StarChest = chest(scene, left ? left : home, "StarChest", {140, 1555},
+                          onHome([](MainScreenManager& m) { m.OnStarChestOPen(); }));
+    ui->LvlChest = chest(scene, right ? right : home, "LvlChest", {940, 1555},
+                         onHome([](MainScreenManager& m) { m.OnLvlChestOPen(); }));
     ui->LvlChest->AddComponent<engine::Animator>()->SetBool("Idle", true);
     idleLook(ui->StarChest.get());
     idleLook(ui->LvlChest.get());
-    ui->RechLevel = textLabel(scene, home, "RechLevel", "", {960, 1480}, {300, 50});
-    button(scene, home, "SettingBtn", {980, 1300}, onHome([](MainScreenManager& m) { m.OnSettingScreen(); }), {150, 150});
+    // The level the chest opens at, on the chest below its caption.
+    ui->RechLevel = textLabel(scene, ui->LvlChest.get(), "RechLevel", "", {940, 1505}, {220, 50});
+    // The settings at the right of the player's badge.
+    button(scene, home, "SettingBtn", {980, 1720}, onHome([](MainScreenManager& m) { m.OnSettingScreen(); }), {160, 110});
 
     engine::GameObject* starNote = popup(scene, root, "StarChestOpen");
     ui->StarChestOpen = starNote;
@@ -136,7 +148,7 @@ void InstallShellRewards(engine::Scene& scene, const engine::Settings&) {
     button(scene, dart, "BoosetDartClaim", {540, 700}, onHome([](MainScreenManager& m) { m.ClaimNewBoosterLevel(); }));
 
     // ---- the settings panel's frame (its contents come with the settings) ----
-    engine::GameObject* settingScreen = popup(scene, root, "SettingScreen");
+    engine::GameObject* settingScreen = scenekit::page(scene, root, "SettingScreen");
     ui->SettingScreen = settingScreen;
     button(scene, settingScreen, "CloseSettingScreen", {540, 500}, onHome([](MainScreenManager& m) { m.CloseSettingScreen(); }));
 

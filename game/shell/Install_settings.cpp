@@ -37,17 +37,19 @@ void buildProfilePopup(engine::Scene& scene, engine::GameObject* panel, EditProf
         }
     engine::GameObject* popup = scenekit::popup(scene, panel, "EditProfilePopup");
     profile.editProfilePopup = popup;
+    scenekit::card(scene, popup, "EditProfileCard", {540, 1050}, {1000, 1500});
     textLabel(scene, popup, "EditProfileTitle", "Edit profile", {540, 1700});
     auto* field = node(scene, popup, "changeUserNameInputField", true, {540, 1560}, {700, 100})->AddComponent<engine::InputField>();
     field->placeholder = "User name";
     profile.changeUserNameInputField = field;
-    profile.containerOfProfileItem = node(scene, popup, "containerOfProfileItem", true, {540, 1000}, {900, 900});
-    // The pictures in rows of five, each a finger can press.
-    auto* grid = profile.containerOfProfileItem->AddComponent<engine::GridLayoutGroup>();
-    grid->cellSize = {140, 140};
-    grid->spacing = {40, 40};
-    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 5;
+    engine::GameObject* grid = node(scene, popup, "containerOfProfileItem", true, {540, 1000}, {900, 900});
+    auto* cells = grid->AddComponent<engine::GridLayoutGroup>();
+    cells->cellSize = {160, 160};
+    cells->spacing = {20, 20};
+    cells->padding = {100, 0, 20, 0};
+    cells->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    cells->constraintCount = 4;
+    profile.containerOfProfileItem = grid;
 
     // The cell template stays hidden outside the grid.
     engine::GameObject* cell = node(scene, popup, "ProfileItem", false, {540, 1000}, {140, 140});
@@ -83,6 +85,7 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
         throw engine::SettingsError(section.where("colorforChatEnable") + ": two colours (chat on, chat off)");
     script->colorforChatEnable = {colorAt(colors, 0, {0.2f, 0.8f, 0.3f, 1}), colorAt(colors, 1, {0.6f, 0.6f, 0.6f, 1})};
 
+    textLabel(scene, panel, "SettingsTitle", "Settings", {540, 1820}, {700, 80})->fontSize = 44;
     script->versionText = label(scene, panel, "versionText", {540, 1700}, {700, 70});
     engine::GameObject* idRow = node(scene, panel, "playerIdObj", true, {540, 1620}, {900, 70});
     script->playerIdObj = idRow;
@@ -92,13 +95,15 @@ void InstallSettingsPanel(engine::Scene& scene, const engine::Settings& settings
         engine::Handle<EditProfileScript> edit(profile);
         scenekit::button(scene, panel, "EditProfileBtn", {820, 1450}, [edit] {
             if (auto* p = edit.get()) p->EditProfileOnSettingButtonClick();
-        }, {220, 80});
+        }, {240, 110});
     }
 
     engine::Button* chat = scenekit::button(scene, panel, "ChatEnableBtn", {540, 1250},
                                             onPanel(self, &SettignManagerScript::ChatEnableButtonClick), {500, 100});
     script->chatEnableImg = chat->gameObject()->GetComponent<engine::Image>();
     script->chatEnableText = label(scene, chat->gameObject(), "chatEnableText", {540, 1250}, {480, 80});
+    // The switch is tinted light (green on, grey off): its label is dark.
+    script->chatEnableText->color = scenekit::kDarkInk;
 
     engine::Button* social = scenekit::button(scene, panel, "SettingFacebookBtn", {540, 1130},
                                               onPanel(self, &SettignManagerScript::FacebookButtonClick), {500, 100});

@@ -53,11 +53,14 @@ void buildTeam(engine::Scene& s, engine::GameObject* panel, const engine::Settin
                                             {{"TeamChatTab", ui->chatSreen.get()}, {"MyTeamTab", ui->myTeamScreen.get()}})
                                      ->gameObject();
     ui->chatAndMyTeamButtonObj->SetActive(false);
-    engine::GameObject* tabLoader = node(s, content, "teamLoaderObj", false, {540, 1050}, {1080, 1740});
-    textLabel(s, tabLoader, "teamLoaderText", "Loading teams...", {540, 1050}, {500, 80});
+    // The loaders are notes on a plate between the screens and their tab row.
+    engine::GameObject* tabLoader = node(s, content, "teamLoaderObj", false, {540, 1695}, {520, 76});
+    scenekit::fill(tabLoader, {0.05f, 0.06f, 0.15f, 1});
+    textLabel(s, tabLoader, "teamLoaderText", "Loading teams...", {540, 1695}, {500, 66});
     ui->teamLoaderObj = tabLoader;
-    engine::GameObject* loader = node(s, content, "teamCommanLoaderObj", false, {540, 1050}, {1080, 1740});
-    textLabel(s, loader, "teamCommanLoaderText", "Loading...", {540, 1050}, {400, 80});
+    engine::GameObject* loader = node(s, content, "teamCommanLoaderObj", false, {540, 1695}, {520, 76});
+    scenekit::fill(loader, {0.05f, 0.06f, 0.15f, 1});
+    textLabel(s, loader, "teamCommanLoaderText", "Loading...", {540, 1695}, {500, 66});
     ui->teamCommanLoaderObj = loader;
 }
 
@@ -106,10 +109,12 @@ TabGroup* InstallHomeTabBar(engine::Scene& scene, const engine::Settings& settin
 
         const float x = kTabWidth * (static_cast<float>(i) + 0.5f);
         engine::Button* b = scenekit::button(scene, buttons, tab.button, {x, kBarY}, nullptr, {kTabWidth - 16, 150});
-        // Child 0: the caption, shown while the tab is selected.
-        textLabel(scene, b->gameObject(), tab.button + "Caption", tab.caption, {x, kBarY + 50}, {kTabWidth, 50})
-            ->gameObject()
-            ->SetActive(i == 0);
+        // Child 0: the caption, shown while the tab is selected, on the
+        // highlight colour the selected button takes: dark letters.
+        engine::Text* caption =
+            textLabel(scene, b->gameObject(), tab.button + "Caption", tab.caption, {x, kBarY + 50}, {kTabWidth - 20, 50});
+        caption->color = scenekit::kDarkInk;
+        caption->gameObject()->SetActive(i == 0);
         auto* tb = b->gameObject()->AddComponent<Tabbutton>();
         tb->tabgroup = group;
         engine::Handle<Tabbutton> handle(tb);
@@ -119,10 +124,15 @@ TabGroup* InstallHomeTabBar(engine::Scene& scene, const engine::Settings& settin
         group->Tabbtn.push_back(b);
     }
     bar->SetSiblingIndex(at);
-    // The home tab is the one chosen at start: its button stands raised.
-    for (int i = 0; i < n; ++i)
-        group->Tabbtn[static_cast<std::size_t>(i)]->gameObject()->transform.localPosition.y =
-            i == 0 ? TabGroup::kSelectedY : TabGroup::kUnselectedY;
+    // The home tab is the one chosen at start: its button stands raised in
+    // the highlight colour, the others white, as a choice leaves them.
+    auto* ui = scene.FindObjectOfType<PlayPabUiController>(true);
+    const engine::Color highlight = ui ? ui->yellowTabColor : engine::Color{1.0f, 0.82f, 0.0f, 1};
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* b = group->Tabbtn[static_cast<std::size_t>(i)]->gameObject();
+        b->transform.localPosition.y = i == 0 ? TabGroup::kSelectedY : TabGroup::kUnselectedY;
+        scenekit::fill(b, i == 0 ? highlight : engine::Color::white());
+    }
     return group;
 }
 

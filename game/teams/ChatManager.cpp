@@ -36,6 +36,11 @@ void ChatManager::closeClient() {
 // reports OnConnected, which fills the friend list and subscribes again.
 void ChatManager::OnApplicationPause(bool paused) {
     if (paused || !chatClient) return;
+    connect();
+}
+
+void ChatManager::connect() {
+    connecting_ = true;
     chatClient->Connect(appId_, chatVersion, auth_);
 }
 
@@ -62,10 +67,12 @@ void ChatManager::AuthenticateWithPlayfab(const std::string& token) {
     auth_.AddAuthParameter("username", neighbours.PlayFabUserId ? neighbours.PlayFabUserId() : "");
     auth_.AddAuthParameter("token", token);
     appId_ = neighbours.PhotonAppId ? neighbours.PhotonAppId() : "";
-    chatClient->Connect(appId_, chatVersion, auth_);
+    connect();
 }
 
 void ChatManager::OnConnected() {
+    connecting_ = false;
+    tokenRenewed_ = false;
     const Key* me = neighbours.CurrentMember ? neighbours.CurrentMember() : nullptr;
     if (!chatClient || !me || !me->MemberGroup) return;
     // The list is made anew on every connection: one entry per member, the
@@ -87,7 +94,16 @@ void ChatManager::OnConnected() {
     if (neighbours.GetLifeRequests) neighbours.GetLifeRequests();
 }
 
-void ChatManager::OnDisconnected() { SetOffline(); }
+void ChatManager::OnDisconnected() {
+    SetOffline();
+    if (!connecting_) return;
+    // The service refused the token: one new token, whose arrival connects again.
+    connecting_ = false;
+    if (tokenRenewed_ || !neighbours.GetPhotonDetails) return;
+    tokenRenewed_ = true;
+    Log::info("chat: the connection was refused; asking a new chat token");
+    neighbours.GetPhotonDetails();
+}
 
 void ChatManager::OnSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {
     if (NewMember) {
@@ -174,16 +190,7 @@ void ChatManager::Unsubscribe() {
 }
 
 void ChatManager::GroupUpdate(const std::string& groupUsername, GroupUpdateType::UpdateType updateType) {
-    std::string text;
-    switch (updateType) {
-        case GroupUpdateType::UpdateType::Joined: text = groupUsername + " Joined the Team"; break;
-        case GroupUpdateType::UpdateType::Left: text = groupUsername + " Left the Team"; break;
-        case GroupUpdateType::UpdateType::Kicked: text = groupUsername + " was kicked from the team"; break;
-        default: return;
-    }
-    std::string json = MessageItem(false, "adminSend", text, "").MakeJson();
-    if (chatClient) chatClient->PublishMessage(GroupName, json);
-    if (ClanSystemController::Instance) ClanSystemController::Instance->UploadMessageToSharedGroupObject(GroupName, json);
+    Log::info("team change of " + groupUsername + ": the server posts its notice");
     if (updateType == GroupUpdateType::UpdateType::Left) Unsubscribe();
 }
 

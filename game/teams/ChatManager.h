@@ -61,7 +61,9 @@ public:
 
     // Connects for the player's team channel (a player in no team connects
     // and subscribes to nothing). A client made earlier is disconnected
-    // first: there is one connection at a time.
+    // first: there is one connection at a time. A connect the service refuses
+    // (a token that has run out, as on a resume an hour later) asks the
+    // session for a new token, once until a connect succeeds.
     void AuthenticateWithPlayfab(const std::string& token);
     // Publishes and stores one chat line as the player (the filtered text).
     void SendMessagesByPassingValue(const std::string& message);
@@ -77,6 +79,9 @@ public:
     void OnChatEnabled();
     void OnChatDisabled();
     void Unsubscribe();
+    // A membership change of the team: the server writes its notice to the
+    // history itself (a player may not post one), so nothing is sent; on
+    // leaving, the channel is left.
     void GroupUpdate(const std::string& groupUsername, GroupUpdateType::UpdateType updateType);
     void OnHistory(const backend::FunctionReply& reply);
 
@@ -87,6 +92,7 @@ public:
         std::function<void()> ClearAllChatMsg;           // the chat screen's bubbles
         std::function<void()> ShowAllPreviousMsgs;       // redraws the history
         std::function<void()> GetLifeRequests;           // PlayPabUiController.GetLifeRequests
+        std::function<void()> GetPhotonDetails;          // PlayFabManager.GetPhotonDetails: a new chat token
     } neighbours;
 
     // ---- chat::ChatListener ----
@@ -111,7 +117,11 @@ private:
     void closeClient();
     void countOnline();
 
+    void connect();
+
     std::vector<FriendStatus> friends_;  // one entry per team member
     std::string appId_;
     chat::AuthenticationValues auth_;  // kept for the reconnect on resume
+    bool connecting_ = false;          // a connect is asked and not answered yet
+    bool tokenRenewed_ = false;        // a new token was asked since the last connection
 };

@@ -43,7 +43,7 @@ void InstallTeams(engine::Scene& scene, const engine::Settings& settings) {
 void InstallTeamList(engine::Scene& scene, engine::GameObject* screen, PlayPabUiController& ui) {
     using scenekit::node;
     // Rows stack downwards from the top of the list, 150 apart; the list shows once it has rows.
-    engine::GameObject* list = scenekit::listView(scene, screen, "groupsListPanel", {540, 1000}, {1000, 1200});
+    engine::GameObject* list = scenekit::listView(scene, screen, "groupsListPanel", {540, 940}, {1000, 1100});
     list->SetActive(false);
     ui.groupsListPanel = list;
 
@@ -122,7 +122,7 @@ void InstallCreateTeamScreen(engine::Scene& scene, engine::GameObject* screen, P
     textLabel(scene, noticeAnim, "NotificationText", "Use the letters A to Z only", {540, 1360}, {800, 80});
     ui.NotificationObj = notice;
 
-    engine::GameObject* ask = scenekit::popup(scene, screen, "askUserNamePopup");
+    engine::GameObject* ask = scenekit::popup(scene, screen, "askUserNamePopup", {540, 970}, {880, 440});
     textLabel(scene, ask, "askUserNameTitle", "Choose your team user name", {540, 1100}, {800, 80});
     ui.askUserNameText = field(ask, "askUserNameText", {540, 980}, "User name");
     ui.askUserNameText->onValidateInput = letters;
@@ -130,7 +130,7 @@ void InstallCreateTeamScreen(engine::Scene& scene, engine::GameObject* screen, P
     scenekit::button(scene, ask, "ContinueCreateTeamButton", {540, 840}, press(&PlayPabUiController::ContinueCreateTeamButton));
     ui.askUserNamePopup = ask;
 
-    engine::GameObject* taken = scenekit::popup(scene, screen, "teamNameAlreadyExistPopup");
+    engine::GameObject* taken = scenekit::popup(scene, screen, "teamNameAlreadyExistPopup", {540, 930}, {880, 320});
     textLabel(scene, taken, "teamNameAlreadyExistText", "This team name is taken", {540, 1000}, {800, 80});
     engine::Handle<engine::GameObject> takenHandle(taken);
     scenekit::button(scene, taken, "TeamNameTakenOk", {540, 860}, [takenHandle] {

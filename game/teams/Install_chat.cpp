@@ -69,7 +69,7 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
     }, {300, 100});
     chat.askLifeGreenButton = ask;
     engine::GameObject* gray = node(s, screen, "AskLifeGrayButton", false, {240, 330}, {300, 100});
-    gray->AddComponent<engine::Image>()->color = {0.5f, 0.5f, 0.5f, 1};
+    gray->AddComponent<engine::Image>()->color = {0.36f, 0.36f, 0.40f, 1};
     chat.askLifeGrayButton = gray;
     chat.askLifeTimerText = label(s, gray, "askLifeTimerText", {240, 330}, {280, 60});
     wait.askLifeGreenButton = ask;
@@ -93,8 +93,10 @@ void buildChat(engine::Scene& s, PlayPabUiController& ui, ChatScreenManager& cha
 
 void buildLives(engine::Scene& s, PlayPabUiController& ui) {
     engine::GameObject* screen = ui.myTeamScreen.get();
+    // A page over the screen: it hides what is under it and takes its touches.
     engine::GameObject* lives = node(s, screen->parent(), "LifeScreen", false);
-    lives->AddComponent<engine::Image>()->color = {0.1f, 0.12f, 0.22f, 1};
+    lives->AddComponent<engine::Image>()->color = scenekit::kPageColour;
+    lives->AddComponent<engine::CanvasGroup>();
     ui.LifeScreen = lives;
     engine::GameObject* noTeam = node(s, lives, "LifeScreenNoTeam", false);
     textLabel(s, noTeam, "LifeScreenNoTeamText", "Join a team to get lives", {540, 1000});
@@ -114,6 +116,7 @@ void buildLives(engine::Scene& s, PlayPabUiController& ui) {
     ui.lifeReceivedPanel = received;
 
     engine::GameObject* loader = node(s, lives, "energyComanLoaderObj", false, {540, 600}, {400, 80});
+    scenekit::fill(loader, {0.05f, 0.06f, 0.15f, 1});
     textLabel(s, loader, "energyComanLoaderText", "Claiming...", {540, 600}, {400, 60});
     ui.energyComanLoaderObj = loader;
     engine::GameObject* effect = node(s, lives, "EnergyParticleObj", false, {540, 1400}, {200, 200});

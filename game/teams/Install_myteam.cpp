@@ -19,7 +19,7 @@ using scenekit::textLabel;
 namespace {
 
 constexpr int kTeamTabIndex = 3;  // the team tab's place in the tab bar
-constexpr float kRowHeight = 75;
+constexpr float kRowHeight = 100;
 
 template <class T>
 std::function<void()> on(const engine::Handle<T>& h, void (T::*fn)()) {
@@ -41,7 +41,7 @@ TeamItemManager* memberRowTemplate(engine::Scene& s, engine::GameObject* screen)
     label(s, row, teamrow::kLeaderText, {730, y}, {180, 60})->gameObject()->SetActive(false);
     engine::GameObject* help = node(s, row, teamrow::kHelpObj, false, {870, y}, {90, 60});
     label(s, help, teamrow::kHelpText, {870, y}, {90, 60});
-    button(s, row, teamrow::kMemberTap, {990, y}, nullptr, {100, 65})->interactable = false;
+    button(s, row, teamrow::kMemberTap, {985, y}, nullptr, {100, 90})->interactable = false;
     item->BindParts();
     return item;
 }
@@ -69,7 +69,7 @@ void buildMyTeamScreen(engine::Scene& s, PlayPabUiController& ui) {
 engine::GameObject* confirmation(engine::Scene& s, engine::GameObject* parent, const std::string& name,
                                  engine::Handle<engine::Text>& text, const std::string& yes,
                                  std::function<void(TeamAllPromptManager&)> onYes) {
-    engine::GameObject* p = scenekit::popup(s, parent, name);
+    engine::GameObject* p = scenekit::popup(s, parent, name, {540, 980}, {1000, 480});
     auto* prompt = p->AddComponent<TeamAllPromptManager>();
     text = label(s, p, name + "Text", {540, 1050}, {900, 240});
     engine::Handle<TeamAllPromptManager> h(prompt);
@@ -86,7 +86,10 @@ void buildActions(engine::Scene& s, PlayPabUiController& ui) {
     engine::GameObject* team = screen->parent();
 
     // The action popup: its first child is the panel placed beside the tapped row.
+    // It shades the screen and takes its touches on itself, so the panel stays its first child.
     engine::GameObject* actions = node(s, team, "kickAndPromotePopup", false);
+    scenekit::fill(actions, scenekit::kShadeColour);
+    actions->AddComponent<engine::CanvasGroup>();
     auto* kick = actions->AddComponent<KickPromoteScreenManager>();
     engine::GameObject* panel = node(s, actions, "KickPromotePanel", true, {540, 960}, {700, 150});
     panel->AddComponent<engine::Image>()->color = {0.25f, 0.3f, 0.5f, 1};
@@ -110,7 +113,7 @@ void buildActions(engine::Scene& s, PlayPabUiController& ui) {
     ui.kickTebrinOutOfYourTeam = confirmation(s, team, "kickTebrinOutOfYourTeam", ui.kickUserNameText, "YesKickButton",
                                               [](TeamAllPromptManager& p) { p.YesKickTebrinOutOfYourTeamButtonClick(); });
 
-    engine::GameObject* leave = scenekit::popup(s, team, "leaveTeamPopup");
+    engine::GameObject* leave = scenekit::popup(s, team, "leaveTeamPopup", {540, 990}, {1000, 380});
     textLabel(s, leave, "leaveTeamText", "Do you want to leave your team?", {540, 1050}, {900, 100});
     engine::Handle<PlayPabUiController> uh(&ui);
     button(s, leave, "LeaveTeamYesButton", {340, 880}, on(uh, &PlayPabUiController::LeaveTeamPopupYesButtonClick), {300, 110});
@@ -139,7 +142,7 @@ void buildLivesButtons(engine::Scene& s, PlayPabUiController& ui) {
             setActiveIf(lh, false);
             if (auto* u = uh.get()) u->LifeEmptyjoinButtonClick(kTeamTabIndex);
         });
-        join->AddComponent<engine::Image>()->color = {0.2f, 0.45f, 0.9f, 1};
+        join->AddComponent<engine::Image>()->color = scenekit::kButtonColour;
         textLabel(s, join, "joinBtnLifePopUpText", "Join a team", join->position().xy(), {380, 80});
     }
     // The lives screen also opens from the home screen, over the tab bar and its panels.
@@ -148,10 +151,11 @@ void buildLivesButtons(engine::Scene& s, PlayPabUiController& ui) {
     if (home && home->parent() && bar && bar->parent() == home->parent()) {
         lives->SetParent(home->parent(), true);
         lives->SetSiblingIndex(bar->GetSiblingIndex() + 1);
-        button(s, home, "LivesHomeButton", {960, 1250}, [uh, lh] {
+        engine::GameObject* column = scenekit::homePlace(s, scenekit::kHomeRightColumn);
+        button(s, column ? column : home, "LivesHomeButton", {940, 1150}, [uh, lh] {
             setActiveIf(lh, true);
             if (auto* u = uh.get()) u->LifeHomeButtonClick();
-        }, {200, 100});
+        }, scenekit::kHomeCell);
     }
     if (engine::GameObject* none = lives->FindDeep("LifeScreenNothing"))
         button(s, none, "LifeScreenAskLivesButton", {540, 850}, [uh, lh] {

@@ -80,7 +80,7 @@ void informationTexts(engine::Scene& s, engine::GameObject* screen, TeamInfoMana
 }
 
 void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabUiController& ui) {
-    engine::GameObject* screen = scenekit::popup(s, content, "teamInfoScreen");
+    engine::GameObject* screen = scenekit::page(s, content, "teamInfoScreen");
     auto* info = screen->AddComponent<TeamInfoManager>();
     textLabel(s, screen, "teamInfoScreenTitle", "Team information", {540, 1560}, {700, 80});
     informationTexts(s, screen, *info, "teamInfo");
@@ -98,7 +98,7 @@ void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabU
     ui.teamInfoScreen = screen;
     ui.teamInfoManager = info;
 
-    engine::GameObject* ask = scenekit::popup(s, content, "joinGroupGetUserNamePopup");
+    engine::GameObject* ask = scenekit::popup(s, content, "joinGroupGetUserNamePopup", {540, 970}, {880, 440});
     textLabel(s, ask, "joinUserNameTitle", "Choose your team user name", {540, 1100}, {800, 80});
     engine::GameObject* field = node(s, ask, "joinUsernameInputBox", true, {540, 980}, {700, 100});
     ui.joinUsernameInputBox = field->AddComponent<engine::InputField>();
@@ -107,7 +107,7 @@ void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabU
     button(s, ask, "JoinUserNameCloseButton", {760, 840}, call(&ui, &PlayPabUiController::CloseJoinUserNamePopupBtnClick), {300, 110});
     ui.joinGroupGetUserNamePopup = ask;
 
-    engine::GameObject* change = scenekit::popup(s, content, "changeGroupePopup");
+    engine::GameObject* change = scenekit::popup(s, content, "changeGroupePopup", {540, 1000}, {1000, 560});
     auto* manager = change->AddComponent<ChangeGroupScreenManager>();
     textLabel(s, change, "changeGroupeTitle", "Leave your team for this one?", {540, 1200}, {900, 80});
     manager->currentGroupIcon = node(s, change, "currentGroupIcon", true, {300, 1060}, {120, 120})->AddComponent<engine::Image>();
@@ -121,7 +121,7 @@ void buildTeamInfoScreen(engine::Scene& s, engine::GameObject* content, PlayPabU
 }
 
 void buildOwnTeamPopup(engine::Scene& s, engine::GameObject* content, PlayPabUiController& ui) {
-    engine::GameObject* popup = scenekit::popup(s, content, "editAndTeamInfoPopup");
+    engine::GameObject* popup = scenekit::page(s, content, "editAndTeamInfoPopup");
     auto* info = popup->AddComponent<TeamInfoManager>();
     info->hideMemberListOnDisable = false;
     textLabel(s, popup, "ownTeamInfoTitle", "Your team", {540, 1560}, {700, 80});
@@ -145,7 +145,7 @@ void buildBadgePicker(engine::Scene& s, engine::GameObject* content, PlayPabUiCo
     picker->AllIcon = ui.AllIcon;
     picker->itemSelectionSprites = {scenekit::solidSprite("BadgeCellOff", {0.3f, 0.3f, 0.3f, 1}),
                                     scenekit::solidSprite("BadgeCellOn", {1.0f, 0.82f, 0.0f, 1})};
-    engine::GameObject* popup = scenekit::popup(s, content, "IconSelectionPopUp");
+    engine::GameObject* popup = scenekit::popup(s, content, "IconSelectionPopUp", {540, 940}, {1040, 680});
     textLabel(s, popup, "IconSelectionTitle", "Choose a badge", {540, 1200}, {700, 80});
     engine::GameObject* cells = node(s, popup, "iconParent", true, {540, 1000}, {1000, 140});
     cells->AddComponent<engine::HorizontalLayoutGroup>();
@@ -164,14 +164,18 @@ void buildBadgePicker(engine::Scene& s, engine::GameObject* content, PlayPabUiCo
         if (auto* p = h.get()) p->SetUpIconScreen();
         if (auto* g = popup.get()) g->SetActive(true);
     };
-    if (auto* create = ui.createGroupScreen.get()) button(s, create, "CreateChooseBadgeButton", {820, 1060}, open, {280, 100});
+    if (auto* create = ui.createGroupScreen.get()) {
+        engine::Button* b = button(s, create, "CreateChooseBadgeButton", {820, 1060}, open, {280, 100});
+        // Under the create screen's own popups.
+        if (engine::GameObject* ask = create->Find("askUserNamePopup")) b->gameObject()->SetSiblingIndex(ask->GetSiblingIndex());
+    }
     if (editScreen) button(s, editScreen, "EditChooseBadgeButton", {820, 1200}, open, {280, 100});
 }
 
 engine::GameObject* buildEditScreen(engine::Scene& s, engine::GameObject* content, PlayPabUiController& ui) {
     engine::GameObject* holder = s.CreateObject("EditInformationOfMyTeam");
     auto* edit = holder->AddComponent<EditInformationOfMyTeam>();
-    engine::GameObject* screen = scenekit::popup(s, content, "editInformationOfMyTeamScreen");
+    engine::GameObject* screen = scenekit::page(s, content, "editInformationOfMyTeamScreen");
     edit->editInformationOfMyTeamScreen = screen;
     textLabel(s, screen, "editTeamTitle", "Edit your team", {540, 1560}, {700, 80});
     auto field = [&](const std::string& name, engine::Vector2 at) {

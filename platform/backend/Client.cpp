@@ -1,6 +1,8 @@
 #include "platform/backend/Client.h"
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace backend {
 
@@ -19,7 +21,142 @@ struct Client::State {
     std::string playerId;
     std::string titlePlayerId;
     std::uint64_t generation = 0;        // raised by signOut
+    // The login that opened the session, sent again (it creates no account)
+    // when the server no longer takes the session's ticket.
+    std::optional<WireRequest> renewal;
+    bool renewing = false;                             // main thread only
+    std::vector<std::function<void(bool)>> waiting;    // main thread only: calls held for the renewal
 };
+
+namespace {
+
+using ReplyHandler = std::function<void(const WireReply&)>;
+
+// Replies hold the transport weakly: a reply must never be what keeps the
+// transport alive (its last owner would then end it from its own worker).
+using TransportRef = std::weak_ptr<Transport>;
+
+void dispatch(const std::shared_ptr<Client::State>& state, const TransportRef& transport, WireRequest request,
+              ReplyHandler handler, ErrorCallback onError, bool mayRenew);
+
+void deliverError(const std::shared_ptr<Client::State>& state, const WireReply& reply, const ErrorCallback& onError) {
+    if (!state->alive || !onError) return;
+    Error e{reply.errorCode, reply.errorName, reply.errorMessage};
+    if (e.name.empty()) e.name = errorNameFor(e.code);
+    onError(e);
+}
+
+// Runs `done` on the main thread once the session has a ticket the server may
+// take again: true when a renewal (this one, or one made since `usedTicket`
+// was sent) signed the same player in again, false otherwise. Calls that fail
+// together wait for one renewal.
+void renewSession(const std::shared_ptr<Client::State>& state, const TransportRef& transportRef,
+                  const std::string& usedTicket, std::function<void(bool)> done) {
+    auto transport = transportRef.lock();
+    if (!transport) {
+        done(false);
+        return;
+    }
+    WireRequest renewal;
+    std::uint64_t generation = 0;
+    std::string playerId;
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        const bool signedOut = state->ticket.empty() || !state->renewal;
+        const bool renewedSince = !state->ticket.empty() && state->ticket != usedTicket;
+        if (signedOut || renewedSince) {
+            lock.unlock();
+            done(renewedSince);
+            return;
+        }
+        state->waiting.push_back(std::move(done));
+        if (state->renewing) return;
+        state->renewing = true;
+        renewal = *state->renewal;
+        generation = state->generation;
+        playerId = state->playerId;
+    }
+    transport->submit(std::move(renewal), [state, generation, playerId](WireReply reply) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (!state->queue) return;
+        state->queue->post([state, generation, playerId, reply = std::move(reply)] {
+            if (!state->alive) return;
+            bool renewed = false;
+            if (reply.ok) {
+                LoginResult r{};
+                fromJson(reply.body, r);
+                std::lock_guard<std::mutex> lock(state->mutex);
+                // Only the same player, and not after a sign-out.
+                if (state->generation == generation && r.playerId == playerId && !r.sessionTicket.empty()) {
+                    state->ticket = r.sessionTicket;
+                    renewed = true;
+                }
+            }
+            auto waiting = std::move(state->waiting);
+            state->waiting.clear();
+            state->renewing = false;
+            for (auto& w : waiting) w(renewed);
+        });
+    });
+}
+
+void dispatch(const std::shared_ptr<Client::State>& state, const TransportRef& transportRef, WireRequest request,
+              ReplyHandler handler, ErrorCallback onError, bool mayRenew) {
+    auto sender = transportRef.lock();
+    if (!sender) return;  // the back-end is gone with its replies
+    // A refused session is renewed once and the call sent again; the server
+    // ran nothing of the refused call, so nothing happens twice.
+    std::optional<WireRequest> again;
+    if (mayRenew) again = request;
+    TransportRef transport = transportRef;
+    sender->submit(std::move(request), [state, transport, handler = std::move(handler), onError,
+                                           again = std::move(again)](WireReply reply) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (!state->queue) return;
+        state->queue->post([state, transport, handler, onError, again, reply = std::move(reply)] {
+            if (!state->alive) return;
+            if (reply.ok) {
+                if (handler) handler(reply);
+                return;
+            }
+            if (reply.errorCode != ErrorCode::NotAuthorized || !again) {
+                deliverError(state, reply, onError);
+                return;
+            }
+            renewSession(state, transport, again->sessionTicket, [state, transport, handler, onError, again, reply](bool renewed) {
+                if (!renewed) {
+                    deliverError(state, reply, onError);
+                    return;
+                }
+                WireRequest retry = *again;
+                {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    retry.sessionTicket = state->ticket;
+                }
+                dispatch(state, transport, std::move(retry), handler, onError, false);
+            });
+        });
+    });
+}
+
+// The request that opens the same session again: the same login without
+// making an account, or for a registration the user-name login it set up.
+WireRequest renewalOf(const std::string& api, const engine::Json& body) {
+    WireRequest r;
+    if (api == "RegisterUser") {
+        r.api = "LoginWithUsername";
+        r.body = engine::Json{{"username", body.value("username", "")},
+                              {"password", body.value("password", "")},
+                              {"titleId", body.value("titleId", "")}};
+        return r;
+    }
+    r.api = api;
+    r.body = body;
+    if (r.body.is_object() && r.body.contains("createAccount")) r.body["createAccount"] = false;
+    return r;
+}
+
+}  // namespace
 
 Client::Client(engine::MainQueue& mainQueue, std::shared_ptr<Transport> transport)
     : queue_(mainQueue), transport_(std::move(transport)), state_(std::make_shared<State>()) {
@@ -74,6 +211,7 @@ void Client::signOut() {
     state_->ticket.clear();
     state_->playerId.clear();
     state_->titlePlayerId.clear();
+    state_->renewal.reset();
     ++state_->generation;
 }
 
@@ -96,20 +234,7 @@ void Client::call(const std::string& api, engine::Json body, bool needsSession, 
         });
         return;
     }
-    transport_->submit(std::move(request), [state, handler = std::move(handler), onError](WireReply reply) {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (!state->queue) return;
-        state->queue->post([state, handler, onError, reply = std::move(reply)] {
-            if (!state->alive) return;
-            if (reply.ok) {
-                if (handler) handler(reply);
-            } else if (onError) {
-                Error e{reply.errorCode, reply.errorName, reply.errorMessage};
-                if (e.name.empty()) e.name = errorNameFor(e.code);
-                onError(e);
-            }
-        });
-    });
+    dispatch(state, transport_, std::move(request), std::move(handler), std::move(onError), needsSession);
 }
 
 template <class Result>
@@ -133,9 +258,10 @@ void Client::login(const std::string& api, engine::Json body, ResultCallback<Res
         generation = state_->generation;
     }
     auto state = state_;
+    WireRequest renewal = renewalOf(api, body);
     call(
         api, std::move(body), false,
-        [state, generation, onSuccess](const WireReply& reply) {
+        [state, generation, onSuccess, renewal = std::move(renewal)](const WireReply& reply) {
             Result r{};
             fromJson(reply.body, r);
             {
@@ -145,6 +271,7 @@ void Client::login(const std::string& api, engine::Json body, ResultCallback<Res
                     state->ticket = r.sessionTicket;
                     state->playerId = r.playerId;
                     state->titlePlayerId = r.titlePlayerId;
+                    state->renewal = renewal;
                 }
             }
             if (onSuccess) onSuccess(r);

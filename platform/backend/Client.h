@@ -25,6 +25,9 @@
 //
 // A login success keeps the session ticket and player id in the client; calls
 // that need a session fail with NotAuthorized (on a later frame) without one.
+// When the server no longer takes the ticket (a session runs out after a
+// day), the client sends the same login again, without making an account,
+// and then the refused call once more; only if that fails does the call fail.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -127,8 +130,10 @@ public:
     void executeEntityFunction(const ExecuteEntityFunctionRequest& request, ResultCallback<FunctionReply> onSuccess,
                                ErrorCallback onError);
 
-private:
+    // What the client shares with its replies in flight (defined in Client.cpp).
     struct State;
+
+private:
     using ReplyHandler = std::function<void(const WireReply&)>;
     void call(const std::string& api, engine::Json body, bool needsSession, ReplyHandler handler,
               ErrorCallback onError);

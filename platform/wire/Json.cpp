@@ -22,6 +22,7 @@ namespace {
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 public:
     Json root;
+    bool tooDeep = false;  // the text nests deeper than kMaxJsonDepth
 
     bool Null() { return put(Json(nullptr)); }
     bool Bool(bool b) { return put(Json(b)); }
@@ -35,14 +36,8 @@ public:
         keys_.emplace_back(s, n);
         return true;
     }
-    bool StartObject() {
-        open_.push_back({values_.size(), keys_.size()});
-        return true;
-    }
-    bool StartArray() {
-        open_.push_back({values_.size(), keys_.size()});
-        return true;
-    }
+    bool StartObject() { return open(); }
+    bool StartArray() { return open(); }
     bool EndArray(rapidjson::SizeType) {
         const Open o = open_.back();
         open_.pop_back();
@@ -76,6 +71,14 @@ private:
     struct Open {
         std::size_t values, keys;
     };
+    bool open() {
+        if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            tooDeep = true;
+            return false;
+        }
+        open_.push_back({values_.size(), keys_.size()});
+        return true;
+    }
     bool put(Json&& v) {
         if (open_.empty()) root = std::move(v);
         else values_.push_back(std::move(v));
@@ -88,31 +91,53 @@ private:
     std::vector<std::string_view> names_;
 };
 
-// Reads the text whole with the fast reader; false when it is not one JSON
+enum class Fast { Read, Refused, TooDeep };
+
+// Reads the text whole with the fast reader; Refused when it is not one JSON
 // value from start to end (the library then parses it and tells why).
-bool readFast(const std::string& text, Json& out) {
+Fast readFast(const std::string& text, Json& out) {
     constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag;
     rapidjson::MemoryStream stream(text.data(), text.size());
     Builder builder;
     rapidjson::Reader reader;
-    if (reader.Parse<kFlags>(stream, builder).IsError()) return false;
+    if (reader.Parse<kFlags>(stream, builder).IsError()) return builder.tooDeep ? Fast::TooDeep : Fast::Refused;
     // The reader reads a NUL byte as the end of the text: what follows the
     // value must be white space to the real end.
     for (std::size_t i = stream.Tell(); i < text.size(); ++i) {
         const char c = text[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return Fast::Refused;
     }
     out = std::move(builder.root);
-    return true;
+    return Fast::Read;
 }
+
+struct TooDeep {};
 
 }  // namespace
 
 std::optional<Json> parseJson(const std::string& text, std::string* error) {
-    if (Json fast; readFast(text, fast)) return fast;
+    Json fast;
+    switch (readFast(text, fast)) {
+        case Fast::Read: return fast;
+        case Fast::TooDeep:
+            if (error) *error = kTooDeepError;
+            return std::nullopt;
+        case Fast::Refused: break;
+    }
+    // The library's reader, held to the same depth: a text the fast reader
+    // refused earlier for another fault (a repeated key) may nest deeper later.
+    const Json::parser_callback_t depthCheck = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
     try {
-        return Json::parse(text);
+        return Json::parse(text, depthCheck);
+    } catch (const TooDeep&) {
+        if (error) *error = kTooDeepError;
+        return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;

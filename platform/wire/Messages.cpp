@@ -42,12 +42,19 @@ std::string requestText(const Request& request) {
     return out;
 }
 
-std::optional<Request> parseRequest(const std::string& text) {
-    auto j = parseJson(text);
-    if (!j || !j->is_object()) return std::nullopt;
+std::optional<Request> parseRequest(const std::string& text, std::string* error) {
+    auto j = parseJson(text, error);
+    if (!j) return std::nullopt;
+    if (!j->is_object()) {
+        if (error) *error = "a request is a JSON object";
+        return std::nullopt;
+    }
     Request r;
     r.api = textField(*j, "api");
-    if (r.api.empty()) return std::nullopt;
+    if (r.api.empty()) {
+        if (error) *error = "a request names its API";
+        return std::nullopt;
+    }
     r.sessionTicket = textField(*j, "sessionTicket");
     auto body = j->find("body");
     r.body = body != j->end() ? std::move(*body) : Json::object();
@@ -65,7 +72,9 @@ std::string replyText(const Reply& reply) {
 }
 
 Reply parseReply(const std::string& text) {
-    auto j = parseJson(text);
+    std::string error;
+    auto j = parseJson(text, &error);
+    if (!j && error == kTooDeepError) return Reply::failure(ErrorCode::InvalidParams, "The reply is not valid: " + error);
     if (!j || !j->is_object()) return Reply::failure(ErrorCode::InternalServerError, "The reply is not valid");
     Reply r;
     auto ok = j->find("ok");

@@ -33,12 +33,14 @@ struct Reply {
 // {"api":..,"sessionTicket":..,"body":{..}}; text that is not valid UTF-8 is
 // sent with replacement characters.
 std::string requestText(const Request& request);
-// nullopt when the text is not a request (not JSON, no API name).
-std::optional<Request> parseRequest(const std::string& text);
+// nullopt when the text is not a request (not JSON, nested deeper than
+// kMaxJsonDepth, no API name); *error then says why.
+std::optional<Request> parseRequest(const std::string& text, std::string* error = nullptr);
 
 // {"ok":true,"body":{..}} or {"ok":false,"errorCode":n,"errorName":..,"errorMessage":..}
 std::string replyText(const Reply& reply);
-// A text that is not a reply reads as an InternalServerError failure.
+// A text that is not a reply reads as an InternalServerError failure, one
+// nested deeper than kMaxJsonDepth as an InvalidParams failure.
 Reply parseReply(const std::string& text);
 
 }  // namespace wire

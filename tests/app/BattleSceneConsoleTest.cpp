@@ -70,9 +70,12 @@ TEST(BattleSceneConsoleTest, ABattleWonFromTheLobbyRaisesTheRatingAndTakesTheMat
     EXPECT_TRUE(log.contains("Player was added to opponent revenge list!"));
 
     console.execute("press BattleHomeButton");
-    // The game's own scene again (this new player is still at its welcome screen).
-    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return console.look().find("WelcomeConfirm") != std::string::npos; }, 60))
-        << console.look();
+    // The game's own scene again (this new player is still at its welcome
+    // screen, under the developer page until that is closed).
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] {
+        if (console.look().find(" DeveloperPanelClose") != std::string::npos) console.execute("press DeveloperPanelClose");
+        return console.look().find("WelcomeConfirm") != std::string::npos;
+    }, 60)) << console.look();
     EXPECT_EQ(console.look().find("BattleWinButton"), std::string::npos);
 }
 

@@ -35,11 +35,7 @@ struct ConsoleMyTeam : apptest::ConsoleTest {
 };
 
 TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
-    ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
-    run("press TeamTab");
-    run("type groupName Owls");
-    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
-    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+    ASSERT_NO_FATAL_FAILURE(createOwnTeam("Owls"));
     EXPECT_TRUE(shows("myTeamGroupName: Owls")) << look();
     EXPECT_TRUE(shows("rankText: 1")) << look();
     EXPECT_FALSE(shows(" MemberTap1")) << "the own row is not tapped: " << look();
@@ -79,11 +75,7 @@ TEST_F(ConsoleMyTeam, TheLeaderSeesTheMembersPromotesDemotesAndKicks) {
 // takes the my-team screen's team, its edit screen saves to the server and the
 // popup shows the saved values; its leave button ends on the no-team screens.
 TEST_F(ConsoleMyTeam, TheLeaderEditsTheTeamFromItsInformationPopupThenLeaves) {
-    ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
-    run("press TeamTab");
-    run("type groupName Owls");
-    ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
-    ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+    ASSERT_NO_FATAL_FAILURE(createOwnTeam("Owls"));
 
     ASSERT_EQ(run("press MyTeamInfoButton"), "pressed MyTeamInfoButton\n");
     ASSERT_TRUE(until([&] { return shows("ownTeamRequiredLevel: ") && !shows("Loading team..."); }, 5)) << look();

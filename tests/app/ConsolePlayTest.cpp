@@ -967,6 +967,9 @@ TEST_F(TeamMember, ChatsAndAsksForLivesFromTheConsole) {
     game->start();
     Console console(game->engine());
     run(console, "wait 20");
+    // This player has not confirmed the welcome page, which covers the home screen.
+    ASSERT_EQ(run(console, "press WelcomeConfirm"), "pressed WelcomeConfirm\n");
+    run(console, "wait 1");
     ASSERT_EQ(run(console, "press TeamTab"), "pressed TeamTab\n");
     run(console, "wait 4");
     ASSERT_EQ(run(console, "press TeamChatTab"), "pressed TeamChatTab\n");

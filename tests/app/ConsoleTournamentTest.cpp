@@ -70,6 +70,8 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     EXPECT_NE(look().find("Win levels, collect stars"), std::string::npos);
     ASSERT_EQ(press("StarTournamentContinueBtn"), "pressed StarTournamentContinueBtn\n");
     apptest::fastFrames(*game, 2);
+    // The lives tutorial of the same level end covers the home screen until it is closed.
+    if (lists("LifeTutorialClose")) press("LifeTutorialClose");
     const std::string home = look();
     std::smatch m;
     ASSERT_TRUE(std::regex_search(home, m, std::regex(R"(starTournamentHomeTimer: (\d\d+):(\d\d):(\d\d))"))) << home;
@@ -91,7 +93,18 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     ASSERT_TRUE(playUntil([&] { return engine::PlayerPrefs::GetInt("LEVELREACHED", 0) > reached && lists("EventsTab"); }, 400))
         << look();
     const int total = firstWinStars + engine::PlayerPrefs::GetInt("Lv16", 0);
-    apptest::fastFrames(*game, 3);
+    // The level end's popups (the win streak's chest, the tutorials) cover the
+    // home screen and its tabs until they are closed.
+    for (int i = 0, still = 0; i < 120 && still < 8; ++i) {
+        apptest::fastFrames(*game, 0.5);
+        bool closed = false;
+        for (const char* close : {"CloseWinningChest", "LifeTutorialClose", "StarInfoCloseBtn"})
+            if (lists(close)) {
+                press(close);
+                closed = true;
+            }
+        still = !closed && lists("PlayLevelBtn") ? still + 1 : 0;
+    }
     ASSERT_TRUE(lists("EventsTab")) << look();
     ASSERT_EQ(press("EventsTab"), "pressed EventsTab\n");
     apptest::fastFrames(*game, 1);

@@ -135,6 +135,15 @@ struct ConsoleTest : ::testing::Test {
             ASSERT_EQ(run("press ContinueCreateTeamButton"), "pressed ContinueCreateTeamButton\n");
         }
     }
+    // From the home screen: the team tab, a new open team of that name, and
+    // its my-team screen listing the player alone.
+    void createOwnTeam(const std::string& name) {
+        ASSERT_TRUE(until([&] { return shows(" TeamTab "); }, 60)) << look();
+        run("press TeamTab");
+        run("type groupName " + name);
+        ASSERT_NO_FATAL_FAILURE(pressCreateTeam());
+        ASSERT_TRUE(until([&] { return shows("myTeamMemberCount: 1/30"); }, 20)) << look();
+    }
 };
 
 }  // namespace apptest

@@ -62,7 +62,7 @@ using Fn = std::function<void()>;
 static_assert(sizeof(AiModeManager::OpponentNeighbours) == 9 * sizeof(Fn), "AiModeManager::OpponentNeighbours changed: list its hooks below");
 static_assert(sizeof(BoardingSystem::Neighbours) == 1 * sizeof(Fn), "BoardingSystem::Neighbours changed: list its hooks below");
 static_assert(sizeof(BadWordFinderManager::Neighbours) == 1 * sizeof(Fn), "BadWordFinderManager::Neighbours changed: list its hooks below");
-static_assert(sizeof(ChatManager::Neighbours) == 6 * sizeof(Fn), "ChatManager::Neighbours changed: list its hooks below");
+static_assert(sizeof(ChatManager::Neighbours) == 7 * sizeof(Fn), "ChatManager::Neighbours changed: list its hooks below");
 static_assert(sizeof(ClanSystemController::Neighbours) == 6 * sizeof(Fn), "ClanSystemController::Neighbours changed: list its hooks below");
 static_assert(sizeof(ClanSystemController::Screens) == 16 * sizeof(Fn), "ClanSystemController::Screens changed: list its hooks below");
 static_assert(sizeof(DayAndHoursCheck::Neighbours) == 3 * sizeof(Fn), "DayAndHoursCheck::Neighbours changed: list its hooks below");
@@ -412,6 +412,7 @@ const std::vector<Hook>& allHooks() {
     HOOK(ChatManager, neighbours.ClearAllChatMsg),
     HOOK(ChatManager, neighbours.ShowAllPreviousMsgs),
     HOOK(ChatManager, neighbours.GetLifeRequests),
+    HOOK(ChatManager, neighbours.GetPhotonDetails),
     HOOK(ClanSystemController, neighbours.SendPlayerData),
     HOOK(ClanSystemController, neighbours.CurrentMember),
     HOOK(ClanSystemController, neighbours.PlayFabUserId),

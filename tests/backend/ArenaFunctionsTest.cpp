@@ -7,30 +7,18 @@
 #include "server/ArenaFunctions.h"
 #include "server/RankingsFunctions.h"
 #include "server/RoundClaims.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class ArenaFunctionsTest : public BackendTest {
+class ArenaFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerRankingsFunctions(srv());
         server::registerArenaFunctions(srv());
         other = loginCustom("rival").playerId;
         me = loginCustom("me").playerId;
-    }
-    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     engine::Json finish(const std::string& result, const std::string& player = "", const std::string& board = "ArenaMMR",
                         const std::string& category = "Country_US") {

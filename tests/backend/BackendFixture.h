@@ -111,12 +111,24 @@ protected:
         return r.value.value_or(backend::LoginResult{});
     }
 
+    // The reply of a server function, expected to come; one without a result
+    // is a refusal. A legacy call without arguments sends none.
     backend::FunctionReply callEntity(const std::string& name, engine::Json args = engine::Json::object()) {
-        Reply<backend::FunctionReply> r;
         backend::ExecuteEntityFunctionRequest req;
         req.functionName = name;
         req.functionParameter = std::move(args);
-        client().executeEntityFunction(req, r.ok(), r.fail());
+        return functionReply([&](auto ok, auto fail) { client().executeEntityFunction(req, ok, fail); });
+    }
+    backend::FunctionReply callLegacy(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
+        backend::ExecuteLegacyFunctionRequest req;
+        req.functionName = name;
+        req.functionParameter = std::move(args);
+        return functionReply([&](auto ok, auto fail) { client().executeLegacyFunction(req, ok, fail); });
+    }
+    template <class Send>
+    backend::FunctionReply functionReply(Send send) {
+        Reply<backend::FunctionReply> r;
+        send(r.ok(), r.fail());
         wait(r);
         EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
         return r.value.value_or(backend::FunctionReply{});

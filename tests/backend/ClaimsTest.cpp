@@ -290,6 +290,7 @@ TEST_F(ClaimsTest, LevelsPlayedOutOfReachStandAsFarAsTheTimeHoldsThem) {
 
     // A day away holds no more than an hour's rounds at once.
     later(24 * 3600);
+    d = login("offline");  // the session lapsed meanwhile
     ASSERT_TRUE(upload(d, R"({"LevelReached":100000})").ok);
     EXPECT_EQ(progress(d).value()["LevelReached"], 7 + server::kRoundsPerHour);
     later(3600);
@@ -392,7 +393,9 @@ TEST_F(ClaimsTest, AChangeOfTeamBringsNoSecondChestInAPeriod) {
     EXPECT_FALSE(hopper.call("ClaimTeamEventChest", Json{{"groupId", b}}));
     EXPECT_EQ(coins(hopper), before + server::kTeamEventChestCoins);
 
-    srv->clock().set(claimDay().addDays(7));  // the next period
+    srv->clock().set(claimDay().addDays(7));  // the next period, a week's sessions later
+    second = login("second-leader");
+    hopper = login("hopper");
     for (int i = 0; i < server::kTeamEventTargetStars / 3; ++i) {
         playRound(second);
         ASSERT_TRUE(second.call("addValueToPersonalTournament", Json{{"StarsToAdd", 3}}));

@@ -3,16 +3,14 @@
 // played), the cap, the claim paid once a day and only when the steps are
 // done, and the end of the day.
 #include "server/DailyEventFunctions.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class DailyEventFunctionsTest : public BackendTest {
+class DailyEventFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerDailyEventFunctions(srv());
         srv().clock().set(day0);
         playerId = loginCustom("first").playerId;

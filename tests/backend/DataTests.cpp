@@ -195,6 +195,29 @@ TEST_F(DataTest, RechargingCurrencyTopsUpOnServerTime) {
     EXPECT_EQ(inventory().virtualCurrency["LF"], 5);  // never past the maximum
 }
 
+// Server code may add a negative amount: it is a spend, so it starts the
+// recharge like one and can never take a balance below zero.
+TEST_F(DataTest, ANegativeAddSpendsAndNeverGoesBelowZero) {
+    auto me = loginCustom("negative");
+    srv().clock().set(engine::DateTime::fromCivil(2024, 3, 1, 12, 0, 0));
+    srv().withStore([&](server::Store& s) {
+        EXPECT_EQ(s.addCurrency(me.playerId, "LF", -2), 3);
+        EXPECT_EQ(s.addCurrency(me.playerId, "CO", -50), 150);
+        try {
+            s.addCurrency(me.playerId, "CO", -151);
+            ADD_FAILURE() << "a negative add past the balance was taken";
+        } catch (const server::ApiError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::InsufficientFunds);
+        }
+    });
+    auto inv = inventory();
+    EXPECT_EQ(inv.virtualCurrency["CO"], 150);
+    EXPECT_EQ(inv.virtualCurrency["LF"], 3);
+    EXPECT_EQ(inv.virtualCurrencyRechargeTimes["LF"].secondsToRecharge, 60);  // counting from the spend
+    srv().clock().advance(90);
+    EXPECT_EQ(inventory().virtualCurrency["LF"], 4);
+}
+
 TEST_F(DataTest, ServerTimeFollowsTheServerClock) {
     loginCustom("clock");
     srv().clock().set(engine::DateTime::fromCivil(2030, 7, 4, 8, 30, 15));

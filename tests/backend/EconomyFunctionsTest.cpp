@@ -1,27 +1,15 @@
 // The economy's server functions over the embedded back-end with the title's
 // own seed: balances per caller and spends that check their amount.
 #include "server/EconomyFunctions.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class EconomyFunctionsTest : public BackendTest {
+class EconomyFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
-    }
-    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     engine::Json balances() {
         auto r = call("loadVirtualCurrency");

@@ -301,6 +301,48 @@ TEST_F(FunctionTest, EntityGroupsKeepRolesMembersAndObjects) {
     });
 }
 
+// A write into a group, a role or a shared group names one that exists; a
+// write that names none stores nothing anywhere.
+TEST_F(FunctionTest, GroupWritesNameAGroupARoleAndAStoreThatExist) {
+    srv().withStore([](server::Store& s) {
+        auto g = s.createGroup("Keepers");
+        s.createRole(g.groupId, "members", "Members");
+        s.addMember(g.groupId, "E1", "members");
+        s.createSharedGroup(g.groupId);
+        // Each error names what is missing.
+        const struct {
+            const char* what;
+            std::function<void()> write;
+            const char* error;
+        } writes[] = {
+            {"renaming no group", [&] { s.renameGroup("missing", "Ghosts"); }, "No such group"},
+            {"a role of no group", [&] { s.createRole("missing", "members", "Members"); }, "No such group"},
+            {"a member of no group", [&] { s.addMember("missing", "E2", "members"); }, "No such group"},
+            {"a member of no role", [&] { s.addMember(g.groupId, "E2", "nobody"); }, "No such role: nobody"},
+            {"a change to no role", [&] { s.setMemberRole(g.groupId, "E1", "nobody"); }, "No such role: nobody"},
+            {"an object of no group", [&] { s.setGroupObject("missing", "Members", server::Json::array()); }, "No such group"},
+            {"a member of no store", [&] { s.addSharedGroupMember("missing", "P1"); }, "No such shared group"},
+            {"data of no store", [&] { s.setSharedGroupData("missing", "Messages", "[]"); }, "No such shared group"},
+        };
+        for (const auto& w : writes) {
+            try {
+                w.write();
+                ADD_FAILURE() << w.what << ": stored";
+            } catch (const server::ApiError& e) {
+                EXPECT_STREQ(e.what(), w.error) << w.what;
+            }
+        }
+        EXPECT_FALSE(s.findGroupByName("Ghosts"));
+        EXPECT_TRUE(s.roles("missing").empty());
+        EXPECT_TRUE(s.members("missing").empty());
+        EXPECT_EQ(s.memberRole(g.groupId, "E1"), std::optional<std::string>("members"));
+        EXPECT_FALSE(s.memberRole(g.groupId, "E2"));
+        EXPECT_FALSE(s.groupObject("missing", "Members"));
+        EXPECT_TRUE(s.sharedGroupMembers("missing").empty());
+        EXPECT_TRUE(s.sharedGroupData("missing").empty());
+    });
+}
+
 TEST_F(FunctionTest, SharedGroupsKeepMembersAndData) {
     srv().withStore([](server::Store& s) {
         std::string id = s.createSharedGroup("team-msgs");

@@ -1,29 +1,17 @@
 // The infinite-life, VIP and login-stamp server functions against a fixed
 // server clock: tokens bought with a balance, periods kept on the server.
 #include "server/EconomyFunctions.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class LifePeriodFunctionsTest : public BackendTest {
+class LifePeriodFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
         srv().clock().set(t0);
         playerId = loginCustom("lives").playerId;
-    }
-    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     int balance(const char* code) {
         return srv().withStore([&](server::Store& s) { return s.balance(playerId, code); });

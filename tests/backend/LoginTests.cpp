@@ -285,6 +285,69 @@ TEST_F(LoginTest, CallsWithoutSessionAreNotAuthorized) {
     EXPECT_EQ(*raw.value, ErrorCode::NotAuthorized);
 }
 
+// A session runs out a day after its login. The client then signs in again
+// with the same login (making no account) and sends the refused calls once
+// more, so the game's calls go through; calls refused together share one login.
+TEST_F(LoginTest, ALapsedSessionSignsInAgainOnceAndTheCallsGoThrough) {
+    struct Kind {
+        const char* name;
+        std::function<std::string()> signIn;  // the player id
+    } kinds[] = {
+        {"device", [&] { return login(kKinds[0], "lapse-dev", true).value.value().playerId; }},
+        {"social", [&] { return login(kKinds[2], "alpha", true).value.value().playerId; }},
+        {"registered", [&] { return registerUser("Lapser", "pw").value.value().playerId; }},
+    };
+    auto logins = [&] {
+        int n = 0;
+        for (const auto& r : transport().sentRequests()) n += r.api.rfind("Login", 0) == 0 || r.api == "RegisterUser";
+        return n;
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string player = kind.signIn();
+        const int before = logins();
+        srv().clock().set(srv().clock().now().addSeconds(server::kSessionSeconds + 1));
+        Reply<backend::GetUserDataResult> a, b, c;
+        client().getUserData({}, a.ok(), a.fail());
+        client().getUserData({}, b.ok(), b.fail());
+        client().getUserInventory({}, [&](const backend::GetUserInventoryResult&) { ++c.calls; c.value.emplace(); }, c.fail());
+        wait(a);
+        wait(b);
+        wait(c);
+        EXPECT_TRUE(a.value && b.value && c.value) << (a.error ? a.error->report() : "");
+        EXPECT_EQ(logins(), before + 1);
+        EXPECT_EQ(client().playerId(), player);
+        srv().clock().useSystemClock();
+    }
+}
+
+// A renewal that finds no account, or comes after a sign-out, makes nothing
+// and fails the call as the server answered it.
+TEST_F(LoginTest, ARenewalMakesNoAccountAndASignOutEndsIt) {
+    auto me = login(kKinds[1], "lapse-gone", true);
+    ASSERT_TRUE(me.value);
+    srv().withStore([](server::Store& s) { s.unlinkIdentity(server::IdentityKind::Custom, "lapse-gone"); });
+    srv().clock().set(srv().clock().now().addSeconds(server::kSessionSeconds + 1));
+    Reply<backend::GetUserDataResult> r;
+    client().getUserData({}, r.ok(), r.fail());
+    wait(r);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->code, ErrorCode::NotAuthorized);
+    EXPECT_FALSE(srv().withStore([](server::Store& s) { return s.findIdentity(server::IdentityKind::Custom, "lapse-gone"); }))
+        << "the renewal made no account";
+
+    login(kKinds[1], "lapse-out", true);
+    srv().clock().set(srv().clock().now().addSeconds(server::kSessionSeconds + 1));
+    client().signOut();
+    transport().clearSentRequests();
+    Reply<backend::GetUserDataResult> after;
+    client().getUserData({}, after.ok(), after.fail());
+    wait(after);
+    ASSERT_TRUE(after.error);
+    EXPECT_EQ(after.error->code, ErrorCode::NotAuthorized);
+    EXPECT_TRUE(transport().sentRequests().empty()) << "no login after a sign-out";
+}
+
 TEST_F(LoginTest, SignOutForgetsTheSessionAndIgnoresALateLogin) {
     Reply<LoginResult> pending;
     kKinds[1].send(client(), "late", true, pending);

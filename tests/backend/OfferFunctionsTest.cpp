@@ -1,29 +1,17 @@
 // The offers', seasons' and energy's server functions against a fixed server
 // clock: one offer record per player, periods on the server's clock.
 #include "server/EconomyFunctions.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class OfferFunctionsTest : public BackendTest {
+class OfferFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv());
         srv().clock().set(t0);
         playerId = loginCustom("offers").playerId;
-    }
-    backend::FunctionReply call(const std::string& name, engine::Json args = engine::Json::object()) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     // The offer of that product in a list reply.
     static engine::Json offerOf(const backend::FunctionReply& r, const std::string& product) {
@@ -45,7 +33,7 @@ protected:
 
 TEST_F(OfferFunctionsTest, EligibilityStartsAPeriodOnTheServersClockThatTheListCountsDown) {
     EXPECT_FALSE(offerOf(call("GetLimitedTimeOfferProductsForPlayers"), starter)["isEligible"].get<bool>());
-    auto made = call("MakePlayerEligibleForThisDiscountedProduct", {{"Level", 1}});
+    auto made = call("MakePlayerEligibleForThisDiscountedProduct", engine::Json{{"Level", 1}});
     ASSERT_TRUE(made.hasResult()) << made.errorMessage;
     auto o = offerOf(made, starter);
     EXPECT_TRUE(o["isEligible"].get<bool>());
@@ -56,7 +44,7 @@ TEST_F(OfferFunctionsTest, EligibilityStartsAPeriodOnTheServersClockThatTheListC
     srv().clock().set(t0.addHours(1));
     EXPECT_EQ(left(offerOf(call("GetLimitedTimeOfferProductsForPlayers"), starter)), 23 * 3600);
     // A second call keeps the running end.
-    EXPECT_EQ(left(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", {{"Level", 1}}), starter)), 23 * 3600);
+    EXPECT_EQ(left(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", engine::Json{{"Level", 1}}), starter)), 23 * 3600);
 
     // Past its end a restartable offer gets a new period at the next list.
     srv().clock().set(t0.addHours(25));
@@ -66,14 +54,14 @@ TEST_F(OfferFunctionsTest, EligibilityStartsAPeriodOnTheServersClockThatTheListC
 }
 
 TEST_F(OfferFunctionsTest, AnEndedOfferThatDoesNotRestartIsNotEligibleAgain) {
-    ASSERT_TRUE(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", {{"Level", 5}}), weekend)["isEligible"].get<bool>());
+    ASSERT_TRUE(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", engine::Json{{"Level", 5}}), weekend)["isEligible"].get<bool>());
     srv().clock().set(t0.addHours(3));
     EXPECT_FALSE(offerOf(call("GetLimitedTimeOfferProductsForPlayers"), weekend)["isEligible"].get<bool>());
-    EXPECT_FALSE(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", {{"Level", 5}}), weekend)["isEligible"].get<bool>());
+    EXPECT_FALSE(offerOf(call("MakePlayerEligibleForThisDiscountedProduct", engine::Json{{"Level", 5}}), weekend)["isEligible"].get<bool>());
 }
 
 TEST_F(OfferFunctionsTest, ALevelNoOfferHoldsChangesNothingAndABadLevelIsRefused) {
-    auto r = call("MakePlayerEligibleForThisDiscountedProduct", {{"Level", 3}});
+    auto r = call("MakePlayerEligibleForThisDiscountedProduct", engine::Json{{"Level", 3}});
     ASSERT_TRUE(r.hasResult());
     for (const auto& o : *r.functionResult) EXPECT_FALSE(o["isEligible"].get<bool>()) << o.dump();
     const engine::Json bad[] = {{{"Level", -1}}, {{"Level", 1.5}}, {{"Level", "1"}}, engine::Json::object()};

@@ -6,27 +6,15 @@
 
 #include "server/RankingsFunctions.h"
 #include "server/Store.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
-class RankingsFunctionsTest : public BackendTest {
+class RankingsFunctionsTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerRankingsFunctions(srv());
-    }
-    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     std::vector<backend::PlayerLeaderboardEntry> around(int max = 100) {
         Reply<backend::GetLeaderboardAroundPlayerResult> r;

@@ -2,30 +2,18 @@
 // the title's own seed, the server clock and the wheel's draws fixed.
 #include "server/EconomyFunctions.h"
 #include "server/Store.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 
 namespace {
 
-class SpinAndInboxTest : public BackendTest {
+class SpinAndInboxTest : public TitleSeedTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerEconomyFunctions(srv(), {.spinSeed = 7});
         srv().clock().set(engine::DateTime::fromCivil(2026, 3, 5, 18, 0, 0));
-    }
-    backend::FunctionReply call(const std::string& name, std::optional<engine::Json> args = std::nullopt) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
     }
     engine::Json balances() {
         auto r = call("loadVirtualCurrency");

@@ -5,41 +5,29 @@
 // country only.
 #include "server/RankingsFunctions.h"
 #include "server/Store.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/backend/FunctionFixture.h"
 
 using namespace backendtest;
 using engine::Json;
 
-class TournamentFunctionsTest : public BackendTest {
+class TournamentFunctionsTest : public TitleSeedTest {
 protected:
     // 2024-01-01 is a running day of its week; two days later is the day off.
     const wire::DateTime running = wire::DateTime::fromCivil(2024, 1, 1, 12);
     const wire::DateTime dayOff = wire::DateTime::fromCivil(2024, 1, 3, 12);
 
     void SetUp() override {
-        BackendTest::SetUp();
-        seedPath_ = std::string(MIREVALE_SOURCE_DIR) + "/server/data/title_seed.json";
-        reopen();
+        TitleSeedTest::SetUp();
         server::registerTournamentFunctions(srv());
         srv().clock().set(running);
-    }
-    // The reply, with no result when the server refused.
-    backend::FunctionReply tryCall(const std::string& name, Json args = Json::object()) {
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteEntityFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeEntityFunction(req, r.ok(), r.fail());
-        wait(r);
-        return r.value.value_or(backend::FunctionReply{});
     }
     // The stars of a round just played.
     bool add(Json stars) {
         playRound();
-        return tryCall("addValueToPersonalTournament", Json{{"StarsToAdd", stars}}).errorMessage.empty();
+        return callEntity("addValueToPersonalTournament", Json{{"StarsToAdd", stars}}).errorMessage.empty();
     }
     Json table() {
-        auto r = tryCall("GetPersonalMiniTournamentForPlayer");
+        auto r = callEntity("GetPersonalMiniTournamentForPlayer");
         EXPECT_TRUE(r.hasResult());
         return r.hasResult() ? (*r.functionResult)["singlePlayerData"] : Json();
     }
@@ -118,7 +106,7 @@ TEST_F(TournamentFunctionsTest, TheEndTimeIsTheWholeSecondsLeftAndZeroBetweenPer
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at.text());
         srv().clock().set(c.at);
-        auto r = tryCall("GetPersonalTournamentEndTime");
+        auto r = callEntity("GetPersonalTournamentEndTime");
         EXPECT_EQ(r.resultText().value_or("?"), c.left);
     }
 }
@@ -130,13 +118,13 @@ TEST_F(TournamentFunctionsTest, TheChestIsPaidOnceToAMemberOfATeamThatReachedIts
     const std::string mine = team("Stars", {me.titlePlayerId, mate.titlePlayerId});
     const std::string theirs = team("Others", {outsider.titlePlayerId});
     auto claim = [&](const std::string& group) {
-        return tryCall("ClaimTeamEventChest", Json{{"groupId", group}}).errorMessage.empty();
+        return callEntity("ClaimTeamEventChest", Json{{"groupId", group}}).errorMessage.empty();
     };
     const int before = coins(me.playerId);
     EXPECT_FALSE(claim(mine)) << "before the goal";
     // Accepted tournament stars count for the team: ten additions of three.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(add(3));
-    auto event = tryCall("GetTeamEvent", Json{{"groupId", mine}});
+    auto event = callEntity("GetTeamEvent", Json{{"groupId", mine}});
     ASSERT_TRUE(event.hasResult());
     EXPECT_TRUE((*event.functionResult)["GoalAchieved"].get<bool>());
     EXPECT_EQ((*event.functionResult)["TotalStars"], 30);
@@ -145,17 +133,17 @@ TEST_F(TournamentFunctionsTest, TheChestIsPaidOnceToAMemberOfATeamThatReachedIts
     EXPECT_EQ(coins(me.playerId), before + server::kTeamEventChestCoins);
     EXPECT_FALSE(claim(mine)) << "twice";
     EXPECT_EQ(coins(me.playerId), before + server::kTeamEventChestCoins);
-    event = tryCall("GetTeamEvent", Json{{"groupId", mine}});
+    event = callEntity("GetTeamEvent", Json{{"groupId", mine}});
     for (const Json& row : (*event.functionResult)["PlayerStats"])
         EXPECT_EQ(row["Claimed"].get<bool>(), row["isCurrentPlayer"].get<bool>());
 
     loginCustom("outsider");
     const int outsiderCoins = coins(outsider.playerId);
     EXPECT_FALSE(claim(mine)) << "by a non-member";
-    EXPECT_FALSE(tryCall("GetTeamEvent", Json{{"groupId", mine}}).hasResult()) << "another team's event";
-    EXPECT_FALSE(tryCall("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", 3}}).errorMessage.empty());
+    EXPECT_FALSE(callEntity("GetTeamEvent", Json{{"groupId", mine}}).hasResult()) << "another team's event";
+    EXPECT_FALSE(callEntity("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", 3}}).errorMessage.empty());
     EXPECT_EQ(coins(outsider.playerId), outsiderCoins);
-    EXPECT_TRUE(tryCall("GetTeamEvent", Json{{"groupId", theirs}}).hasResult());
+    EXPECT_TRUE(callEntity("GetTeamEvent", Json{{"groupId", theirs}}).hasResult());
     EXPECT_FALSE(claim("")) << "no team named";
 }
 
@@ -169,15 +157,15 @@ TEST_F(TournamentFunctionsTest, TheTeamEventIsNotAvailableOnADayOffAndScoresAreO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stars.dump());
         playRound();
-        EXPECT_EQ(tryCall("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", c.stars}}).errorMessage.empty(),
+        EXPECT_EQ(callEntity("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", c.stars}}).errorMessage.empty(),
                   c.accepted);
     }
-    auto event = tryCall("GetTeamEvent", Json{{"groupId", mine}});
+    auto event = callEntity("GetTeamEvent", Json{{"groupId", mine}});
     EXPECT_EQ((*event.functionResult)["PlayerStats"][0]["Stars"], 4);
     srv().clock().set(dayOff);
-    EXPECT_EQ(tryCall("GetTeamEvent", Json{{"groupId", mine}}).resultText().value_or(""), "Not Available Today");
-    EXPECT_FALSE(tryCall("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", 1}}).errorMessage.empty());
-    EXPECT_FALSE(tryCall("ClaimTeamEventChest", Json{{"groupId", mine}}).errorMessage.empty());
+    EXPECT_EQ(callEntity("GetTeamEvent", Json{{"groupId", mine}}).resultText().value_or(""), "Not Available Today");
+    EXPECT_FALSE(callEntity("AddScoreToTeamEventAndPlyer", Json{{"groupId", mine}, {"stars", 1}}).errorMessage.empty());
+    EXPECT_FALSE(callEntity("ClaimTeamEventChest", Json{{"groupId", mine}}).errorMessage.empty());
 }
 
 TEST_F(TournamentFunctionsTest, BoardsAreTheCallersOwnCountryAndTeamMates) {
@@ -199,7 +187,7 @@ TEST_F(TournamentFunctionsTest, BoardsAreTheCallersOwnCountryAndTeamMates) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " " + c.board.dump());
-        auto r = tryCall(c.function, c.board.is_null() ? Json::object() : Json{{"LeaderboardId", c.board}});
+        auto r = callEntity(c.function, c.board.is_null() ? Json::object() : Json{{"LeaderboardId", c.board}});
         ASSERT_EQ(r.hasResult(), c.rows > 0) << r.errorMessage;
         if (!r.hasResult()) continue;
         const Json& rows = (*r.functionResult)["Leaderboard"];

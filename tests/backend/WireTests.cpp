@@ -78,6 +78,48 @@ TEST(WireTest, TextThatIsNotAMessageIsAClearFailure) {
     EXPECT_EQ(answer.errorName, "InvalidParams");
 }
 
+// Text nested past kMaxJsonDepth is refused as it is read, by either reader,
+// so no walk of a value from outside recurses past it; a request so nested
+// is InvalidParams on the server, a reply so nested on the client.
+TEST(WireTest, NestingPastTheBoundIsRefusedWhenRead) {
+    auto arrays = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
+    auto objects = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += "{\"a\":";
+        return s + "1" + std::string(static_cast<std::size_t>(depth), '}');
+    };
+    const int bound = wire::kMaxJsonDepth;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"arrays at the bound", arrays(bound), true},
+        {"arrays past it", arrays(bound + 1), false},
+        {"objects at the bound", objects(bound), true},
+        {"objects past it", objects(bound + 1), false},
+        {"far past it", arrays(100000), false},
+        // A repeated key sends the text to the library's reader, which keeps the bound too.
+        {"past it after a repeated key", "[{\"k\":1,\"k\":2}," + arrays(bound) + "]", false},
+        {"at it after a repeated key", "[{\"k\":1,\"k\":2}," + arrays(bound - 1) + "]", true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(wire::parseJson(c.text, &error).has_value(), c.read) << c.what;
+        if (!c.read) {
+            EXPECT_EQ(error, wire::kTooDeepError) << c.what;
+        }
+    }
+    const std::string deep = arrays(50000);
+    server::Server srv;
+    auto answer = wire::parseReply(srv.handleText("{\"api\":\"GetTime\",\"sessionTicket\":\"\",\"body\":" + deep + "}"));
+    EXPECT_EQ(answer.errorName, "InvalidParams");
+    EXPECT_NE(answer.errorMessage.find("deeper than"), std::string::npos) << answer.errorMessage;
+    auto reply = wire::parseReply("{\"ok\":true,\"body\":" + deep + "}");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.errorName, "InvalidParams");
+}
+
 // parseJson reads texts with a fast reader and hands what it refuses to the
 // library: either way the value (kinds of number included, key order) and the
 // error text are the library's own.

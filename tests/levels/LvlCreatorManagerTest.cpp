@@ -179,7 +179,12 @@ TEST_F(LevelButtonsTest, PreviousStopsAtTheFirstLevelWhenLockedOrWithoutItsFolde
         gm->LevelReached(c.level);
         locked = c.locked;
         if (!c.folderPresent) present.erase("Level" + std::to_string(c.level));
+        engine::LogCapture log;
         buttons->OnpevLevelClick();
+        // With no level before the first, the press is a player's, not a fault to log.
+        if (c.level == 0) {
+            EXPECT_EQ(log.all(), "") << c.what;
+        }
         EXPECT_EQ(gm->LevelReached(), c.level) << c.what;
         EXPECT_EQ(trail, c.trail) << c.what;
         EXPECT_TRUE(starts().empty()) << c.what;

@@ -5,40 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/Install.h"
 #include "game/economy/SpinManagerU.h"
-#include "game/levels/Install.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/IronSourceAdManager.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UiManager.h"
 #include "platform/ads/Ads.h"
 #include "platform/engine/Audio.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class Ads : public ::testing::Test {
+class Ads : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-            InstallEconomy(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({.levels = true, .economy = true});
         mgr = IronSourceAdManager::Instance;
         gm = GameManager::Instance;
         ui = UiManager::Instance;
@@ -48,7 +34,6 @@ protected:
         SoundManager::MUSIC(1);
         e.step(1.0f / 60);
     }
-    void TearDown() override { PlayHooks::reset(); }
 
     ads::AdService& service() { return ads::AdService::instance(); }
     std::string toast() const {
@@ -63,7 +48,6 @@ protected:
         gm->isDirection = "FailClose";
     }
 
-    engine::Engine e;
     IronSourceAdManager* mgr = nullptr;
     GameManager* gm = nullptr;
     UiManager* ui = nullptr;

@@ -5,36 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/Install.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/services/AdjustSdkManagerScript.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/deeplink/DeepLink.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class Attribution : public ::testing::Test {
+class Attribution : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        settings = engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({.levels = true});
         adjust = AdjustSdkManagerScript::Instance;
         ASSERT_TRUE(adjust);
         e.step(1.0f / 60);
     }
-    void TearDown() override { PlayHooks::reset(); }
     attribution::AttributionService& service() { return attribution::AttributionService::instance(); }
     deeplink::DeepLinkService& links() { return deeplink::DeepLinkService::instance(); }
     void frames() {
@@ -42,8 +30,6 @@ protected:
         e.step(1.0f / 60);
     }
 
-    engine::Engine e;
-    engine::Settings settings;
     AdjustSdkManagerScript* adjust = nullptr;
 };
 

@@ -5,30 +5,20 @@
 #include <vector>
 
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFX_CrownStreakManager.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class Crown : public ::testing::Test {
+class Crown : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({});
         crown = VFX_CrownStreakManager::Instance;
         ui = UiManager::Instance;
         gm = GameManager::Instance;
@@ -36,14 +26,12 @@ protected:
         ASSERT_TRUE(ui->crownUpdateStreak) << "the level end's crown hook is filled";
         e.step(1.0f / 60);
     }
-    void TearDown() override { PlayHooks::reset(); }
     std::vector<bool> sparkling() const {
         std::vector<bool> on;
         for (auto& s : crown->streakVFX) on.push_back(s->isPlaying());
         return on;
     }
 
-    engine::Engine e;
     VFX_CrownStreakManager* crown = nullptr;
     UiManager* ui = nullptr;
     GameManager* gm = nullptr;

@@ -5,28 +5,18 @@
 
 #include "game/play/AiModeManager.h"
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class FreezeTimer : public ::testing::Test {
+class FreezeTimer : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({});
         ai = AiModeManager::Instance;
         gm = GameManager::Instance;
         ASSERT_TRUE(ai && gm && ai->freeTimer && ai->freezeTimerForAi);
@@ -37,10 +27,8 @@ protected:
         // The round's screen is up: the display sits on it.
         for (auto* p = ai->freezeTimerForAi->parent(); p; p = p->parent()) p->SetActive(true);
     }
-    void TearDown() override { PlayHooks::reset(); }
     std::string label() const { return freeze->winStreakTimerText->text; }
 
-    engine::Engine e;
     AiModeManager* ai = nullptr;
     GameManager* gm = nullptr;
     VFX_FreezeTimer* freeze = nullptr;

@@ -12,23 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "game/backend/Install.h"
 #include "game/backend/PlayFabManager.h"
 #include "game/backend/PlayPabUiController.h"
-#include "game/economy/Install.h"
 #include "game/economy/LifeManager.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/TradeSystemController.h"
 #include "game/levels/BoardingSystem.h"
-#include "game/levels/Install.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
-#include "game/play/Install.h"
 #include "game/play/SelectModeManager.h"
-#include "game/shell/Install.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SplashManager.h"
@@ -41,6 +36,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
@@ -95,14 +91,9 @@ protected:
         if (!start.online) device::Connectivity::setState(device::NetworkState::None);
         PlayerPrefs::SetInt("LEVELREACHED", start.level);
         PlayerPrefs::SetInt("IsWelcomeScreen", start.welcome);
-        const auto settings = engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
+        const auto settings = shelltest::gameSettings();
         e().build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-            InstallBackend(s, settings);
-            InstallEconomy(s, settings);
+            shelltest::installScene(s, settings, {.levels = true, .backend = true, .economy = true});
             auto* words = s.CreateObject("BadWordFinderManager")->AddComponent<BadWordFinderManager>();
             words->filter.addWords({"darn"});
             words->warningPopup = s.CreateObject("BadWordPopup");
@@ -582,6 +573,25 @@ TEST_F(PushRewardTest, APushOpenedTwiceWhileWaitingOrAfterItsClaimPaysOnce) {
     ui().SetTheNoOfHintOfOneSignalNotification(4, "push-old");
     EXPECT_FALSE(active(ui().OneSignalNotificationRewardScreen));
     EXPECT_EQ(ui().rewardNoOfHints, 0);
+}
+
+// The device remembers the last 100 paid pushes: past that the oldest is
+// forgotten first, and every newer one stays paid.
+TEST_F(PushRewardTest, ThePaidPushListForgetsItsOldestEntriesFirst) {
+    build({.level = 3, .welcome = 1});
+    runToHandOver();
+    const int before = GameManager::TotalHint();
+    auto opened = [&](int n) {
+        ui().SetTheNoOfHintOfOneSignalNotification(1, "push-" + std::to_string(n));
+        const bool shown = active(ui().OneSignalNotificationRewardScreen);
+        ui().OneSignalNotificationRewardClaimBtnClick();
+        return shown;
+    };
+    for (int n = 0; n <= 100; ++n) ASSERT_TRUE(opened(n)) << n;
+    EXPECT_EQ(GameManager::TotalHint(), before + 101);
+    for (int n : {100, 50, 1}) EXPECT_FALSE(opened(n)) << n;  // still remembered
+    EXPECT_TRUE(opened(0));                                    // the oldest went first
+    EXPECT_EQ(GameManager::TotalHint(), before + 102);
 }
 
 // ---------------------------------------------------------------- store return and retry

@@ -12,23 +12,19 @@
 #include "game/economy/StoreManagerU.h"
 #include "game/economy/SpinManagerU.h"
 #include "game/levels/BoardingSystem.h"
-#include "game/levels/Install.h"
-#include "game/levels/Install_boarding.h"
 #include "game/levels/LevelDownloadManager.h"
 #include "game/levels/LvlCreatorManager.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
 #include "game/play/GamePlayManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
 #include "game/play/SelectModeManager.h"
 #include "game/play/WinGameManager.h"
-#include "game/shell/Install.h"
 #include "game/shell/NotificationHandler.h"
 #include "game/shell/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace fs = std::filesystem;
 
@@ -36,20 +32,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class LevelEnd : public ::testing::Test {
+class LevelEnd : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
+        ShellScene::SetUp();
         SelectModeManager::ModeIndex = SelectModeManager::DuelModeIndex;
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallBoarding(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
+        buildScene({.levels = true, .boarding = true}, [&](engine::Scene& s) {
             spin = s.CreateObject("SpinManagerU")->AddComponent<SpinManagerU>();
             spin->spinWheelPopup = s.CreateObject("spinPopup");
             spin->spinWheelPopup->SetActive(false);
@@ -74,7 +62,6 @@ protected:
         ui->enableUnlockEpisodeScreen = [this] { ++episodeScreens; };
         PlayHooks::get().CheckWhichTaskToday = [this](const std::string& task) { tasks.push_back(task); };
     }
-    void TearDown() override { PlayHooks::reset(); }
 
     // The win of a level as the round ends it: the win screen is up and the
     // stars are being counted in.
@@ -108,7 +95,6 @@ protected:
         ui->StartCrownAnim();
     }
 
-    engine::Engine e;
     UiManager* ui = nullptr;
     GameManager* gm = nullptr;
     GamePlayManager* duel = nullptr;

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/Install.h"
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
 #include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/services/OneSignalNotificationManagerScript.h"
 #include "platform/engine/Clock.h"
@@ -22,6 +19,7 @@
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
 #include "platform/push/Push.h"
+#include "tests/shell/ShellScene.h"
 
 namespace fs = std::filesystem;
 
@@ -52,15 +50,9 @@ protected:
         config.dataFolder = dir.string();
         e = std::make_unique<engine::Engine>(config);
         engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
+        const engine::Settings settings = shelltest::gameSettings();
         appId = settings.section("OneSignalNotificationManagerScript").getString("OneSignalAppId", "");
-        e->build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        e->build([&](engine::Scene& s) { shelltest::installScene(s, settings, {.levels = true}); });
         glue = Script::Instance;
         ui = UiManager::Instance;
         ASSERT_TRUE(glue && ui && GameManager::Instance);

@@ -5,34 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/Install.h"
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/RatingManager.h"
 #include "game/shell/UiManager.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class Rating : public ::testing::Test {
+class Rating : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({.levels = true});
         rating = RatingManager::Instance;
         ui = UiManager::Instance;
         gm = GameManager::Instance;
@@ -44,7 +32,7 @@ protected:
         e.step(1.0f / 60);
     }
     void TearDown() override {
-        PlayHooks::reset();
+        ShellScene::TearDown();
         device::DeviceInfo::reset();
     }
     bool shows(const engine::Handle<engine::GameObject>& g) const { return g && g->activeSelf(); }
@@ -56,7 +44,6 @@ protected:
         ASSERT_TRUE(g->GetComponent<engine::Button>()->click()) << name;
     }
 
-    engine::Engine e;
     RatingManager* rating = nullptr;
     UiManager* ui = nullptr;
     GameManager* gm = nullptr;

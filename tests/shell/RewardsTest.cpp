@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "game/levels/BoardingSystem.h"
-#include "game/levels/Install.h"
-#include "game/levels/Install_boarding.h"
 #include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
 #include "game/play/WinGameManager.h"
-#include "game/shell/Install.h"
 #include "game/shell/MainScreenManager.h"
 #include "game/shell/UiManager.h"
 #include "game/shell/effects/VFXManager.h"
@@ -21,32 +16,23 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class Rewards : public ::testing::Test {
+class Rewards : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
+        ShellScene::SetUp();
         ads::AdService::instance().reset();
         ads::AdService::instance().Init("test");
     }
-    void TearDown() override { PlayHooks::reset(); }
 
     // Builds the scene; the store can be prepared before.
     void Build() {
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            InstallPlay(s, settings);
-            InstallLevels(s, settings);
-            InstallBoarding(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        buildScene({.levels = true, .boarding = true});
         ui = UiManager::Instance;
         gm = GameManager::Instance;
         vfx = VFXManager::Instance;
@@ -104,7 +90,6 @@ protected:
         ASSERT_TRUE(ui->LvlChestClaim->GetComponent<engine::Button>()->click());
     }
 
-    engine::Engine e;
     UiManager* ui = nullptr;
     GameManager* gm = nullptr;
     VFXManager* vfx = nullptr;

@@ -7,31 +7,19 @@
 
 #include "game/play/AiModeManager.h"
 #include "game/play/GameManager.h"
-#include "game/play/Install.h"
-#include "game/play/PlayHooks.h"
-#include "game/shell/Install.h"
 #include "game/shell/effects/VFXU_TimerJump.h"
 #include "game/shell/effects/VFX_FreezeTimer.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/UI.h"
+#include "tests/shell/ShellScene.h"
 
 namespace {
 
-class TimerJump : public ::testing::Test {
+class TimerJump : public shelltest::ShellScene {
 protected:
     void SetUp() override {
-        PlayHooks::reset();
-        engine::Screen::setSize(1080, 1920);
-        const engine::Settings settings =
-            engine::Settings::load(std::string(MIREVALE_SOURCE_DIR) + "/assets/settings.json");
-        e.build([&](engine::Scene& s) {
-            scene = &s;
-            InstallPlay(s, settings);
-            InstallShell(s, settings);
-            InstallShellHub(s, settings);
-        });
+        ShellScene::SetUp();
+        buildScene({});
         ai = AiModeManager::Instance;
         gm = GameManager::Instance;
         ASSERT_TRUE(ai && gm && ai->jumpTimerObj && ai->jumpHintObj && ai->freeTimer);
@@ -44,12 +32,9 @@ protected:
         for (auto* p = ai->jumpTimerObj->parent(); p; p = p->parent()) p->SetActive(true);
         ai->opponentNeighbours.PlayTimerFreezeClip = [this] { ++clips; };
     }
-    void TearDown() override { PlayHooks::reset(); }
     // Seconds from enabling to the landing.
     double flight(const VFXU_TimerJump* j) const { return j->attractDelay + j->jumpSpeed; }
 
-    engine::Engine e;
-    engine::Scene* scene = nullptr;
     AiModeManager* ai = nullptr;
     GameManager* gm = nullptr;
     VFXU_TimerJump* timer = nullptr;
@@ -105,7 +90,7 @@ TEST_F(TimerJump, StreakTwoShowsTwentyFirstAndStandsStillUnderThePausePanel) {
 }
 
 TEST_F(TimerJump, HintJumpLandsOnItsTargetWithOneBurstThere) {
-    engine::GameObject* item = scene->CreateObject("item", ai->jumpHintObj->parent());
+    engine::GameObject* item = e.scene().CreateObject("item", ai->jumpHintObj->parent());
     item->setPosition({700, 400, 0});
     item->transform.localScale = {2, 2, 2};
     for (int round = 0; round < 2; ++round) {

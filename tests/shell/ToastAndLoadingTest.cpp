@@ -96,6 +96,17 @@ TEST_F(ToastTest, AMessageDuringTheSlideOutComesBackDownFromWhereItIs) {
     EXPECT_EQ(label->text, "again");
 }
 
+// Frames of an exact binary length, so the stay ends on a frame boundary:
+// the frame that reaches the stay ends it, not the one after.
+TEST_F(ToastTest, TheStayEndsInTheFrameThatReachesIt) {
+    toast->timeOfNotification = 0.5f;
+    toast->ShowNotification("exact");
+    for (int i = 0; i < 3; ++i) e.step(0.125f);
+    EXPECT_TRUE(toast->isShowing);  // 0.375 s
+    e.step(0.125f);
+    EXPECT_FALSE(toast->isShowing);  // 0.5 s
+}
+
 TEST_F(ToastTest, AZeroStayShowsForOneFrameOfMovement) {
     toast->timeOfNotification = 0;
     toast->ShowNotification("blink");

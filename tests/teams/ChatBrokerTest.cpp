@@ -118,14 +118,7 @@ protected:
     backend::FunctionReply as(const std::string& who, const std::string& name,
                               std::optional<engine::Json> args = std::nullopt) {
         loginCustom(std::string("chat-") + who);
-        Reply<backend::FunctionReply> r;
-        backend::ExecuteLegacyFunctionRequest req;
-        req.functionName = name;
-        req.functionParameter = std::move(args);
-        client().executeLegacyFunction(req, r.ok(), r.fail());
-        wait(r);
-        EXPECT_TRUE(r.value) << (r.error ? r.error->report() : "");
-        return r.value.value_or(backend::FunctionReply{});
+        return callLegacy(name, std::move(args));
     }
     std::string pid(const std::string& who) { return people[who].login.playerId; }
     backend::FunctionReply give(const std::string& from, const std::string& to, const std::string& nameClaimed = "") {
@@ -160,7 +153,7 @@ TEST_F(ChatBrokerTest, MessagesReachTheChannelInTheSendersOwnName) {
         bool delivered;
     } cases[] = {
         {"an own line", item("Aname", people["A"].login.titlePlayerId, "hello"), true},
-        {"a notice", item("adminSend", "", "Bname Joined the Team"), true},
+        {"a notice, which only the server writes", item("adminSend", "", "Bname Joined the Team"), false},
         {"a ping", item("", "", "", true), true},
         {"as another player's id", item("Aname", people["B"].login.titlePlayerId, "hello"), false},
         {"under another player's name", item("Bname", "", "hello"), false},
@@ -193,7 +186,7 @@ TEST_F(ChatBrokerTest, AKickEndsTheSubscriptionAndStatusReachesMates) {
     EXPECT_EQ(a.ear.statuses, std::vector<std::string>{"Bname 2"});
     loginCustom("chat-A");
     ASSERT_TRUE(callEntity("BlockMemberFromGroup", {{"GroupId", team}, {"MemberId", people["B"].login.titlePlayerId}}).hasResult());
-    a.client->PublishMessage(team, item("adminSend", "", "Bname was kicked from the team"));
+    a.client->PublishMessage(team, item("Aname", "", "bye, B"));
     serviceAll();
     EXPECT_TRUE(b.ear.messages.empty()) << "a kicked member hears nothing more";
     EXPECT_FALSE(b.client->PublishMessage(team, item("Bname", "", "still here?")));

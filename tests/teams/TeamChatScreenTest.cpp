@@ -142,12 +142,8 @@ TEST_F(TeamChatScreenTest, APingTravelsOnTheChannelOnlyAndTheLeaveNoticeGoesOutB
 
     chat::ChatClient::resetRecord();
     chatManager->GroupUpdate("Ada", GroupUpdateType::UpdateType::Left);
-    const auto& calls = chat::ChatClient::calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rfind("Publish G1 ", 0), 0u);
-    EXPECT_NE(calls[0].find("Ada Left the Team"), std::string::npos);
-    EXPECT_EQ(calls[1], "Unsubscribe G1");
-    EXPECT_EQ(countSent("UploadMessageToSharedGroupObject"), 1);
+    EXPECT_EQ(chat::ChatClient::calls(), std::vector<std::string>{"Unsubscribe G1"}) << "the server writes the notice";
+    EXPECT_EQ(countSent("UploadMessageToSharedGroupObject"), 0);
 }
 
 TEST_F(TeamChatScreenTest, ABatchWithOnePingReloadsTheRequestsOnce) {

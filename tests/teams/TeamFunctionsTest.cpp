@@ -425,12 +425,18 @@ TEST_F(TeamFunctionsTest, TheTeamsRecordsFollowItsMembers) {
     // Messages: bad words are masked; store members read one history.
     ok("M", "UploadMessageToSharedGroupObject",
        {{"SharedGroupId", team}, {"Message", messageFrom("Mname", title("M"), "you IDIOT").dump()}});
-    ok("L", "UploadMessageToSharedGroupObject",
-       {{"SharedGroupId", team}, {"Message", messageFrom("adminSend", "", "Oname Joined the Team").dump()}});
+    EXPECT_FALSE(call("L", "UploadMessageToSharedGroupObject",
+                      {{"SharedGroupId", team}, {"Message", messageFrom("adminSend", "", "Oname Joined the Team").dump()}})
+                     .hasResult())
+        << "a notice is the server's to write";
     auto history = call("S", "DownloadMessagesFromSharedGroupObject", {{"SharedGroupId", team}});
     ASSERT_TRUE(history.hasResult());
-    ASSERT_EQ((*history.functionResult)["Messages"].size(), 2u);
-    EXPECT_EQ((*history.functionResult)["Messages"][0]["message"], "you *****");
+    const auto& messages = (*history.functionResult)["Messages"];
+    ASSERT_EQ(messages.size(), 3u) << messages.dump();
+    EXPECT_EQ(messages[0]["senderName"], "adminSend");
+    EXPECT_EQ(messages[0]["message"], "Sname Joined the Team") << "the acceptances wrote their notices";
+    EXPECT_EQ(messages[1]["message"], "Mname Joined the Team");
+    EXPECT_EQ(messages[2]["message"], "you *****");
 
     // The leader leaves: the co-leader leads; the last one out removes the team and its store.
     ok("L", "leaveGroup", {{"groupId", team}, {"userId", title("L")}});

@@ -249,10 +249,10 @@ TEST_F(TeamInfoTest, AChangeOfTeamLeavesThenJoinsAnOpenOrAppliesToAClosedTeam) {
         EXPECT_TRUE(ui->IsChangeGroupScreen);
         frames();
         const auto sent = sentNames();
-        ASSERT_GE(sent.size(), 3u);
+        ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0], "leaveGroup");
         EXPECT_EQ(backend->functions()[0].second, R"({"groupId":"G-Owls","userId":"E1"})");
-        EXPECT_EQ(sent[2], open ? "AddMemberToOpenGroup" : "ApplyToGroup");
+        EXPECT_EQ(sent[1], open ? "AddMemberToOpenGroup" : "ApplyToGroup") << "the leave's notice is the server's";
         EXPECT_FALSE(ui->IsChangeGroupScreen);
         EXPECT_EQ(ui->searchScreen->activeSelf(), !open) << "a closed team lands on the search screen";
     }
@@ -324,14 +324,14 @@ TEST_F(TeamInfoTest, AcceptingRemovesOnlyThatRowAndSendsThreeRequestsInOrder) {
         EXPECT_TRUE(ui->isPromoteCheck);
         frames();
         const auto sent = backend->functions();
-        ASSERT_GE(sent.size(), 3u);
+        ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0].first, "AcceptGroupApplication");
         EXPECT_EQ(sent[1].first, "AddMemberToSharedGroupObject");
         EXPECT_NE(sent[1].second.find(std::string("\"M-") + (who[0] == 'B' ? "B" : "C") + "\""), std::string::npos)
             << sent[1].second;
         EXPECT_NE(sent[1].second.find("\"G1\""), std::string::npos);
-        EXPECT_EQ(sent[2].first, "UploadMessageToSharedGroupObject") << "the chat notice goes to the team's store";
-        EXPECT_NE(sent[2].second.find(std::string(who) + " Joined the Team"), std::string::npos) << sent[2].second;
+        for (const auto& [function, args] : sent)
+            EXPECT_NE(function, "UploadMessageToSharedGroupObject") << "the acceptance's notice is the server's";
     }
     EXPECT_EQ(applicationRows(), std::vector<std::string>{"Ada"});
     EXPECT_EQ(ui->AllListOfApplicationOfCurrentGroup.size(), 1u);

@@ -160,16 +160,19 @@ TEST_F(TeamStandInTest, AnApplicantAcceptedWhilePollingJoinsAndSharesTheHistory)
     EXPECT_EQ(me.MemberRole->RoleId, "members");
     EXPECT_FALSE(ui->isRefreshForNotAnyGroupInJoin);
     clan->UploadMessageToSharedGroupObject(team, MessageItem(false, "Bob", "Hello", bobId).MakeJson());
-    ASSERT_TRUE(until([&] { return ChatManager::Instance->DownloadedMessages.Messages.size() == 2; }));
+    ASSERT_TRUE(until([&] { return ChatManager::Instance->DownloadedMessages.Messages.size() == 3; }));
     const auto bobSees = engine::toJsonText(ChatManager::Instance->DownloadedMessages);
 
     signIn("player-a", "Ann");
     ChatManager::Instance->DownloadedMessages = MessageList{};
     clan->DownloadMessagesFromSharedGroupObject(team);
-    ASSERT_TRUE(until([&] { return ChatManager::Instance->DownloadedMessages.Messages.size() == 2; }));
+    ASSERT_TRUE(until([&] { return ChatManager::Instance->DownloadedMessages.Messages.size() == 3; }));
     EXPECT_EQ(engine::toJsonText(ChatManager::Instance->DownloadedMessages), bobSees);
-    EXPECT_EQ(ChatManager::Instance->DownloadedMessages.Messages[0].message, "Welcome");
-    EXPECT_EQ(ChatManager::Instance->DownloadedMessages.Messages[1].senderName, "Bob");
+    const auto& history = ChatManager::Instance->DownloadedMessages.Messages;
+    EXPECT_EQ(history[0].senderName, "adminSend");
+    EXPECT_EQ(history[0].message, "Bob Joined the Team") << "the acceptance wrote its notice";
+    EXPECT_EQ(history[1].message, "Welcome");
+    EXPECT_EQ(history[2].senderName, "Bob");
     (void)bobMaster;
 }
 

@@ -179,32 +179,19 @@ TEST_F(TeamsTest, AChatRecordIsStampedWithTheUtcTimeOfItsMaking) {
     engine::DeviceClock::reset();
 }
 
-TEST_F(TeamsTest, TeamNoticesArePublishedAndStored) {
+// The server writes the team's notices where the change happens: the chat
+// sends none of its own, and leaving leaves the channel.
+TEST_F(TeamsTest, TeamNoticesAreTheServersToWrite) {
     chatManager->AuthenticateWithPlayfab("t");
     frames();
-    struct Case {
-        GroupUpdateType::UpdateType type;
-        std::string text;
-    } cases[] = {{GroupUpdateType::UpdateType::Joined, "Bo Joined the Team"},
-                 {GroupUpdateType::UpdateType::Kicked, "Bo was kicked from the team"},
-                 {GroupUpdateType::UpdateType::Left, "Bo Left the Team"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+    for (auto type : {GroupUpdateType::UpdateType::Joined, GroupUpdateType::UpdateType::Kicked, GroupUpdateType::UpdateType::Left}) {
         backend->transport->clearSentRequests();
-        chatManager->GroupUpdate("Bo", c.type);
-        auto sent = backend->functions();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].first, "UploadMessageToSharedGroupObject");
-        auto args = engine::parseJson(sent[0].second);
-        ASSERT_TRUE(args);
-        EXPECT_EQ((*args)["SharedGroupId"], "G1");
-        auto item = engine::fromJsonText<MessageItem>((*args)["Message"].get<std::string>());
-        ASSERT_TRUE(item);
-        EXPECT_EQ(item->senderName, "adminSend");
-        EXPECT_EQ(item->senderPlayfabId, "");
-        EXPECT_EQ(item->message, c.text);
+        chat::ChatClient::resetRecord();
+        chatManager->GroupUpdate("Bo", type);
+        EXPECT_TRUE(backend->functions().empty());
+        for (const auto& call : chat::ChatClient::calls()) EXPECT_EQ(call.rfind("Publish", 0), std::string::npos) << call;
     }
-    EXPECT_EQ(chat::ChatClient::calls().back(), "Unsubscribe G1");  // Left leaves the channel afterwards
+    EXPECT_EQ(chat::ChatClient::calls(), std::vector<std::string>{"Unsubscribe G1"});  // Left leaves the channel
 }
 
 TEST_F(TeamsTest, ChatOffDropsTheHistory) {

@@ -17,15 +17,15 @@ void InstallDeveloperAids(engine::Scene& scene) {
     // The keyboard demo.
     engine::GameObject* demoObj = node(scene, root, "KeyboardDemo", true, {270, 160}, {540, 300});
     auto* demo = demoObj->AddComponent<dddemoScript>();
-    demo->displayText = scenekit::label(scene, demoObj, "DemoDisplayText", {270, 250}, {500, 60});
-    engine::GameObject* fieldObj = node(scene, demoObj, "DemoInputField", true, {270, 170}, {500, 60});
+    demo->displayText = scenekit::label(scene, demoObj, "DemoDisplayText", {270, 262}, {500, 56});
+    engine::GameObject* fieldObj = node(scene, demoObj, "DemoInputField", true, {270, 180}, {500, 70});
     auto* field = fieldObj->AddComponent<engine::InputField>();
     field->placeholder = "Letters only";
     demo->inputFeildObj = field;
     engine::Handle<dddemoScript> demoHandle(demo);
-    button(scene, demoObj, "DemoKeyboardButton", {270, 80}, [demoHandle] {
+    button(scene, demoObj, "DemoKeyboardButton", {270, 75}, [demoHandle] {
         if (auto* d = demoHandle.get()) d->OpenKeyBoardButtonClick();
-    }, {300, 80});
+    }, {300, 100});
 
     // The pictures and their atlas.
     engine::GameObject* pictures = node(scene, root, "SpritePanel", true, {810, 200}, {540, 200});
@@ -45,12 +45,12 @@ void InstallDeveloperAids(engine::Scene& scene) {
     collector->spriteDataAsset = std::make_shared<SpriteDataAsset>();
     collector->spriteAtlas = atlas;
     engine::Handle<engine::GameObject> picturesHandle(pictures);
-    button(scene, root, "CollectSpritesButton", {720, 80}, [picturesHandle] {
+    button(scene, root, "CollectSpritesButton", {720, 75}, [picturesHandle] {
         auto* p = picturesHandle.get();
         if (auto* c = p ? p->GetComponent<SpriteDataCollector>() : nullptr) c->CollectData = true;
-    }, {160, 80});
-    button(scene, root, "SwapToAtlasButton", {900, 80}, [picturesHandle] {
+    }, {170, 100});
+    button(scene, root, "SwapToAtlasButton", {900, 75}, [picturesHandle] {
         auto* p = picturesHandle.get();
         if (auto* c = p ? p->GetComponent<SpriteDataCollector>() : nullptr) p->scene().Destroy(c);
-    }, {160, 80});
+    }, {170, 100});
 }
