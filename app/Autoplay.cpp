@@ -92,8 +92,12 @@ const char* const kLifeRefill = "PurchessByAountLife";
 const char* const kLifeClose = "Close";
 const char* const kLifeVideo = "watchAdBtn";
 const char* const kPinchHand = "PinchHand";
-const char* const kHintIntro = "InfoHint";
-const char* const kHintButton = "HintBtn";
+
+// A booster's introduction asks for a press of its button (a free try).
+const struct {
+    const char* intro;
+    const char* button;
+} kBoosterIntros[] = {{"InfoHint", "HintBtn"}, {"InfoTimert", "TimerBtn"}, {"InfoDirt", "DirtBtn"}};
 
 // Whether an object of the name is in the scene, active and not on its way out.
 bool shown(const Named& named, const std::string& name) {
@@ -155,8 +159,8 @@ void Autoplay::report(const std::string& result) {
          << GameManager::TotalLife() << std::endl;
 }
 
-// The first level's tutorial asks for a pinch on the picture under its hand,
-// and for the hint button while the hint introduction shows.
+// The first level's tutorial asks for a pinch on the picture under its hand;
+// a booster's introduction (the hint's, the timer's, the dart's) for its button.
 bool Autoplay::followTutorial(const Named& named) {
     auto* cam = engine::Camera::main();
     if (cam && shown(named, kPinchHand)) {
@@ -179,8 +183,10 @@ bool Autoplay::followTutorial(const Named& named) {
             return true;
         }
     }
-    if (shown(named, kHintIntro))
-        if (auto* b = firstPressable(named, kHintButton)) return b->click();
+    // Whatever else the screen shows with it, an introduction is answered by its booster.
+    for (const auto& intro : kBoosterIntros)
+        if (shown(named, intro.intro))
+            if (auto* b = firstPressable(named, intro.button)) return b->click();
     return false;
 }
 
@@ -235,7 +241,11 @@ std::vector<std::string> Autoplay::lookedForNames() const {
         names.push_back(chest);
         names.push_back(std::string(chest) + "Ready");
     }
-    for (const char* name : {kLifeRefill, kLifeClose, kLifeVideo, kPinchHand, kHintIntro, kHintButton}) names.push_back(name);
+    for (const char* name : {kLifeRefill, kLifeClose, kLifeVideo, kPinchHand}) names.push_back(name);
+    for (const auto& intro : kBoosterIntros) {
+        names.push_back(intro.intro);
+        names.push_back(intro.button);
+    }
     return names;
 }
 
@@ -338,6 +348,9 @@ void Autoplay::checkStall(double now) {
     if (now - lastProgress_ > stallLimit) {
         finished_ = true;
         exitCode_ = 3;
+        // The bot gives up, not the player: the round it stopped in does not
+        // count as a level left while in play at the next start.
+        if (auto* gm = GameManager::Instance; gm && gm->IsGamplay) LifeManager::closeData("");
         reason_ = "no progress for " + std::to_string(static_cast<int>(stallLimit)) + " s of game time; ";
         // What the player was told meanwhile, if anything: a stall with no
         // message is a silent wait.

@@ -3,7 +3,7 @@
 // lead on and, during a round, taps each unfound hit area at a human pace; out
 // of lives it refills or waits as the no-lives panel offers. It prints one
 // line per level played and gives up when nothing has moved for 120 s of game
-// time.
+// time; giving up in a round costs the player no life at the next start.
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -44,13 +44,20 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-engine::Button* findButton(const engine::Scene& s, const std::string& name) {
+// The button of the name that a touch at its centre reaches; else the first
+// one shown, which something covers (`reached` false), or nullptr.
+engine::Button* findButton(const engine::Scene& s, const std::string& name, bool& reached) {
     engine::Button* found = nullptr;
+    reached = false;
     walkScene(s, [&](const engine::GameObject* g) {
-        if (found || g->name != name || !inView(g)) return;
-        if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
-            const ScreenRect r = screenRectOf(g);
-            if (engine::RaycastAccepts(*g, {r.x + r.w / 2, r.y + r.h / 2})) found = b;
+        if (reached || g->name != name || !inView(g)) return;
+        auto* b = g->GetComponent<engine::Button>();
+        if (!b || !b->isActiveAndEnabled()) return;
+        if (touchReaches(g)) {
+            found = b;
+            reached = true;
+        } else if (!found) {
+            found = b;
         }
     });
     return found;
@@ -110,11 +117,20 @@ const engine::GameObject* coveredBy(const engine::GameObject* g) {
 }
 
 ScreenRect screenRectOf(const engine::GameObject* g) {
-    engine::Vector3 pos = g->position();
-    engine::Vector3 scale = g->lossyScale();
-    float w = g->transform.sizeDelta.x * std::fabs(scale.x);
-    float h = g->transform.sizeDelta.y * std::fabs(scale.y);
-    return {pos.x - w * g->transform.pivot.x, pos.y - h * g->transform.pivot.y, w, h};
+    const engine::Rect r = engine::ScreenRectOf(*g);
+    return {r.x, r.y, r.width, r.height};
+}
+
+engine::Vector2 pressPoint(const engine::GameObject* g) {
+    const engine::Rect r = engine::VisibleRectOf(*g);
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool touchReaches(const engine::GameObject* g) {
+    const engine::Rect r = engine::VisibleRectOf(*g);
+    if (r.width <= 0 || r.height <= 0) return false;
+    const engine::Selectable* control = engine::ControlOf(engine::RaycastUI(g->scene(), pressPoint(g)));
+    return control && control->gameObject() == g;
 }
 
 Console::Console(engine::Engine& engine, bool developer) : engine_(engine), developer_(developer) {
@@ -190,10 +206,10 @@ std::string Console::help(bool developer) {
     const std::string keys = developer ? "  key NAME          press a debug key: PageUp, PageDown, Delete or L\n" : "";
     return "commands:\n"
            "  look              the panels shown, their texts, the buttons you can press and what changed\n"
-           "  press NAME        press the button NAME\n"
+           "  press NAME        press the button NAME (a touch at its centre)\n"
            "  tap X Y           tap the screen at pixel X, Y (origin bottom-left)\n"
            "  zoom X Y FACTOR   zoom the picture under pixel X, Y by FACTOR (mouse wheel)\n"
-           "  type NAME TEXT    type TEXT into the input field NAME\n"
+           "  type NAME TEXT    set the input field NAME to TEXT, typed over what it holds (\"\" empties it)\n"
            "  type keyboard TEXT  finish the open touch keyboard with TEXT\n"
            "  scroll NAME ROWS  scroll the list NAME by ROWS rows (below 0 back up)\n"
            "  wait SECONDS      let the game run exactly that long (0 to 3600)\n"
@@ -312,7 +328,9 @@ std::string Console::look() const {
         if (!isVisible(g)) return;
         // What a covering panel hides is neither read nor pressed.
         const bool covered = coveredBy(g) != nullptr;
-        if (g->parent() && !g->parent()->parent() && !covered && showsAnything(g)) panels.push_back(g->name);
+        // The screens: those under the scene's top objects, and the pages a screen turns between.
+        const bool screen = g->parent() && (!g->parent()->parent() || g->tag == "Page");
+        if (screen && !covered && (g->tag == "Page" || showsAnything(g))) panels.push_back(g->name);
         if (covered) return;
         const engine::Image* marker = g->GetComponent<engine::Image>();
         // The hint marker, unless it marks invisibly.
@@ -337,8 +355,9 @@ std::string Console::look() const {
         }
         if (auto* f = g->GetComponent<engine::InputField>(); f && f->isActiveAndEnabled())
             out << "  " << g->name << " (input): " << f->text() << "\n";
+        // A button is listed where a finger at its centre presses it.
         if (auto* b = g->GetComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->IsInteractable() &&
-                                                         onScreen(g))
+                                                         onScreen(g) && touchReaches(g))
             buttons.push_back(g->name);
     });
     std::ostringstream head;
@@ -378,6 +397,40 @@ std::string Console::look() const {
     return head.str();
 }
 
+std::string Console::press(const std::string& name) {
+    bool reached = false;
+    engine::Button* b = name.empty() ? nullptr : findButton(engine_.scene(), name, reached);
+    if (!b || !onScreen(b->gameObject())) return "no button named \"" + name + "\" is shown; try look\n";
+    if (!reached) {
+        // A popup's shade and a page's backdrop stand for the popup or the page.
+        const engine::GameObject* cover = coveredBy(b->gameObject());
+        if (!cover) cover = engine::RaycastUI(engine_.scene(), pressPoint(b->gameObject()));
+        const std::string by = !cover ? "nothing that takes a touch"
+                               : (cover->name == "Shade" || cover->name == "Backdrop") && cover->parent()
+                                   ? cover->parent()->name
+                                   : cover->name;
+        return "\"" + name + "\" is covered by " + by + "\n";
+    }
+    const bool pressable = b->IsInteractable();
+    // The finger goes down at the centre and comes up a frame later, as a
+    // tap: the two frames run now (taking no game time), so the press has
+    // done what a touch there does when this answers.
+    engine::Input::tap(pressPoint(b->gameObject()));
+    engine_.step(0);
+    engine_.step(0);
+    return pressable ? "pressed " + name + "\n" : "\"" + name + "\" cannot be pressed now\n";
+}
+
+std::string Console::typeInto(const std::string& name, const std::string& text) {
+    engine::InputField* f = name.empty() ? nullptr : findField(engine_.scene(), name);
+    if (!f) return "no input field named \"" + name + "\" is shown; try look\n";
+    // As a person does: into the field, select all, type over it, leave.
+    f->ActivateInputField();
+    f->typeOver(text);
+    f->DeactivateInputField();
+    return name + " now reads \"" + f->text() + "\"\n";
+}
+
 Console::Result Console::execute(const std::string& rawLine) {
     Result r;
     std::string line = trim(rawLine);
@@ -392,18 +445,7 @@ Console::Result Console::execute(const std::string& rawLine) {
     } else if (cmd == "look") {
         r.output = look();
     } else if (cmd == "press") {
-        std::string name = trim(line.substr(cmd.size()));
-        auto* b = name.empty() ? nullptr : findButton(engine_.scene(), name);
-        if (!b) r.output = "no button named \"" + name + "\" is shown; try look\n";
-        else if (auto* cover = coveredBy(b->gameObject()))
-            // A popup's shade and a page's backdrop stand for the popup or the page.
-            r.output = "\"" + name + "\" is covered by " +
-                       ((cover->name == "Shade" || cover->name == "Backdrop") && cover->parent() ? cover->parent()->name
-                                                                                                  : cover->name) +
-                       "\n";
-        else if (!onScreen(b->gameObject())) r.output = "no button named \"" + name + "\" is shown; try look\n";
-        else if (!b->click()) r.output = "\"" + name + "\" cannot be pressed now\n";
-        else r.output = "pressed " + name + "\n";
+        r.output = press(trim(line.substr(cmd.size())));
     } else if (cmd == "tap") {
         float x = 0, y = 0;
         if (!(in >> x >> y)) {
@@ -442,7 +484,6 @@ Console::Result Console::execute(const std::string& rawLine) {
         std::getline(in, text);
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
         auto* keyboard = engine::TouchKeyboard::current();
-        auto* f = name.empty() || name == "keyboard" ? nullptr : findField(engine_.scene(), name);
         if (name == "keyboard") {
             if (!keyboard || !keyboard->active()) {
                 r.output = "no touch keyboard is open\n";
@@ -450,13 +491,8 @@ Console::Result Console::execute(const std::string& rawLine) {
                 keyboard->finish(text);
                 r.output = "keyboard done with \"" + keyboard->text + "\"\n";
             }
-        } else if (!f) {
-            r.output = "no input field named \"" + name + "\" is shown; try look\n";
         } else {
-            f->ActivateInputField();
-            f->type(text);
-            f->DeactivateInputField();
-            r.output = name + " now reads \"" + f->text() + "\"\n";
+            r.output = typeInto(name, text == "\"\"" ? std::string() : text);
         }
     } else if (cmd == "scroll") {
         std::string name;

@@ -46,6 +46,10 @@ public:
 private:
     // Run before every frame: notes what the last frame showed the player.
     void observe();
+    // The commands that act as a player's finger: a touch at a button's
+    // centre, and typing over a field's text.
+    std::string press(const std::string& name);
+    std::string typeInto(const std::string& name, const std::string& text);
 
     engine::Engine& engine_;
     bool developer_ = false;
@@ -65,6 +69,10 @@ struct ScreenRect {
     float x, y, w, h;
 };
 ScreenRect screenRectOf(const engine::GameObject* g);
+// Where a finger presses a button: the centre of the part of it that shows.
+engine::Vector2 pressPoint(const engine::GameObject* g);
+// Whether a touch at that point reaches the button itself.
+bool touchReaches(const engine::GameObject* g);
 
 // What a shot draws for an object: the alpha of its picture (0 when it draws
 // none; an input field draws a light box), and its letters (its text, an

@@ -98,6 +98,7 @@ void InstallBackend(engine::Scene& scene, const engine::Settings& settings) {
     engine::GameObject* badgeParent = badge && badge->name == scenekit::kHomePlayerBadge ? badge : uiObj;
     ui->FacebookProfile = scenekit::node(scene, badgeParent, "FacebookProfile", true, {75, 1720}, {90, 90})
                               ->AddComponent<engine::Image>();
+    ui->FacebookProfile->raycastTarget = false;  // the picture only shows
     auto* namePanel = popup(scene, uiObj, "SetUserNamePanel", "Choose a user name", 600);
     ui->setUserNamePanel = namePanel;
     ui->newUserName = field(scene, namePanel, "NewUserName", {540, 1000}, "User name");

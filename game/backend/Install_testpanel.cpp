@@ -250,7 +250,9 @@ void InstallBackendTestPanel(engine::Scene& scene, const engine::Settings& setti
 
     // The small test components.
     auto* tests = scene.CreateObject("BackendTestComponents");
-    tests->AddComponent<TestScriptForPevrik>()->img = s.CreateObject("TestPicture", root)->AddComponent<engine::Image>();
+    auto* picture = s.CreateObject("TestPicture", root)->AddComponent<engine::Image>();
+    picture->raycastTarget = false;  // it only shows what was loaded
+    tests->AddComponent<TestScriptForPevrik>()->img = picture;
     tests->AddComponent<TestCompression>();
     tests->AddComponent<TimeController>();
 

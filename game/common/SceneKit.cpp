@@ -1,5 +1,7 @@
 #include "game/common/SceneKit.h"
 
+#include <cmath>
+
 #include "platform/engine/Scene.h"
 #include "platform/engine/UI.h"
 
@@ -88,14 +90,30 @@ engine::GameObject* homePlace(engine::Scene& s, const char* place) {
     return found ? found : home;
 }
 
-engine::SpritePtr solidSprite(const std::string& name, engine::Color c, int side) {
+namespace {
+
+engine::SpritePtr squareSprite(const std::string& name, int side, const std::function<engine::Color(int, int)>& at) {
     auto tex = std::make_shared<engine::Texture2D>(side, side);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) tex->SetPixel(x, y, c);
+        for (int x = 0; x < side; ++x) tex->SetPixel(x, y, at(x, y));
     tex->name = name;
     engine::SpritePtr sprite = engine::Sprite::Create(tex, engine::Rect{0, 0, float(side), float(side)});
     if (sprite) sprite->name = name;
     return sprite;
+}
+
+}  // namespace
+
+engine::SpritePtr solidSprite(const std::string& name, engine::Color c, int side) {
+    return squareSprite(name, side, [c](int, int) { return c; });
+}
+
+engine::SpritePtr ringSprite(const std::string& name, engine::Color c, int side, int border) {
+    const float centre = (side - 1) / 2.0f, outer = side / 2.0f, inner = outer - static_cast<float>(border);
+    return squareSprite(name, side, [=](int x, int y) {
+        const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre);
+        return d <= outer && d >= inner ? c : engine::Color{c.r, c.g, c.b, 0};
+    });
 }
 
 }  // namespace scenekit

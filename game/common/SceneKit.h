@@ -88,4 +88,7 @@ engine::GameObject* homePlace(engine::Scene& s, const char* place);
 // A `side` x `side` picture of one colour.
 engine::SpritePtr solidSprite(const std::string& name, engine::Color c, int side = 8);
 
+// A `side` x `side` ring of one colour, `border` pixels wide, clear inside.
+engine::SpritePtr ringSprite(const std::string& name, engine::Color c, int side, int border);
+
 }  // namespace scenekit

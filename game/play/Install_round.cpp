@@ -259,6 +259,8 @@ struct PictureSlots {
     engine::RawImage* image = nullptr;
 };
 
+constexpr Vector2 kMarkerSize{200, 200};
+
 // frame > view (zoom view, named for the tap band) > scroll (clips) > content > picture, hit areas, hint markers
 PictureSlots pictureFrame(engine::Scene& s, GameObject* board, const std::string& frameName, const std::string& viewName,
                           Vector2 home, Vector2 size, const engine::Settings& zoom) {
@@ -270,7 +272,11 @@ PictureSlots pictureFrame(engine::Scene& s, GameObject* board, const std::string
     p.content = node(s, scroll, "Content", {0, 0}, size);
     p.image = node(s, p.content, "Picture", {0, 0}, size)->AddComponent<engine::RawImage>();
     p.areas = node(s, p.content, "HitAreas", {0, 0}, size);
-    p.hints = node(s, p.content, "Hints", {0, 0}, size, false);
+    // The hint and dart marker: a ring over the marked item, which shows through it.
+    p.hints = node(s, p.content, "Hints", {0, 0}, kMarkerSize, false);
+    auto* ring = p.hints->AddComponent<engine::Image>();
+    ring->sprite = scenekit::ringSprite("HintRing", {1.0f, 0.85f, 0.1f, 1}, 64, 8);
+    ring->raycastTarget = false;
 
     auto* pan = p.view->AddComponent<engine::ScrollRect>();
     pan->content = p.content;

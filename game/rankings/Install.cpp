@@ -220,6 +220,16 @@ engine::GameObject* pageList(engine::Scene& s, engine::GameObject* page, const s
     return scenekit::listOn(s, page, viewport, name, kRowGap);
 }
 
+// One of the pages a tab row turns between, under the row, with its caption
+// below the table so that a shot shows which page is up.
+engine::GameObject* page(engine::Scene& s, engine::GameObject* panel, const std::string& name, const std::string& caption,
+                         bool shown) {
+    engine::GameObject* g = node(s, panel, name, shown, {540, 900}, {1080, 1200});
+    g->tag = "Page";
+    textLabel(s, g, name + "Caption", caption, {540, 455}, {700, 60});
+    return g;
+}
+
 // A loader: a note on a plate at `at`, where it covers no row of a list.
 engine::GameObject* loader(engine::Scene& s, engine::GameObject* parent, const std::string& name,
                            engine::Vector2 at = {540, 265}) {
@@ -335,9 +345,9 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
                          onController(&PlayPabUiController::TournamentTeamButtonClick), {500, 100});
         scenekit::button(scene, tabs, "TournamentPersonalTab", {810, 1600},
                          onController(&PlayPabUiController::TournnametMyTeamButtonClick), {500, 100});
-        engine::GameObject* personal = node(scene, events, "TournamentPersonalPage", true, {540, 900}, {1080, 1200});
+        engine::GameObject* personal = page(scene, events, "TournamentPersonalPage", "Star tournament", true);
         ui->tournamentmyTeamContainer = pageList(scene, personal, "tournamentmyTeamContainer", 1500);
-        engine::GameObject* team = node(scene, events, "TournamentTeamPage", false, {540, 900}, {1080, 1200});
+        engine::GameObject* team = page(scene, events, "TournamentTeamPage", "Team event", false);
         ui->tournametContainer = pageList(scene, team, "tournametContainer", 1500);
         ui->claimButton = scenekit::button(scene, team, "TeamEventClaimBtn", {540, 350}, [] {
                               if (auto* t = TournamentSystem::Instace) t->ClaimTeamEventChest();
@@ -357,13 +367,13 @@ void InstallTournamentScreens(engine::Scene& scene, const engine::Settings& sett
                          {340, 100});
         scenekit::button(scene, tabs, "FriendsBoardTab", {900, 1600}, onController(&PlayPabUiController::FriendsLeaderboard),
                          {340, 100});
-        engine::GameObject* player = node(scene, ranks, "playerLeaderBoardScreen", true, {540, 900}, {1080, 1200});
+        engine::GameObject* player = page(scene, ranks, "playerLeaderBoardScreen", "Players", true);
         ui->playerLeaderBoardScreen = player;
         ui->playerLearderBoardPanelParent = list(scene, player, "playerLearderBoardPanelParent", 1500);
-        engine::GameObject* group = node(scene, ranks, "groupLeaderBoardScreen", false, {540, 900}, {1080, 1200});
+        engine::GameObject* group = page(scene, ranks, "groupLeaderBoardScreen", "Teams", false);
         ui->groupLeaderBoardScreen = group;
         ui->grouptLearderBoardPanelParent = list(scene, group, "grouptLearderBoardPanelParent", 1500);
-        engine::GameObject* friends = node(scene, ranks, "friendLeaderBoardScreen", false, {540, 900}, {1080, 1200});
+        engine::GameObject* friends = page(scene, ranks, "friendLeaderBoardScreen", "Friends", false);
         ui->friendLeaderBoardScreen = friends;
         ui->friendsLearderBoardPanelPanel = list(scene, friends, "friendsLearderBoardPanelPanel", 1500);
         textLabel(scene, friends, "FriendsBoardNote", "Friends will show here", {540, 1000}, {700, 80});

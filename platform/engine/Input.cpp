@@ -48,6 +48,7 @@ struct InputState {
     Vector2 scroll;
     std::vector<Queued> queue, later;
     std::vector<Touch> touches;
+    Handle<Selectable> pressed;  // the control the primary pointer went down on
 
     void frame() {
         for (auto& p : pointers) {
@@ -82,6 +83,28 @@ struct InputState {
                                     : (p.delta.x != 0 || p.delta.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;
             touches.push_back(t);
         }
+        routeTouch();
+    }
+
+    // The primary pointer operates the controls it touches, as an event system
+    // delivers it: the control under a press is pressed, and let go over that
+    // same control it is clicked.
+    void routeTouch() {
+        const Pointer& p = pointers[0];
+        if (!p.down && !p.up) return;
+        Selectable* under = ControlOf(RaycastUI(engine.scene(), p.pos));
+        if (p.down) {
+            pressed = under;
+            if (under) under->OnPointerDown();
+        }
+        if (!p.up) return;
+        Selectable* was = pressed.get();
+        pressed = nullptr;
+        if (!was) return;
+        was->OnPointerUp();
+        if (was != under) return;
+        if (auto* b = dynamic_cast<Button*>(was)) b->click();
+        else if (auto* t = dynamic_cast<Toggle*>(was)) t->click();
     }
 
     void applyEvent(const Queued& q) {
@@ -203,6 +226,7 @@ void Input::reset() {
     s.up.fill(false);
     s.scroll = {};
     s.touches.clear();
+    s.pressed = nullptr;
 }
 
 // ------------------------------------------------------------------ camera

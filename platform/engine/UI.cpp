@@ -366,6 +366,15 @@ int InputField::type(const std::string& typed) {
     return taken;
 }
 
+int InputField::typeOver(const std::string& typed) {
+    if (!IsInteractable() || readOnly) return 0;
+    if (!text_.empty()) {
+        text_.clear();
+        onValueChanged.Invoke(text_);
+    }
+    return type(typed);
+}
+
 void InputField::backspace() {
     if (!IsInteractable() || readOnly || text_.empty()) return;
     auto cps = decodeUtf8(text_);
@@ -871,13 +880,7 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 
 // ------------------------------------------------------------------ ray-cast filters
 
-Rect RectMask2D::worldRect() const {
-    const GameObject* g = gameObject();
-    const Vector3 at = g->position();
-    const Vector3 scale = g->lossyScale();
-    const float w = g->transform.sizeDelta.x * std::fabs(scale.x), h = g->transform.sizeDelta.y * std::fabs(scale.y);
-    return {at.x - w * g->transform.pivot.x, at.y - h * g->transform.pivot.y, w, h};
-}
+Rect RectMask2D::worldRect() const { return ScreenRectOf(*gameObject()); }
 
 bool RectMask2D::ClipOf(const GameObject& g, Rect& clip) {
     bool clipped = false;
@@ -907,6 +910,92 @@ bool RaycastAccepts(const GameObject& obj, Vector2 screenPoint) {
     for (auto* f : obj.GetComponents<RaycastFilter>())
         if (!f->IsRaycastLocationValid(screenPoint)) return false;
     return true;
+}
+
+// ------------------------------------------------------------------ touches
+
+Rect ScreenRectOf(const GameObject& g) {
+    const Vector3 at = g.position();
+    const Vector3 scale = g.lossyScale();
+    const float w = g.transform.sizeDelta.x * std::fabs(scale.x), h = g.transform.sizeDelta.y * std::fabs(scale.y);
+    return {at.x - w * g.transform.pivot.x, at.y - h * g.transform.pivot.y, w, h};
+}
+
+namespace {
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool inside(const Rect& r, Vector2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
+
+// A fading group that keeps touches from what it holds.
+bool letsTouchesThrough(const GameObject& g) {
+    for (auto* cg : g.GetComponents<CanvasGroup>())
+        if (cg->isActiveAndEnabled() && (!cg->blocksRaycasts || cg->alpha <= 0.01f)) return true;
+    return false;
+}
+
+// Whether the object itself takes a touch at the point (its place and clip aside).
+bool takesTouches(const GameObject& g) {
+    for (auto* graphic : g.GetComponents<Graphic>())
+        if (graphic->isActiveAndEnabled() && graphic->raycastTarget && !dynamic_cast<const Text*>(graphic) &&
+            graphic->visibleAlpha() > 0.01f)
+            return true;
+    for (auto* control : g.GetComponents<Selectable>())
+        if (control->isActiveAndEnabled()) return true;
+    for (auto* cg : g.GetComponents<CanvasGroup>())
+        if (cg->isActiveAndEnabled() && cg->blocksRaycasts) {
+            const Rect r = ScreenRectOf(g);
+            if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= Screen::width() - 0.5f && r.y + r.height >= Screen::height() - 0.5f)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+Rect VisibleRectOf(const GameObject& g) {
+    Rect r = intersection(ScreenRectOf(g), {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    if (Rect mask; RectMask2D::ClipOf(g, mask)) r = intersection(r, mask);
+    // A scroll view shows its content only inside its viewport; a recycling
+    // list what it holds only inside its own rect.
+    for (const GameObject* a = g.parent(); a; a = a->parent()) {
+        if (auto* scroll = a->GetComponent<ScrollRect>()) {
+            bool holds = false;
+            for (const GameObject* o = &g; o != a && !holds; o = o->parent()) holds = o == scroll->content.get();
+            if (holds) {
+                const GameObject* viewport = scroll->viewport.get();
+                r = intersection(r, ScreenRectOf(viewport ? *viewport : *a));
+            }
+        }
+        if (a->GetComponent<RecyclingList>()) r = intersection(r, ScreenRectOf(*a));
+    }
+    return r;
+}
+
+GameObject* RaycastUI(const Scene& scene, Vector2 p) {
+    GameObject* top = nullptr;
+    std::vector<GameObject*> stack(scene.roots().rbegin(), scene.roots().rend());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (!g->activeInHierarchy() || letsTouchesThrough(*g)) continue;
+        if (takesTouches(*g) && inside(VisibleRectOf(*g), p) && RaycastAccepts(*g, p)) top = g;
+        const auto& kids = g->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+    return top;
+}
+
+Selectable* ControlOf(GameObject* hit) {
+    for (GameObject* g = hit; g; g = g->parent()) {
+        if (auto* b = g->GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+        if (auto* t = g->GetComponent<Toggle>(); t && t->isActiveAndEnabled()) return t;
+    }
+    return nullptr;
 }
 
 // ------------------------------------------------------------------ touch keyboard

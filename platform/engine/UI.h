@@ -324,6 +324,11 @@ public:
     // The player typing `typed` one character at a time at the end. Returns how
     // many characters were taken. Ignored when not interactable or read-only.
     int type(const std::string& typed);
+    // The player selecting the whole text and typing `typed` over it: the old
+    // text goes (onValueChanged when there was any), then `typed` comes as
+    // type() takes it. An empty `typed` empties the field. Returns how many
+    // characters were taken; nothing happens when not interactable or read-only.
+    int typeOver(const std::string& typed);
     void backspace();
     // Focus (the touch keyboard opens on a device) and leaving the field.
     void ActivateInputField();
@@ -672,6 +677,27 @@ public:
 protected:
     bool wantsUpdate() const override { return false; }
 };
+
+// ------------------------------------------------------------------ touches
+
+// The screen rectangle of a UI object's rect (the canvas is in screen pixels).
+Rect ScreenRectOf(const GameObject& g);
+// The part of that rectangle a player can see: cut by the screen and by every
+// view above the object that clips it (a mask, the viewport of a scroll view
+// whose content holds it, a recycling list). Width or height 0 when none shows.
+Rect VisibleRectOf(const GameObject& g);
+// What a touch at a screen point reaches: the topmost object there, in drawing
+// order (what comes later in a depth-first walk of the scene is drawn over
+// what comes before), among those that take touches: a shown image or raw
+// image that is a ray-cast target, a control, and a full-screen fading group
+// that blocks touches (a popup's shade). Labels let touches through to what
+// is under them. An object takes a touch only inside its visible rectangle and
+// where its ray-cast filters let it; nothing under a fading group that lets
+// touches through or is transparent takes one. nullptr when nothing does.
+GameObject* RaycastUI(const Scene& scene, Vector2 screenPoint);
+// The control a touch on `hit` operates: the nearest enabled button or toggle
+// at or above it; nullptr when there is none.
+Selectable* ControlOf(GameObject* hit);
 
 // ------------------------------------------------------------------ touch keyboard
 

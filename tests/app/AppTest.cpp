@@ -396,3 +396,38 @@ TEST(ConsoleStory, FromHomeTheStoryButtonPlaysTheOpeningLinesByTapsThenShowsTheC
     EXPECT_NE(look.find(": Harbour"), std::string::npos) << look;
     EXPECT_EQ(buttons().find("StoryBtn"), std::string::npos);  // under the case screen
 }
+
+// The speakers' pictures carry buttons with nothing of their own to do: the
+// dialogue goes on at any press of the pointer. A press of the speaker's
+// button is a touch there, so it finishes the line, then goes on to the next.
+TEST(ConsoleStory, APressOnTheSpeakersButtonGoesOnWithTheDialogue) {
+    TempDir dir;
+    Game game(apptest::optionsFor(dir.path));
+    engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+    engine::PlayerPrefs::SetInt("LEVELREACHED", 1);
+    game.start();
+    Console console(game.engine());
+    auto speaker = [&] {
+        const std::string look = console.look();
+        const auto at = look.find("buttons:");
+        const std::string buttons = look.substr(at, look.find('\n', at) - at) + " ";
+        for (const char* name : {"Character1Btn", "Character2Btn"})
+            if (buttons.find(std::string(" ") + name + " ") != std::string::npos) return std::string(name);
+        return std::string();
+    };
+    ASSERT_TRUE(apptest::fastUntil(game, [&] { return console.look().find(" StoryBtn") != std::string::npos; }, 60))
+        << console.look();
+    ASSERT_EQ(console.execute("press StoryBtn").output, "pressed StoryBtn\n");
+    apptest::fastFrames(game, 0.1);
+    EXPECT_EQ(console.look().find("gone!"), std::string::npos) << "the first line is being typed";
+    std::string who = speaker();
+    ASSERT_FALSE(who.empty()) << console.look();
+    EXPECT_EQ(console.execute("press " + who).output, "pressed " + who + "\n");
+    apptest::fastFrames(game, 0.1);
+    EXPECT_NE(console.look().find("The harbour clock is gone!"), std::string::npos) << console.look();
+    who = speaker();
+    ASSERT_FALSE(who.empty()) << console.look();
+    console.execute("press " + who);
+    apptest::fastFrames(game, 1);
+    EXPECT_NE(console.look().find("Then we look for it."), std::string::npos) << console.look();
+}

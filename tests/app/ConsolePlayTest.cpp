@@ -811,6 +811,62 @@ TEST_F(Session, PlaysTheWholeGameFromTheConsole) {
     EXPECT_TRUE(console->execute("quit").quit);
 }
 
+// A player past the first level with darts in stock and the boosters
+// introduced: the dart's markers are rings over the items they mark, which
+// look names and a shot draws.
+struct DartPlayer : Session {
+    void SetUp() override {
+        game = std::make_unique<Game>(apptest::optionsFor(dir.path));
+        engine::PlayerPrefs::SetInt("IsWelcomeScreen", 1);
+        engine::PlayerPrefs::SetInt("LEVELREACHED", 1);
+        engine::PlayerPrefs::SetInt("TotalDirt", 3);
+        engine::PlayerPrefs::SetInt("TotalTimer", 3);
+        engine::PlayerPrefs::SetString(
+            "boardingDataString123",
+            R"({"isObject":true,"isfingertap":false,"isZoom":true,"isHint":true,"isFindbyown":true,"isStarbox":true,)"
+            R"("IfInfoComplete":true,"isTimerInfoPanelShown":true,"IsLockTimer":true,"isDirtInfoPanelShown":true,)"
+            R"("IsLockDart":true,"IsLevelChestOpen":false,"IsStarChestOpen":false,"levelStars":[]})");
+        game->start();
+        console = std::make_unique<Console>(game->engine());
+    }
+    // The pixels of a shot around a point (a square of `side`) that show the
+    // marker's yellow and did not in the shot `before`.
+    static int newYellowPixels(const engine::Texture2D& before, const engine::Texture2D& after, int x, int y, int side) {
+        auto yellow = [](engine::Color c) { return c.r > 0.78f && c.g > 0.62f && c.b < 0.32f; };
+        int n = 0;
+        for (int py = std::max(0, y - side / 2); py < std::min(after.height(), y + side / 2); ++py)
+            for (int px = std::max(0, x - side / 2); px < std::min(after.width(), x + side / 2); ++px) {
+                const int row = after.height() - 1 - py;
+                if (yellow(after.GetPixel(px, row)) && !yellow(before.GetPixel(px, row))) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(DartPlayer, TheDartsMarkersAreListedByLookAndDrawnInAShot) {
+    ASSERT_TRUE(apptest::fastUntil(*game, [&] { return lists(look(), "buttons:", "PlayLevelBtn"); }, 90)) << look();
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    const fs::path before = dir.path / "before.png", after = dir.path / "after.png";
+    ASSERT_EQ(run("shot " + before.string()), "wrote " + before.string() + "\n");
+    ASSERT_EQ(run("press DirtBtn"), "pressed DirtBtn\n") << look();
+    run("wait 0.5");
+    std::string screen = look();
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointer(screen, "Hints", x, y)) << screen;
+    ASSERT_EQ(run("shot " + after.string()), "wrote " + after.string() + "\n");
+    auto a = readShot(before), b = readShot(after);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(newYellowPixels(*a, *b, x, y, 260), 1000) << "the ring about " << x << " " << y;
+    // The marked item found, the dart marks the next one a second later.
+    run("tap " + std::to_string(x) + " " + std::to_string(y));
+    run("wait 1.5");
+    screen = look();
+    int x2 = 0, y2 = 0;
+    ASSERT_TRUE(pointer(screen, "Hints", x2, y2)) << screen;
+    EXPECT_TRUE(x2 != x || y2 != y) << screen;
+    EXPECT_NE(screen.find("you found one"), std::string::npos) << screen;
+}
+
 // A returning player at the butterfly's level: five minutes at home bring a
 // butterfly; pressed, it offers coins for a video, and the video pays them.
 struct ButterflyPlayer : Player {

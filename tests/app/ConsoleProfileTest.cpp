@@ -52,18 +52,24 @@ TEST_F(ConsoleProfile, APictureAndANameChosenInThePopupAreKeptAndShownOnReopenin
     EXPECT_NE(popup.find("changeUserNameInputField (input): "), std::string::npos) << popup;
     EXPECT_FALSE(lists("ChatEnableBtn")) << "the popup covers the panel";
     ASSERT_EQ(run("press ProfileItem7"), "pressed ProfileItem7\n") << look();
-    // Digits and blanks are dropped as they are typed.
+    // The field opens with the user name; typing replaces it as a person
+    // selecting it all would, and "" empties it. Digits and blanks are
+    // dropped as they are typed.
     const std::string before = PlayFabManager::Instance->username;
-    ASSERT_NE(run("type changeUserNameInputField Ro 9sa").find("now reads \"" + before + "Rosa\""), std::string::npos);
+    EXPECT_NE(popup.find("changeUserNameInputField (input): " + before + "\n"), std::string::npos) << popup;
+    EXPECT_EQ(run("type changeUserNameInputField \"\""), "changeUserNameInputField now reads \"\"\n");
+    EXPECT_NE(look().find("changeUserNameInputField (input): \n"), std::string::npos) << look();
+    EXPECT_EQ(run("type changeUserNameInputField Kes trel9"), "changeUserNameInputField now reads \"Kestrel\"\n");
+    EXPECT_EQ(run("type changeUserNameInputField Ro 9sa"), "changeUserNameInputField now reads \"Rosa\"\n");
     ASSERT_EQ(run("press EditProfileContinueBtn"), "pressed EditProfileContinueBtn\n") << look();
     run("wait 1");
-    EXPECT_EQ(PlayFabManager::Instance->username, before + "Rosa");
+    EXPECT_EQ(PlayFabManager::Instance->username, "Rosa");
     EXPECT_EQ(EditProfileScript::ProfileIndex(), 7);
     EXPECT_TRUE(lists("ChatEnableBtn")) << look();
 
     ASSERT_EQ(run("press EditProfileBtn"), "pressed EditProfileBtn\n") << look();
     popup = look();
-    EXPECT_NE(popup.find("changeUserNameInputField (input): " + before + "Rosa\n"), std::string::npos) << popup;
+    EXPECT_NE(popup.find("changeUserNameInputField (input): Rosa\n"), std::string::npos) << popup;
 }
 
 }  // namespace

@@ -114,6 +114,17 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
         << screen;
     EXPECT_NE(screen.find("TournamentPersonalTab"), std::string::npos);
     EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "tournamentmyTeamContainer"));
+    // The page a tab shows is named among the panels, and its caption says which it is.
+    auto panels = [&] {
+        const std::string l = look();
+        const auto at = l.find("panels:");
+        return l.substr(at, l.find('\n', at) - at) + " ";
+    };
+    EXPECT_NE(panels().find(" TournamentPersonalPage "), std::string::npos) << panels();
+    ASSERT_EQ(press("TournamentTeamTab"), "pressed TournamentTeamTab\n");
+    EXPECT_NE(panels().find(" TournamentTeamPage "), std::string::npos) << panels();
+    EXPECT_EQ(panels().find(" TournamentPersonalPage "), std::string::npos) << panels();
+    EXPECT_NE(look().find("TournamentTeamPageCaption: Team event"), std::string::npos) << look();
 
     // The ranks tab shows the same table.
     ASSERT_EQ(press("RanksTab"), "pressed RanksTab\n");
@@ -122,8 +133,11 @@ TEST_F(ConsoleTournament, TheIntroAfterAWinJoinsAndTheTournamentScreenListsThePl
     EXPECT_TRUE(std::regex_search(ranks, std::regex("playerLearderBoardPanelParentRow\\d+Stars: " + std::to_string(total) + "\\b")))
         << ranks;
     EXPECT_TRUE(apptest::listLaysOut(game->engine().scene(), "playerLearderBoardPanelParent"));
+    EXPECT_NE(panels().find(" playerLeaderBoardScreen "), std::string::npos) << panels();
     ASSERT_EQ(press("GroupBoardTab"), "pressed GroupBoardTab\n");
     EXPECT_FALSE(lists("leaderBoardLoaderobj"));
+    EXPECT_NE(panels().find(" groupLeaderBoardScreen "), std::string::npos) << panels();
+    EXPECT_NE(look().find("groupLeaderBoardScreenCaption: Teams"), std::string::npos) << look();
 }
 
 }  // namespace

@@ -166,6 +166,94 @@ TEST(InputTest, TwoTouchesWheelAndKeys) {
     EXPECT_EQ(keyFromName("Nope"), KeyCode::None);
 }
 
+// A touch operates the control it lands on: the topmost thing that takes
+// touches at the point, in drawing order, decides; labels let it through, a
+// popup's shade and a picture over a button keep it.
+TEST(TouchTest, ATouchPressesTheTopmostControlUnderIt) {
+    Engine e;
+    Scene& s = e.scene();
+    auto place = [&](const std::string& name, GameObject* parent, Vector2 at, Vector2 size) {
+        GameObject* g = s.CreateObject(name, parent);
+        g->setPosition({at.x, at.y, 0});
+        g->transform.sizeDelta = size;
+        return g;
+    };
+    GameObject* canvas = place("Canvas", nullptr, {540, 960}, {1080, 1920});
+    std::vector<std::string> clicks;
+    auto button = [&](const std::string& name, GameObject* parent, Vector2 at) {
+        GameObject* g = place(name, parent, at, {200, 100});
+        g->AddComponent<Image>();
+        g->AddComponent<Button>()->onClick.add([&clicks, name] { clicks.push_back(name); });
+        return g;
+    };
+    GameObject* plain = button("Plain", canvas, {200, 200});
+    place("PlainCaption", plain, {200, 200}, {600, 300})->AddComponent<Text>()->text = "Go";
+    GameObject* icon = place("Icon", button("WithIcon", canvas, {600, 200}), {600, 200}, {50, 50});
+    icon->AddComponent<Image>();
+    button("UnderPicture", canvas, {200, 600});
+    place("Picture", canvas, {200, 600}, {300, 300})->AddComponent<Image>();
+    place("Label", canvas, {600, 600}, {600, 300})->AddComponent<Text>()->text = "over";
+    button("UnderLabel", canvas, {600, 600});
+    GameObject* view = place("View", canvas, {540, 1200}, {400, 200});
+    view->AddComponent<RectMask2D>();
+    button("ScrolledAway", view, {540, 1400});
+    GameObject* faded = place("Faded", canvas, {540, 1600}, {1080, 200});
+    faded->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    button("InPassingGroup", faded, {200, 1600});
+    place("Transparent", canvas, {600, 1600}, {300, 200})->AddComponent<Image>()->color = {1, 1, 1, 0};
+    button("UnderTransparent", canvas, {600, 1600});
+    struct Case {
+        Vector2 at;
+        const char* reached;  // the control pressed, "" for none
+    } cases[] = {
+        {{200, 200}, "Plain"},          {{600, 200}, "WithIcon"},     {{200, 600}, ""},
+        {{600, 600}, "UnderLabel"},     {{540, 1400}, ""},            {{200, 1600}, ""},
+        {{600, 1600}, "UnderTransparent"}, {{900, 900}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reached) + " at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        clicks.clear();
+        Input::tap(c.at);
+        e.step(0.016f);
+        EXPECT_TRUE(clicks.empty()) << "a press alone clicks nothing";
+        e.step(0.016f);
+        EXPECT_EQ(clicks, std::vector<std::string>(*c.reached ? 1 : 0, c.reached));
+    }
+    // A popup's full-screen shade takes the touches meant for what is under it.
+    place("Shade", canvas, {540, 960}, {1080, 1920})->AddComponent<CanvasGroup>();
+    clicks.clear();
+    Input::tap({200, 200});
+    e.step(0.016f);
+    e.step(0.016f);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST(TouchTest, AClickNeedsTheReleaseOverThePressedControl) {
+    Engine e;
+    Scene& s = e.scene();
+    int clicks = 0;
+    GameObject* g = s.CreateObject("B");
+    g->setPosition({100, 100, 0});
+    g->transform.sizeDelta = {100, 100};
+    auto* b = g->AddComponent<Button>();
+    b->onClick.add([&] { ++clicks; });
+    Input::pointerDown({100, 100});
+    e.step(0.016f);
+    Input::pointerUp({400, 400});  // slid off before letting go
+    e.step(0.016f);
+    EXPECT_EQ(clicks, 0);
+    b->interactable = false;
+    Input::tap({100, 100});
+    e.step(0.016f);
+    e.step(0.016f);
+    EXPECT_EQ(clicks, 0) << "a button that cannot be pressed takes the touch and does nothing";
+    b->interactable = true;
+    Input::pointerDown({100, 100});
+    Input::pointerUp({100, 100});  // down and up within one frame
+    e.step(0.016f);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(CameraTest, ScreenAndWorldMapBothWays) {
     Engine e;
     Screen::setSize(1000, 2000);

@@ -113,6 +113,39 @@ TEST_F(WidgetTest, InputFieldLimitReplacementAndEndEdit) {
     EXPECT_EQ(field->type("x"), 0);
 }
 
+// Typing over a field's whole text: what was there goes first, then the new
+// text comes through the validator and the limit as typing does.
+TEST_F(WidgetTest, InputFieldTypedOverReplacesTheWholeText) {
+    auto* field = make("name")->AddComponent<InputField>();
+    field->characterLimit = 6;
+    field->onValidateInput = [](const std::string&, int, char32_t c) -> char32_t { return c == ' ' ? 0 : c; };
+    std::vector<std::string> changes;
+    field->onValueChanged.add([&](const std::string& t) { changes.push_back(t); });
+    struct Case {
+        const char* before;
+        const char* typed;
+        const char* text;
+        int taken;
+        std::vector<std::string> changes;
+    } cases[] = {
+        {"Kestrel", "Kes trel9", "Kestre", 6, {"", "K", "Ke", "Kes", "Kest", "Kestr", "Kestre"}},
+        {"Ann", "", "", 0, {""}},
+        {"", "", "", 0, {}},
+        {"Ann", "  ", "", 0, {""}},  // all refused: the field is left empty, as after select all and delete
+    };
+    for (const auto& c : cases) {
+        field->SetTextWithoutNotify(c.before);
+        changes.clear();
+        EXPECT_EQ(field->typeOver(c.typed), c.taken) << c.before << " / " << c.typed;
+        EXPECT_EQ(field->text(), c.text) << c.before << " / " << c.typed;
+        EXPECT_EQ(changes, c.changes) << c.before << " / " << c.typed;
+    }
+    field->SetTextWithoutNotify("Ann");
+    field->readOnly = true;
+    EXPECT_EQ(field->typeOver("Bo"), 0);
+    EXPECT_EQ(field->text(), "Ann") << "a read-only field keeps its text";
+}
+
 TEST_F(WidgetTest, ButtonListenersAndInteractability) {
     GameObject* panel = make("panel");
     auto* group = panel->AddComponent<CanvasGroup>();
