@@ -215,13 +215,15 @@ TEST_F(AttackTest, HostileAmountsAreRefusedNotWrapped) {
     giveLife("admin", "member");  // the member holds received-life message 1
     const long long wraps = 4294967297LL;  // 2^32 + 1: 1 when narrowed
     std::vector<Row> rows;
+    // Each refusal is the bound's own: a later check (the spend's, the round's) must not stand in for it.
     for (const Json& v : {Json(0), Json(-1), Json(wraps), Json(1.5), Json("5"), Json(201)}) {
-        rows.push_back({"coins", "member", "deductCoins", {{"amount", v}}});
-        rows.push_back({"darts", "member", "deductDarts", {{"amount", v}}});
+        const std::string because = v.is_number_integer() ? "amount is out of range" : "amount must be a whole number";
+        rows.push_back({"coins", "member", "deductCoins", {{"amount", v}}, because});
+        rows.push_back({"darts", "member", "deductDarts", {{"amount", v}}, because});
     }
     for (const Json& v : {Json(0), Json(4), Json(-3), Json(wraps)}) {
         rows.push_back({"tournament stars", "member", "addValueToPersonalTournament", {{"StarsToAdd", v}}});
-        rows.push_back({"member stars", "member", "IncreaseStars", {{"StarsToAdd", v}}});
+        rows.push_back({"member stars", "member", "IncreaseStars", {{"StarsToAdd", v}}, "StarsToAdd is out of range"});
         rows.push_back({"team event stars", "member", "AddScoreToTeamEventAndPlyer", {{"groupId", tigers}, {"stars", v}}});
     }
     for (const Json& v : {Json(0), Json(100001), Json(wraps), Json(-wraps)}) rows.push_back({"a level", "member", "SetPlayerLevel", {{"level", v}}});
