@@ -77,6 +77,14 @@ std::optional<std::int64_t> wholeField(const Json& j, const char* key) {
     return it->get<std::int64_t>();
 }
 
+// The round record's claimed rounds that fall within the hour before now.
+Json roundsWithinHour(const Json& round, DateTime now) {
+    Json recent = Json::array();
+    for (const Json& t : round["recent"])
+        if (now.seconds - t.get<std::int64_t>() < kHour) recent.push_back(t);
+    return recent;
+}
+
 int clampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 2147483647)); }
 
 }  // namespace
@@ -96,9 +104,7 @@ void takeClaim(FunctionContext& ctx, RoundClaim claim, int steps, int stepsPerRo
     if (steps < 1 || before + steps > stepsPerRound) throw FunctionFailure("the round's " + name + " is claimed already");
     if (taken.empty()) {
         // The round's first claim: it is one of the hour's rounds.
-        Json recent = Json::array();
-        for (const Json& t : round["recent"])
-            if (ctx.now.seconds - t.get<std::int64_t>() < kHour) recent.push_back(t);
+        Json recent = roundsWithinHour(round, ctx.now);
         if (recent.size() >= static_cast<std::size_t>(kRoundsPerHour))
             throw FunctionFailure("more rounds within an hour than a player can play");
         recent.push_back(ctx.now.seconds);
@@ -144,9 +150,7 @@ int paceAllows(FunctionContext& ctx) {
         storeRound(ctx.store, ctx.playerId, round);
         return 0;
     }
-    std::int64_t inHour = 0;
-    for (const Json& t : round["recent"])
-        if (ctx.now.seconds - t.get<std::int64_t>() < kHour) ++inHour;
+    const auto inHour = static_cast<std::int64_t>(roundsWithinHour(round, ctx.now).size());
     const std::int64_t room = std::max<std::int64_t>(0, kRoundsPerHour - inHour);
     const std::int64_t steps = std::max<std::int64_t>(0, (ctx.now.seconds - *since) / kRoundSecondsAtLeast);
     return clampToInt(std::min(steps, room));
@@ -156,9 +160,7 @@ int paceAllows(FunctionContext& ctx) {
 void takePace(FunctionContext& ctx, int steps) {
     if (steps <= 0) return;
     Json round = roundRecord(ctx.store, ctx.playerId);
-    Json recent = Json::array();
-    for (const Json& t : round["recent"])
-        if (ctx.now.seconds - t.get<std::int64_t>() < kHour) recent.push_back(t);
+    Json recent = roundsWithinHour(round, ctx.now);
     for (int i = 0; i < steps; ++i) recent.push_back(ctx.now.seconds);
     round["recent"] = std::move(recent);
     round["levelAt"] = ctx.now.seconds;
